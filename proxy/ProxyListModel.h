@@ -1,0 +1,73 @@
+#pragma once
+// The proxy list: the one store of proxy entries, shown by the manager dialog's list view.
+// Rows are entries; columns are host, port, type, verify status, description and verify result;
+// the check box (column 0) marks favourites; the score is the row's data value.
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
+#include <QString>
+
+class IVerifyCounters;
+
+class ProxyListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { ColHost = 0, ColPort, ColType, ColStatus, ColDescription, ColResult, ColumnCount };
+    enum AddResult { AddRejected = -1, AddDuplicate = 0, AddAdded = 1 };
+
+    explicit ProxyListModel(QObject* parent = nullptr);
+    ~ProxyListModel() override;
+
+    // Entry operations (names as the rest of the program knows them).
+    int AddProxy(const QString& text, bool favourite);
+    void RemoveProxy(int index);
+    void ClearProxies();
+    QString GetProxyText(int index, bool withDescription) const;
+    QString GetProxyDescription(int index) const;
+    bool IsReserved(int index) const;
+    void SetReserved(int index, bool on);
+    // The three kind commands, applied to every selected entry from the first selected row on.
+    void SetSelectedReserved();
+    void SetSelectedFavourite();
+    void SetSelectedNormal();
+    void UpdateStatusText();
+    QString StatusText() const;
+
+    // Sorting (the manager's header clicks and the end of a verification run).
+    void SortList(int column, int directionFlag);
+    void MoveRow(int source, int target);
+    int SortState(int column) const; // 0 unsorted, 1 after flag 1, 2 after flag 0
+
+    // Field access by row.
+    int Count() const;
+    QString Text(int row, int column) const;
+    void SetText(int row, int column, const QString& text);
+    bool IsChecked(int row) const;
+    void SetChecked(int row, bool checked); // runs the check-change rule
+    int Score(int row) const;
+    void SetScore(int row, int score);
+    bool IsSelected(int row) const;
+    void SetSelected(int row, bool selected);
+    QList<int> SelectedRows() const; // ascending
+    QItemSelectionModel* selectionModel() const;
+
+    int FavouriteCount() const;          // m_favouriteCount
+    bool ContainsKey(const QString& proxyKey) const; // m_proxyKeySet
+
+    void SetVerifyCounters(const IVerifyCounters* counters);
+
+    // QAbstractItemModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+Q_SIGNALS:
+    void proxyAdded();                          // every AddProxy that appended an entry
+    void statusTextChanged(const QString& text); // from UpdateStatusText
+
+private:
+    struct Impl;
+    Impl* d;
+};

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The one list of Debian packages that building, running and testing Tarnwick needs.
+# Installs only what is missing: as root through apt-get, otherwise through sudo.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config clang-format
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libcurl4-openssl-dev libsodium-dev libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend
+    fonts-wqy-microhei
+    tinyproxy microsocks dante-server python3 python3-pyftpdlib curl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+    run=()
+else
+    run=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${run[@]}" apt-get update -q
+"${run[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

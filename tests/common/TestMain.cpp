@@ -1,0 +1,84 @@
+// Runner for an area's test executable: every registered class in turn, inside private XDG folders
+// so that no test ever touches the real user's settings, data or desktop.
+#include "TestRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace testsupport {
+namespace {
+
+struct RegisteredTest {
+    const char* name;
+    TestFactory factory;
+};
+
+std::vector<RegisteredTest>& registeredTests() {
+    static std::vector<RegisteredTest> tests;
+    return tests;
+}
+
+void usePrivateFolders(const QString& root) {
+    const char* names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
+                           "XDG_STATE_HOME"};
+    for (const char* name : names) {
+        const QString dir = root + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(name, dir.toUtf8());
+    }
+    qputenv("XDG_DESKTOP_DIR", (root + QStringLiteral("/home/Desktop")).toUtf8());
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("KDE_FULL_SESSION");
+    qunsetenv("KDE_SESSION_VERSION");
+    qunsetenv("DESKTOP_SESSION");
+    qputenv("GSETTINGS_BACKEND", "memory");
+}
+
+} // namespace
+
+int registerTest(const char* name, TestFactory factory) {
+    registeredTests().push_back({name, std::move(factory)});
+    return static_cast<int>(registeredTests().size());
+}
+
+} // namespace testsupport
+
+// Usage: tst_area [--class Name] [Qt Test options and test function names]
+int main(int argc, char** argv) {
+    QTemporaryDir root;
+    if (!root.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary folder for the test run\n");
+        return 1;
+    }
+    testsupport::usePrivateFolders(root.path());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    const char* onlyClass = nullptr;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--class") == 0 && i + 1 < argc) {
+            onlyClass = argv[++i];
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
+    int appArgc = static_cast<int>(args.size());
+    QApplication app(appArgc, args.data());
+
+    int failures = 0;
+    for (const auto& test : testsupport::registeredTests()) {
+        if (onlyClass && std::strcmp(onlyClass, test.name) != 0)
+            continue;
+        std::unique_ptr<QObject> object = test.factory();
+        failures += QTest::qExec(object.get(), static_cast<int>(args.size()), args.data());
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Every message box of the program goes through ShowMessageBox, so that tests can read and answer
+// them. The user interface installs a handler that shows a real QMessageBox.
+#include <QString>
+#include <functional>
+
+enum MessageBoxFlags : unsigned {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
+};
+
+enum MessageBoxResult : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+using MessageBoxHandler = std::function<int(const QString& text, const QString& caption, unsigned flags)>;
+
+// An empty caption means the application name "Tarnwick".
+int ShowMessageBox(const QString& text, const QString& caption = {}, unsigned flags = MB_OK);
+
+// Installs the handler and returns the previous one. Without a handler a box is answered with
+// IDOK (IDYES for Yes/No questions) and written to standard error.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
