@@ -15,6 +15,12 @@ inline const QString kAdvancedSettings = QStringLiteral("Advanced Settings");
 // --- Window Position, Proxy List ---
 
 // --- Internet Settings (system proxy) ---
+// Below HKEY_CURRENT_USER; the program's own store keeps the system proxy there when the
+// desktop is unknown.
+inline const QString kInternetSettingsKey =
+    QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+inline const QString kProxyServer = QStringLiteral("ProxyServer");
+inline const QString kProxyEnable = QStringLiteral("ProxyEnable");
 
 // --- Verify Settings, Destination Sites ---
 

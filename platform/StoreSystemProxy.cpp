@@ -1,0 +1,23 @@
+#include "platform/StoreSystemProxy.h"
+
+#include "app/RegistryHelpers.h"
+#include "app/SettingNames.h"
+
+QString StoreSystemProxy::ReadProxyServer() {
+    return RegReadText(RegistryRoot::CurrentUser, settings::kInternetSettingsKey, settings::kProxyServer);
+}
+
+quint32 StoreSystemProxy::ReadProxyEnable() {
+    return RegReadText(RegistryRoot::CurrentUser, settings::kInternetSettingsKey, settings::kProxyEnable)
+        .toUInt();
+}
+
+bool StoreSystemProxy::WriteProxyServer(const QString& proxyServer) {
+    return RegWriteString(RegistryRoot::CurrentUser, settings::kInternetSettingsKey, settings::kProxyServer,
+                          proxyServer);
+}
+
+bool StoreSystemProxy::WriteProxyEnable(quint32 enable) {
+    return RegWriteDword(RegistryRoot::CurrentUser, settings::kInternetSettingsKey, settings::kProxyEnable,
+                         enable);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The system's web proxy as the desktop keeps it, seen through the two values of the Internet
+// settings: "ProxyServer" (a proxy list text such as "host:port", "socks=host:port" or
+// "http=host:port;https=host:port") and "ProxyEnable" (1 while the proxy is in use, else 0).
+// One backend per desktop: GNOME and GTK desktops keep it in GSettings, KDE Plasma in kioslaverc
+// (and GSettings for the GTK programs there); without a known desktop the program's own registry
+// store keeps the values under the Internet Settings key.
+#include <QString>
+#include <memory>
+
+enum class DesktopKind { None, Gnome, Kde };
+
+class SystemProxy {
+public:
+    virtual ~SystemProxy() = default;
+
+    virtual DesktopKind Desktop() const = 0;
+
+    // Mode "none" reads as ProxyEnable 0 with the server text still configured.
+    virtual QString ReadProxyServer() = 0;
+    virtual quint32 ReadProxyEnable() = 0;
+
+    // True when the desktop kept the value. A write the desktop silently drops is reported to
+    // the user once per run (through ShowMessageBox) and gives false.
+    virtual bool WriteProxyServer(const QString& proxyServer) = 0;
+    virtual bool WriteProxyEnable(quint32 enable) = 0;
+
+    // Tells the programs that follow the desktop's proxy settings to read them again.
+    virtual void AnnounceChange() = 0;
+
+    // The desktop of this session: the entries of XDG_CURRENT_DESKTOP (split on ":") in order,
+    // then KDE_SESSION_VERSION and KDE_FULL_SESSION.
+    static DesktopKind DetectDesktop();
+    static DesktopKind DetectDesktop(const QString& xdgCurrentDesktop, const QString& kdeSessionVersion,
+                                     const QString& kdeFullSession);
+
+    // A backend for the desktop; a GNOME desktop without the proxy schema falls back to the store.
+    static std::unique_ptr<SystemProxy> Create(DesktopKind desktop);
+
+    // The backend the program uses, created for the detected desktop on first use.
+    static SystemProxy& instance();
+    // Replaces the program's backend (tests); nullptr makes the next instance() detect anew.
+    static void setInstance(std::unique_ptr<SystemProxy> backend);
+};
