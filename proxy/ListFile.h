@@ -1,0 +1,19 @@
+#pragma once
+// Proxy list text files: one proxy line per line; lines starting with ";" are comments or the
+// directives ";NewVersion:" and ";ProxyList:". The first proxy line must start with a digit.
+#include <QString>
+
+class IListUrlSink;
+class ProxyListModel;
+
+// Reads the file's proxy lines into the model. keepOldList false replaces the list, but only
+// once the file's first proxy line has been accepted. showMessages shows the open failure, the
+// rejection and the summary; the new-version notice is shown either way. favourite adds the new
+// rows checked. URLs of ";ProxyList:" lines go to urlSink (ignored when it is null). False when
+// the file could not be opened or is not a proxy list.
+bool ImportListFile(ProxyListModel& model, const QString& path, bool keepOldList, bool showMessages,
+                    bool favourite, IListUrlSink* urlSink = nullptr);
+
+// Writes every row, or only the selected ones, as host:port[@TYPE] followed by CR LF, and reports
+// the count. False (after a message) when the file cannot be written.
+bool ExportListFile(const ProxyListModel& model, const QString& path, bool selectedOnly);
