@@ -1,0 +1,620 @@
+#include "platform/RegFileRegistry.h"
+
+#include "util/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QStringDecoder>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kHeader = "Windows Registry Editor Version 5.00";
+const QByteArray kOldHeader = "REGEDIT4";
+// The last line of every complete file; a file without it was cut short.
+const QByteArray kTrailer = "; end of registry";
+constexpr int kNoFailure = -1;
+std::atomic<int> g_failingStep{kNoFailure};
+
+QString rootName(RegistryRoot root) {
+    return root == RegistryRoot::LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE")
+                                              : QStringLiteral("HKEY_CURRENT_USER");
+}
+
+QString fold(const QString& s) {
+    return s.toLower();
+}
+
+// "\\A\\\\B\\" -> "A\\B": no empty components, no leading or trailing separators.
+QString normalizeKey(const QString& key) {
+    return key.split(QLatin1Char('\\'), Qt::SkipEmptyParts).join(QLatin1Char('\\'));
+}
+
+bool hasLineBreak(const QString& s) {
+    return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+}
+
+QString fullPath(RegistryRoot root, const QString& key) {
+    const QString normalized = normalizeKey(key);
+    return normalized.isEmpty() ? rootName(root) : rootName(root) + QLatin1Char('\\') + normalized;
+}
+
+// --- writing ---
+
+QByteArray quoted(const QString& s) {
+    QByteArray out = "\"";
+    for (const char c : s.toUtf8()) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+bool needsHexForm(const QString& s) {
+    for (const QChar c : s)
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+            return true;
+    return false;
+}
+
+QByteArray utf16Bytes(const QString& s) {
+    QByteArray out;
+    out.reserve(s.size() * 2);
+    for (const QChar c : s) {
+        out += static_cast<char>(c.unicode() & 0xFF);
+        out += static_cast<char>(c.unicode() >> 8);
+    }
+    return out;
+}
+
+// "hex:01,02,..." wrapped like an export: lines end in ",\" and continue indented.
+QByteArray hexForm(const QByteArray& prefix, const QByteArray& bytes, qsizetype lineStart) {
+    QByteArray out = prefix;
+    qsizetype column = lineStart + prefix.size();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+            ++column;
+            if (column > 76) {
+                out += "\\\n  ";
+                column = 2;
+            }
+        }
+        out += QByteArray::number(static_cast<uchar>(bytes[i]), 16).rightJustified(2, '0');
+        column += 2;
+    }
+    return out;
+}
+
+QByteArray valueLine(const QString& name, const RegistryValue& v) {
+    const QByteArray lead = (name.isEmpty() ? QByteArray("@") : quoted(name)) + '=';
+    switch (v.type) {
+    case RegistryType::String:
+        if (needsHexForm(v.text))
+            return lead + hexForm("hex(1):", utf16Bytes(v.text) + QByteArray(2, '\0'), lead.size());
+        return lead + quoted(v.text);
+    case RegistryType::Dword:
+        return lead + "dword:" + QByteArray::number(v.number, 16).rightJustified(8, '0');
+    case RegistryType::Binary:
+        return lead + hexForm("hex:", v.bytes, lead.size());
+    case RegistryType::MultiString: {
+        QByteArray data;
+        for (const QString& s : v.strings)
+            data += utf16Bytes(s) + QByteArray(2, '\0');
+        data += QByteArray(2, '\0');
+        return lead + hexForm("hex(7):", data, lead.size());
+    }
+    }
+    return lead + "\"\"";
+}
+
+// --- reading ---
+
+class LineParser {
+public:
+    explicit LineParser(const QByteArray& line) : m_s(line) {}
+
+    bool atEnd() const { return m_pos >= m_s.size(); }
+    bool consume(const QByteArray& token) {
+        if (!m_s.mid(m_pos).startsWith(token))
+            return false;
+        m_pos += token.size();
+        return true;
+    }
+    // A quoted text with \" and \\ escapes, from the opening quote.
+    bool quotedText(QByteArray& out) {
+        if (!consume("\""))
+            return false;
+        while (m_pos < m_s.size()) {
+            const char c = m_s[m_pos++];
+            if (c == '"')
+                return true;
+            if (c == '\\') {
+                if (m_pos >= m_s.size())
+                    return false;
+                const char e = m_s[m_pos++];
+                if (e != '"' && e != '\\')
+                    return false;
+                out += e;
+            } else {
+                out += c;
+            }
+        }
+        return false;
+    }
+    QByteArray rest() const { return m_s.mid(m_pos); }
+
+private:
+    QByteArray m_s;
+    qsizetype m_pos = 0;
+};
+
+bool decodeUtf8(const QByteArray& bytes, QString& out) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    out = decoder(bytes);
+    return !decoder.hasError();
+}
+
+bool parseHexBytes(const QByteArray& text, QByteArray& out) {
+    const QByteArray trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    for (const QByteArray& part : trimmed.split(',')) {
+        const QByteArray digits = part.trimmed();
+        bool ok = false;
+        const uint byte = digits.toUInt(&ok, 16);
+        if (!ok || digits.size() > 2 || byte > 0xFF)
+            return false;
+        out += static_cast<char>(byte);
+    }
+    return true;
+}
+
+bool utf16Text(const QByteArray& bytes, QString& out) {
+    if (bytes.size() % 2 != 0)
+        return false;
+    out.clear();
+    for (qsizetype i = 0; i < bytes.size(); i += 2)
+        out += QChar(
+            static_cast<char16_t>(static_cast<uchar>(bytes[i]) | (static_cast<uchar>(bytes[i + 1]) << 8)));
+    return true;
+}
+
+// "a\0b\0\0" -> {a, b}; "\0" -> {}.
+QStringList multiStrings(QString text) {
+    for (int i = 0; i < 2 && text.endsWith(QChar(0)); ++i)
+        text.chop(1);
+    if (text.isEmpty())
+        return {};
+    return text.split(QChar(0));
+}
+
+bool parseData(const QByteArray& data, RegistryValue& value) {
+    LineParser p(data);
+    if (data.startsWith('"')) {
+        QByteArray raw;
+        QString text;
+        if (!p.quotedText(raw) || !p.rest().trimmed().isEmpty() || !decodeUtf8(raw, text))
+            return false;
+        value = RegistryValue::fromString(text);
+        return true;
+    }
+    if (p.consume("dword:")) {
+        const QByteArray digits = p.rest().trimmed();
+        bool ok = false;
+        const qulonglong n = digits.toULongLong(&ok, 16);
+        if (!ok || digits.size() > 8)
+            return false;
+        value = RegistryValue::fromDword(static_cast<quint32>(n));
+        return true;
+    }
+    int kind = 3;
+    if (p.consume("hex(")) {
+        const QByteArray rest = p.rest();
+        const qsizetype close = rest.indexOf("):");
+        bool ok = false;
+        kind = close > 0 ? rest.left(close).toInt(&ok, 16) : -1;
+        if (!ok)
+            return false;
+        p.consume(rest.left(close + 2));
+    } else if (!p.consume("hex:")) {
+        return false;
+    }
+    QByteArray bytes;
+    if (!parseHexBytes(p.rest(), bytes))
+        return false;
+    QString text;
+    switch (kind) {
+    case 1: // a text in hex form (used for texts with line breaks)
+        if (!utf16Text(bytes, text))
+            return false;
+        if (text.endsWith(QChar(0)))
+            text.chop(1);
+        value = RegistryValue::fromString(text);
+        return true;
+    case 3:
+        value = RegistryValue::fromBinary(bytes);
+        return true;
+    case 4:
+        if (bytes.size() != 4)
+            return false;
+        value = RegistryValue::fromDword(qFromLittleEndian<quint32>(bytes.constData()));
+        return true;
+    case 7:
+        if (!utf16Text(bytes, text))
+            return false;
+        value = RegistryValue::fromMultiString(multiStrings(text));
+        return true;
+    default:
+        return false; // a type this program never writes
+    }
+}
+
+bool splitRoot(const QString& path, RegistryRoot& root, QString& key) {
+    const qsizetype sep = path.indexOf(QLatin1Char('\\'));
+    const QString head = sep < 0 ? path : path.left(sep);
+    key = sep < 0 ? QString() : path.mid(sep + 1);
+    if (head.compare(QLatin1String("HKEY_CURRENT_USER"), Qt::CaseInsensitive) == 0)
+        root = RegistryRoot::CurrentUser;
+    else if (head.compare(QLatin1String("HKEY_LOCAL_MACHINE"), Qt::CaseInsensitive) == 0)
+        root = RegistryRoot::LocalMachine;
+    else
+        return false;
+    return true;
+}
+
+// Tells the user once, from the event loop when there is one, so that the box never opens in the
+// middle of whatever first touched the registry.
+void tellUser(const QString& text) {
+    const QString caption = QStringLiteral("塔恩维克");
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        QTimer::singleShot(0, app,
+                           [text, caption] { ShowMessageBox(text, caption, MB_OK | MB_ICONWARNING); });
+        return;
+    }
+    ShowMessageBox(text, caption, MB_OK | MB_ICONWARNING);
+}
+
+bool writeAll(int fd, const QByteArray& data) {
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool failing(RegFileRegistry::SaveStep step) {
+    return g_failingStep.load() == static_cast<int>(step);
+}
+
+} // namespace
+
+RegFileRegistry::RegFileRegistry(const QString& filePath, int saveDelayMs)
+    : m_filePath(filePath), m_saveDelayMs(saveDelayMs) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        m_eventGuard = std::make_unique<QObject>();
+        QObject::connect(app, &QCoreApplication::aboutToQuit, m_eventGuard.get(), [this] { flush(); });
+    }
+    load();
+}
+
+RegFileRegistry::~RegFileRegistry() {
+    flush();
+    m_eventGuard.reset();
+}
+
+QString RegFileRegistry::defaultFilePath() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Quillmoor/Tarnwick/registry.reg");
+}
+
+void RegFileRegistry::failSavesAt(std::optional<SaveStep> step) {
+    g_failingStep.store(step ? static_cast<int>(*step) : kNoFailure);
+}
+
+void RegFileRegistry::load() {
+    QFile file(m_filePath);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_readOnly = true;
+        tellUser(QStringLiteral("无法读取塔恩维克的设置文件：\n%1\n\n本次运行将使用默认设置。为保护原文件，"
+                                "本次运行中的设置更改不会被保存。")
+                     .arg(QDir::toNativeSeparators(m_filePath)));
+        return;
+    }
+    const QByteArray text = file.readAll();
+    file.close();
+    KeyMap keys;
+    if (parse(text, keys)) {
+        m_keys = std::move(keys);
+        return;
+    }
+    setAside(QStringLiteral("已损坏或不完整"));
+}
+
+void RegFileRegistry::setAside(const QString& reason) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = m_filePath + QStringLiteral(".broken-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = m_filePath + QStringLiteral(".broken-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(target).constData()) != 0) {
+        m_readOnly = true;
+        tellUser(QStringLiteral("塔恩维克的设置文件%1，且无法改名保存：\n%2\n\n本次运行将使用默认设置。"
+                                "为保护原文件，本次运行中的设置更改不会被保存。")
+                     .arg(reason, QDir::toNativeSeparators(m_filePath)));
+        return;
+    }
+    m_setAsidePath = target;
+    tellUser(QStringLiteral("塔恩维克的设置文件%1，无法读取。\n\n原文件已原样保留，改名为：\n%2\n\n"
+                            "本次运行将使用默认设置。")
+                 .arg(reason, QDir::toNativeSeparators(target)));
+}
+
+bool RegFileRegistry::parse(const QByteArray& text, KeyMap& keys) {
+    QByteArray body = text;
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body.remove(0, 3);
+    QList<QByteArray> lines = body.split('\n');
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty() || lines.last().trimmed() != kTrailer)
+        return false;
+    const QByteArray first = lines.first().trimmed();
+    if (first != kHeader && first != kOldHeader)
+        return false;
+
+    KeyData* current = nullptr;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QByteArray line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(';'))
+            continue;
+        if (line.startsWith('[')) {
+            QString path;
+            RegistryRoot root;
+            QString key;
+            if (!line.endsWith(']') || line.startsWith("[-") ||
+                !decodeUtf8(line.mid(1, line.size() - 2), path) || !splitRoot(path, root, key))
+                return false;
+            const QString full = fullPath(root, key);
+            // Parents exist too, as they do after a create.
+            QString partial;
+            for (const QString& part : full.split(QLatin1Char('\\'))) {
+                partial = partial.isEmpty() ? part : partial + QLatin1Char('\\') + part;
+                KeyData& k = keys[fold(partial)];
+                if (k.path.isEmpty())
+                    k.path = partial;
+            }
+            current = &keys[fold(full)];
+            continue;
+        }
+        if (!current)
+            return false;
+        // A hex value may continue over lines that end in a backslash.
+        while (line.endsWith('\\') && line.contains("=hex")) {
+            line.chop(1);
+            if (++i >= lines.size())
+                return false;
+            line += lines[i].trimmed();
+        }
+        LineParser p(line);
+        QByteArray rawName;
+        QString name;
+        if (p.consume("@")) {
+            name.clear();
+        } else if (!p.quotedText(rawName) || !decodeUtf8(rawName, name)) {
+            return false;
+        }
+        if (!p.consume("="))
+            return false;
+        RegistryValue value;
+        if (!parseData(p.rest(), value))
+            return false;
+        current->values.insert(fold(name), NamedValue{name, value});
+    }
+    return true;
+}
+
+QByteArray RegFileRegistry::serialize() const {
+    QByteArray out = kHeader + "\n";
+    for (const KeyData& key : m_keys) {
+        out += "\n[" + key.path.toUtf8() + "]\n";
+        for (const NamedValue& v : key.values)
+            out += valueLine(v.name, v.value) + '\n';
+    }
+    out += '\n' + kTrailer + '\n';
+    return out;
+}
+
+bool RegFileRegistry::saveLocked() {
+    if (m_readOnly)
+        return false;
+    const QString dir = QFileInfo(m_filePath).absolutePath();
+    if (!QDir().mkpath(dir))
+        return false;
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    const QByteArray target = QFile::encodeName(m_filePath);
+    const QByteArray temp = target + ".tmp-" + QByteArray::number(::getpid());
+    ::unlink(temp.constData());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written =
+        !failing(SaveStep::WriteTemp) && ::fchmod(fd, 0600) == 0 && writeAll(fd, serialize());
+    const bool synced = written && !failing(SaveStep::SyncTemp) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !synced || !closed || failing(SaveStep::Rename) ||
+        ::rename(temp.constData(), target.constData()) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    // Make the rename itself durable.
+    const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    ++m_saveCount;
+    m_dirty = false;
+    return true;
+}
+
+bool RegFileRegistry::flush() {
+    QMutexLocker lock(&m_mutex);
+    m_saveScheduled = false;
+    if (!m_dirty)
+        return !m_readOnly;
+    return saveLocked();
+}
+
+bool RegFileRegistry::hasPendingChanges() const {
+    QMutexLocker lock(&m_mutex);
+    return m_dirty;
+}
+
+void RegFileRegistry::markChanged() {
+    m_dirty = true;
+    if (!m_eventGuard || m_saveScheduled || QThread::currentThread() != m_eventGuard->thread())
+        return;
+    m_saveScheduled = true;
+    QTimer::singleShot(m_saveDelayMs, m_eventGuard.get(), [this] { flush(); });
+}
+
+RegFileRegistry::KeyData* RegFileRegistry::ensureKey(RegistryRoot root, const QString& key) {
+    const QString full = fullPath(root, key);
+    if (hasLineBreak(full) || full.contains(QLatin1Char(']')))
+        return nullptr;
+    QString partial;
+    bool created = false;
+    for (const QString& part : full.split(QLatin1Char('\\'))) {
+        partial = partial.isEmpty() ? part : partial + QLatin1Char('\\') + part;
+        KeyData& k = m_keys[fold(partial)];
+        if (k.path.isEmpty()) {
+            k.path = partial;
+            created = true;
+        }
+    }
+    if (created)
+        markChanged();
+    return &m_keys[fold(full)];
+}
+
+const RegFileRegistry::KeyData* RegFileRegistry::findKey(RegistryRoot root, const QString& key) const {
+    const auto it = m_keys.constFind(fold(fullPath(root, key)));
+    return it == m_keys.cend() ? nullptr : &it.value();
+}
+
+bool RegFileRegistry::createKey(RegistryRoot root, const QString& key) {
+    QMutexLocker lock(&m_mutex);
+    return ensureKey(root, key) != nullptr;
+}
+
+bool RegFileRegistry::keyExists(RegistryRoot root, const QString& key) const {
+    QMutexLocker lock(&m_mutex);
+    return normalizeKey(key).isEmpty() || findKey(root, key) != nullptr;
+}
+
+bool RegFileRegistry::deleteKey(RegistryRoot root, const QString& key) {
+    QMutexLocker lock(&m_mutex);
+    if (normalizeKey(key).isEmpty())
+        return false;
+    const QString full = fold(fullPath(root, key));
+    if (!m_keys.contains(full))
+        return false;
+    const QString prefix = full + QLatin1Char('\\');
+    for (auto it = m_keys.begin(); it != m_keys.end();) {
+        if (it.key() == full || it.key().startsWith(prefix))
+            it = m_keys.erase(it);
+        else
+            ++it;
+    }
+    markChanged();
+    return true;
+}
+
+bool RegFileRegistry::setValue(RegistryRoot root, const QString& key, const QString& name,
+                               const RegistryValue& value) {
+    QMutexLocker lock(&m_mutex);
+    if (hasLineBreak(name))
+        return false;
+    KeyData* k = ensureKey(root, key);
+    if (!k)
+        return false;
+    const QString folded = fold(name);
+    const auto it = k->values.constFind(folded);
+    if (it != k->values.cend() && it->name == name && it->value == value)
+        return true; // unchanged: nothing to save
+    k->values.insert(folded, NamedValue{name, value});
+    markChanged();
+    return true;
+}
+
+std::optional<RegistryValue> RegFileRegistry::queryValue(RegistryRoot root, const QString& key,
+                                                         const QString& name) const {
+    QMutexLocker lock(&m_mutex);
+    const KeyData* k = findKey(root, key);
+    if (!k)
+        return std::nullopt;
+    const auto it = k->values.constFind(fold(name));
+    if (it == k->values.cend())
+        return std::nullopt;
+    return it->value;
+}
+
+bool RegFileRegistry::deleteValue(RegistryRoot root, const QString& key, const QString& name) {
+    QMutexLocker lock(&m_mutex);
+    const QString full = fold(fullPath(root, key));
+    const auto keyIt = m_keys.find(full);
+    if (keyIt == m_keys.end() || keyIt->values.remove(fold(name)) == 0)
+        return false;
+    markChanged();
+    return true;
+}
+
+QStringList RegFileRegistry::valueNames(RegistryRoot root, const QString& key) const {
+    QMutexLocker lock(&m_mutex);
+    QStringList names;
+    if (const KeyData* k = findKey(root, key))
+        for (const NamedValue& v : k->values)
+            names << v.name;
+    return names;
+}
+
+QStringList RegFileRegistry::subKeyNames(RegistryRoot root, const QString& key) const {
+    QMutexLocker lock(&m_mutex);
+    const QString prefix = fold(fullPath(root, key)) + QLatin1Char('\\');
+    QStringList names;
+    for (auto it = m_keys.lowerBound(prefix); it != m_keys.cend() && it.key().startsWith(prefix); ++it) {
+        const QString rest = it->path.mid(prefix.size());
+        if (!rest.contains(QLatin1Char('\\')))
+            names << rest;
+    }
+    return names;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The registry kept in one UTF-8 text file in the .reg export syntax:
+//
+//   Windows Registry Editor Version 5.00
+//
+//   [HKEY_CURRENT_USER\Software\Quillmoor\Tarnwick\Window Position]
+//   "WindowPosLeft"=dword:000002da
+//   "Name"="text with \"quotes\" and \\ backslashes"
+//   "Bytes"=hex:01,02,ff
+//   "Lines"=hex(7):61,00,00,00,00,00
+//
+//   ; end of registry
+//
+// The closing comment line marks a complete file, so a file cut short anywhere is recognised.
+// Changes are kept in memory and written in batches: a deferred save on the event loop, at the
+// application's quit, at flush() and on destruction. Every save writes a temporary file, syncs it
+// and renames it over the old one, so the file on disk is always the old or the new one.
+// A file that cannot be read is moved aside (never overwritten), the store starts empty, and the
+// user is told once.
+#include "platform/Registry.h"
+
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QObject;
+
+class RegFileRegistry : public Registry {
+public:
+    // The steps of a save, for tests that make one of them fail.
+    enum class SaveStep { WriteTemp, SyncTemp, Rename };
+
+    // `filePath` is read at once; `saveDelayMs` is how long changes wait for the deferred save.
+    explicit RegFileRegistry(const QString& filePath, int saveDelayMs = 500);
+    ~RegFileRegistry() override;
+    RegFileRegistry(const RegFileRegistry&) = delete;
+    RegFileRegistry& operator=(const RegFileRegistry&) = delete;
+
+    bool createKey(RegistryRoot root, const QString& key) override;
+    bool keyExists(RegistryRoot root, const QString& key) const override;
+    bool deleteKey(RegistryRoot root, const QString& key) override;
+    bool setValue(RegistryRoot root, const QString& key, const QString& name,
+                  const RegistryValue& value) override;
+    std::optional<RegistryValue> queryValue(RegistryRoot root, const QString& key,
+                                            const QString& name) const override;
+    bool deleteValue(RegistryRoot root, const QString& key, const QString& name) override;
+    QStringList valueNames(RegistryRoot root, const QString& key) const override;
+    QStringList subKeyNames(RegistryRoot root, const QString& key) const override;
+    bool flush() override;
+
+    QString filePath() const { return m_filePath; }
+    // Where an unreadable file was moved to at load (empty when none was).
+    QString setAsideFilePath() const { return m_setAsidePath; }
+    // True when the file could neither be read nor moved aside: then it is never written.
+    bool isReadOnly() const { return m_readOnly; }
+    // How many times the file was written (tests check that bursts are batched).
+    int saveCount() const { return m_saveCount; }
+    bool hasPendingChanges() const;
+
+    // The default file: $XDG_CONFIG_HOME/Quillmoor/Tarnwick/registry.reg (~/.config when unset).
+    static QString defaultFilePath();
+    // The text form of the whole store, and its parser (false for a malformed or incomplete text).
+    QByteArray serialize() const;
+    // Makes the next saves fail at `step` (nullopt for none); for tests of interrupted saves.
+    static void failSavesAt(std::optional<SaveStep> step);
+
+private:
+    struct NamedValue {
+        QString name;
+        RegistryValue value;
+    };
+    struct KeyData {
+        QString path;                     // as first created, with the root name in front
+        QMap<QString, NamedValue> values; // by lower-case name
+    };
+    using KeyMap = QMap<QString, KeyData>; // by lower-case full path
+
+    static bool parse(const QByteArray& text, KeyMap& keys);
+    void load();
+    void setAside(const QString& reason);
+    void markChanged();
+    bool saveLocked();
+    KeyData* ensureKey(RegistryRoot root, const QString& key);
+    const KeyData* findKey(RegistryRoot root, const QString& key) const;
+
+    QString m_filePath;
+    QString m_setAsidePath;
+    int m_saveDelayMs;
+    bool m_readOnly = false;
+    bool m_dirty = false;
+    bool m_saveScheduled = false;
+    int m_saveCount = 0;
+    KeyMap m_keys;
+    mutable QMutex m_mutex;
+    std::unique_ptr<QObject> m_eventGuard; // deferred saves run only while it lives
+};
