@@ -13,10 +13,10 @@ enum class RegistryType : quint32 { String = 1, Binary = 3, Dword = 4, MultiStri
 
 struct RegistryValue {
     RegistryType type = RegistryType::String;
-    QString text;            // String
-    quint32 number = 0;      // Dword
-    QByteArray bytes;        // Binary
-    QStringList strings;     // MultiString
+    QString text;        // String
+    quint32 number = 0;  // Dword
+    QByteArray bytes;    // Binary
+    QStringList strings; // MultiString
 
     static RegistryValue fromString(const QString& s);
     static RegistryValue fromDword(quint32 n);

@@ -1,5 +1,7 @@
 #include "platform/SystemProxy.h"
 
+#include "platform/GnomeSystemProxy.h"
+#include "platform/KdeSystemProxy.h"
 #include "platform/StoreSystemProxy.h"
 
 namespace {
@@ -13,8 +15,14 @@ std::unique_ptr<SystemProxy>& currentInstance() {
 
 std::unique_ptr<SystemProxy> SystemProxy::Create(DesktopKind desktop) {
     switch (desktop) {
-    case DesktopKind::Gnome:
+    case DesktopKind::Gnome: {
+        auto gnome = std::make_unique<GnomeSystemProxy>();
+        if (gnome->IsAvailable())
+            return gnome;
+        break;
+    }
     case DesktopKind::Kde:
+        return std::make_unique<KdeSystemProxy>();
     case DesktopKind::None:
         break;
     }

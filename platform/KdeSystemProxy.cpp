@@ -1,0 +1,138 @@
+#include "platform/KdeSystemProxy.h"
+
+#include "platform/GnomeSystemProxy.h"
+#include "platform/KioslavercFile.h"
+#include "platform/SchemeProxyTable.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kGroup = QStringLiteral("Proxy Settings");
+const QString kProxyType = QStringLiteral("ProxyType");
+constexpr int kTypeNone = 0;
+constexpr int kTypeManual = 1;
+
+QString keyOf(SchemeProxyTable::Scheme scheme) {
+    return QLatin1String(SchemeProxyTable::SchemeName(scheme)) + QLatin1String("Proxy");
+}
+
+// "http://host port" as KDE writes it; "http://host:port" and a bare "host port" are read too.
+SchemeProxy parseKdeProxy(const QString& value) {
+    QString address = value.trimmed();
+    const qsizetype schemeEnd = address.indexOf(QLatin1String("://"));
+    if (schemeEnd >= 0)
+        address = address.mid(schemeEnd + 3);
+    QString host = address;
+    QString port;
+    const qsizetype space = address.lastIndexOf(QLatin1Char(' '));
+    if (space >= 0) {
+        host = address.left(space).trimmed();
+        port = address.mid(space + 1);
+    } else {
+        const qsizetype colon = address.lastIndexOf(QLatin1Char(':'));
+        if (colon >= 0 && address.indexOf(QLatin1Char(':')) == colon) {
+            host = address.left(colon);
+            port = address.mid(colon + 1);
+        }
+    }
+    while (port.endsWith(QLatin1Char('/')))
+        port.chop(1);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    bool ok = false;
+    const int number = port.toInt(&ok);
+    return {host, ok && number >= 0 && number <= 65535 ? number : 0};
+}
+
+QString kdeProxyText(SchemeProxyTable::Scheme scheme, const SchemeProxy& proxy) {
+    if (proxy.host.isEmpty())
+        return {};
+    const QString prefix =
+        scheme == SchemeProxyTable::Socks ? QStringLiteral("socks://") : QStringLiteral("http://");
+    const QString host =
+        proxy.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + proxy.host + QLatin1Char(']') : proxy.host;
+    return prefix + host + QLatin1Char(' ') + QString::number(proxy.port);
+}
+
+} // namespace
+
+KdeSystemProxy::KdeSystemProxy(const QString& kioslavercPath)
+    : m_path(kioslavercPath), m_gnome(std::make_unique<GnomeSystemProxy>(false)) {
+    // Without a settings store that keeps them, the GNOME values would only live in this process.
+    if (!m_gnome->IsAvailable() || !m_gnome->BackendPersists())
+        m_gnome.reset();
+}
+
+KdeSystemProxy::~KdeSystemProxy() = default;
+
+QString KdeSystemProxy::KioslavercPath() const {
+    if (!m_path.isEmpty())
+        return m_path;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/kioslaverc");
+}
+
+QString KdeSystemProxy::ReadProxyServer() {
+    KioslavercFile file;
+    if (!file.Load(KioslavercPath()))
+        return {};
+    SchemeProxyTable table;
+    for (int s = 0; s < SchemeProxyTable::SchemeCount; ++s) {
+        const auto scheme = SchemeProxyTable::Scheme(s);
+        table[scheme] = parseKdeProxy(file.Value(kGroup, keyOf(scheme)));
+    }
+    return table.ToProxyServerText();
+}
+
+quint32 KdeSystemProxy::ReadProxyEnable() {
+    KioslavercFile file;
+    if (!file.Load(KioslavercPath()))
+        return 0;
+    return file.Value(kGroup, kProxyType).trimmed().toInt() == kTypeManual ? 1 : 0;
+}
+
+bool KdeSystemProxy::WriteProxyServer(const QString& proxyServer) {
+    if (m_gnome)
+        m_gnome->WriteProxyServer(proxyServer);
+    if (proxyServer.trimmed().isEmpty())
+        return true;
+    const QString path = KioslavercPath();
+    KioslavercFile file;
+    if (!file.Load(path))
+        return false;
+    const SchemeProxyTable table = SchemeProxyTable::FromProxyServerText(proxyServer);
+    for (int s = 0; s < SchemeProxyTable::SchemeCount; ++s) {
+        const auto scheme = SchemeProxyTable::Scheme(s);
+        file.SetValue(kGroup, keyOf(scheme), kdeProxyText(scheme, table[scheme]));
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return file.Save(path);
+}
+
+bool KdeSystemProxy::WriteProxyEnable(quint32 enable) {
+    if (m_gnome)
+        m_gnome->WriteProxyEnable(enable);
+    const QString path = KioslavercPath();
+    KioslavercFile file;
+    if (!file.Load(path))
+        return false;
+    file.SetValue(kGroup, kProxyType, QString::number(enable != 0 ? kTypeManual : kTypeNone));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return file.Save(path);
+}
+
+void KdeSystemProxy::AnnounceChange() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QStringLiteral("/KIO/Scheduler"), QStringLiteral("org.kde.KIO.Scheduler"),
+                                   QStringLiteral("reparseSlaveConfiguration"));
+    signal << QString(); // every protocol
+    bus.send(signal);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The system proxy of KDE Plasma 5 and 6: group [Proxy Settings] of kioslaverc in the user's
+// configuration folder, written directly (every other group, key and line is kept), announced to
+// KIO over the session bus. The GNOME settings are written too, because GTK programs and Firefox
+// read only those.
+#include "platform/SystemProxy.h"
+
+#include <memory>
+
+class GnomeSystemProxy;
+
+class KdeSystemProxy : public SystemProxy {
+public:
+    // An empty `kioslavercPath` means $XDG_CONFIG_HOME/kioslaverc, looked up at each access.
+    explicit KdeSystemProxy(const QString& kioslavercPath = {});
+    ~KdeSystemProxy() override;
+
+    DesktopKind Desktop() const override { return DesktopKind::Kde; }
+    QString ReadProxyServer() override;
+    quint32 ReadProxyEnable() override;
+    // An empty text keeps the configured proxies, so that ProxyType 0 still shows the last one.
+    bool WriteProxyServer(const QString& proxyServer) override;
+    bool WriteProxyEnable(quint32 enable) override;
+    // The signal org.kde.KIO.Scheduler.reparseSlaveConfiguration on /KIO/Scheduler; nothing
+    // happens when there is no session bus.
+    void AnnounceChange() override;
+
+    QString KioslavercPath() const;
+
+private:
+    QString m_path;
+    std::unique_ptr<GnomeSystemProxy> m_gnome;
+};

@@ -1,0 +1,234 @@
+#include "common/TestRegistry.h"
+
+#include "GSettingsTestEnvironment.h"
+#include "platform/KdeSystemProxy.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace sysproxytest;
+
+namespace {
+
+// A kioslaverc as Plasma leaves it, with groups and keys the program must not disturb.
+const QByteArray kExisting = "[$Version]\n"
+                             "update_info=kioslave.upd:kf5_ProxyType_rename\n"
+                             "\n"
+                             "[Notification Messages]\n"
+                             "WarnOnLeaveSSLMode=false\n"
+                             "\n"
+                             "[Proxy Settings]\n"
+                             "# set by the user\n"
+                             "NoProxyFor=localhost,127.0.0.1,.intranet.test\n"
+                             "Proxy Config Script=\n"
+                             "ReversedException=false\n"
+                             "httpProxy=http://old.proxy.test 8080\n"
+                             "ProxyType=0\n"
+                             "\n"
+                             "[Proxy Settings][Nested]\n"
+                             "httpProxy=keep me\n"
+                             "\n"
+                             "[Cache Settings]\n"
+                             "MaxCacheSize=51200\n";
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A process that the test stops whatever way the test ends.
+class ChildProcess : public QProcess {
+public:
+    ~ChildProcess() override {
+        kill();
+        waitForFinished();
+    }
+};
+
+} // namespace
+
+// The KDE backend on a real kioslaverc, and its D-Bus notice on a private session bus.
+class TestKdeSystemProxy : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void writeKeepsEverythingElse() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kioslaverc"));
+        writeFile(path, kExisting);
+        KdeSystemProxy proxy(path);
+        QVERIFY(proxy.WriteProxyServer(QStringLiteral("10.0.0.1:3128")));
+        QVERIFY(proxy.WriteProxyEnable(1));
+        QCOMPARE(readFile(path), QByteArray("[$Version]\n"
+                                            "update_info=kioslave.upd:kf5_ProxyType_rename\n"
+                                            "\n"
+                                            "[Notification Messages]\n"
+                                            "WarnOnLeaveSSLMode=false\n"
+                                            "\n"
+                                            "[Proxy Settings]\n"
+                                            "# set by the user\n"
+                                            "NoProxyFor=localhost,127.0.0.1,.intranet.test\n"
+                                            "Proxy Config Script=\n"
+                                            "ReversedException=false\n"
+                                            "httpProxy=http://10.0.0.1 3128\n"
+                                            "ProxyType=1\n"
+                                            "httpsProxy=http://10.0.0.1 3128\n"
+                                            "ftpProxy=http://10.0.0.1 3128\n"
+                                            "socksProxy=\n"
+                                            "\n"
+                                            "[Proxy Settings][Nested]\n"
+                                            "httpProxy=keep me\n"
+                                            "\n"
+                                            "[Cache Settings]\n"
+                                            "MaxCacheSize=51200\n"));
+    }
+
+    void forms_data() {
+        QTest::addColumn<QString>("proxyServer");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("bare") << "10.0.0.1:3128"
+                              << QStringList{"httpProxy=http://10.0.0.1 3128",
+                                             "httpsProxy=http://10.0.0.1 3128",
+                                             "ftpProxy=http://10.0.0.1 3128", "socksProxy="}
+                              << "10.0.0.1:3128";
+        QTest::newRow("socks") << "socks=10.0.0.1:1080"
+                               << QStringList{"httpProxy=", "httpsProxy=", "ftpProxy=",
+                                              "socksProxy=socks://10.0.0.1 1080"}
+                               << "socks=10.0.0.1:1080";
+        QTest::newRow("https") << "https=10.0.0.1:443"
+                               << QStringList{"httpProxy=", "httpsProxy=http://10.0.0.1 443",
+                                              "ftpProxy=", "socksProxy="}
+                               << "https=10.0.0.1:443";
+        QTest::newRow("ftp") << "ftp=10.0.0.1:21"
+                             << QStringList{"httpProxy=", "httpsProxy=", "ftpProxy=http://10.0.0.1 21",
+                                            "socksProxy="}
+                             << "ftp=10.0.0.1:21";
+        QTest::newRow("http and https")
+            << "http=10.0.0.1:80;https=10.0.0.2:443"
+            << QStringList{"httpProxy=http://10.0.0.1 80", "httpsProxy=http://10.0.0.2 443",
+                           "ftpProxy=", "socksProxy="}
+            << "http=10.0.0.1:80;https=10.0.0.2:443";
+    }
+    void forms() {
+        QFETCH(QString, proxyServer);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, readBack);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kioslaverc"));
+        writeFile(path, kExisting);
+        KdeSystemProxy proxy(path);
+        QVERIFY(proxy.WriteProxyServer(
+            QStringLiteral("http=9.9.9.1:1;https=9.9.9.2:2;ftp=9.9.9.3:3;socks=9.9.9.4:4")));
+        QVERIFY(proxy.WriteProxyServer(proxyServer));
+        QVERIFY(proxy.WriteProxyEnable(1));
+        const QStringList written = QString::fromUtf8(readFile(path)).split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            QVERIFY2(written.contains(line), qPrintable(line));
+        QVERIFY(written.contains(QStringLiteral("ProxyType=1")));
+        QCOMPARE(proxy.ReadProxyServer(), readBack);
+        QCOMPARE(proxy.ReadProxyEnable(), 1u);
+        QCOMPARE(KdeSystemProxy(path).ReadProxyServer(), readBack);
+    }
+
+    void noneKeepsLastServer() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kioslaverc"));
+        KdeSystemProxy proxy(path); // no file yet
+        QCOMPARE(proxy.ReadProxyServer(), QString());
+        QCOMPARE(proxy.ReadProxyEnable(), 0u);
+        QVERIFY(proxy.WriteProxyServer(QStringLiteral("socks=10.0.0.1:1080")));
+        QVERIFY(proxy.WriteProxyEnable(1));
+        QVERIFY(proxy.WriteProxyServer(QString()));
+        QVERIFY(proxy.WriteProxyEnable(0));
+        QVERIFY(readFile(path).contains("\nProxyType=0\n"));
+        QCOMPARE(proxy.ReadProxyServer(), QStringLiteral("socks=10.0.0.1:1080"));
+        QCOMPARE(proxy.ReadProxyEnable(), 0u);
+    }
+
+    // Values written by Plasma itself, in its older and newer spellings.
+    void readsPlasmaValues_data() {
+        QTest::addColumn<QByteArray>("group");
+        QTest::addColumn<QString>("proxyServer");
+        QTest::addColumn<uint>("enable");
+        QTest::newRow("space form") << QByteArray(
+                                           "ProxyType=1\nhttpProxy=http://10.0.0.1 8080\n"
+                                           "httpsProxy=http://10.0.0.1 8080\nftpProxy=http://10.0.0.1 8080\n")
+                                    << "10.0.0.1:8080" << 1u;
+        QTest::newRow("colon form") << QByteArray("ProxyType=1\nhttpProxy=http://10.0.0.1:8080\n"
+                                                  "socksProxy=socks://10.0.0.2:1080\n")
+                                    << "http=10.0.0.1:8080;socks=10.0.0.2:1080" << 1u;
+        QTest::newRow("PAC type reads as disabled")
+            << QByteArray("ProxyType=2\nhttpProxy=http://10.0.0.1 8080\n") << "http=10.0.0.1:8080" << 0u;
+        QTest::newRow("environment type reads as disabled")
+            << QByteArray("ProxyType=4\nhttpProxy=HTTP_PROXY\n") << "http=HTTP_PROXY:0" << 0u;
+    }
+    void readsPlasmaValues() {
+        QFETCH(QByteArray, group);
+        QFETCH(QString, proxyServer);
+        QFETCH(uint, enable);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kioslaverc"));
+        writeFile(path, "[Other]\nhttpProxy=http://no.test 1\n\n[Proxy Settings]\n" + group);
+        KdeSystemProxy proxy(path);
+        QCOMPARE(proxy.ReadProxyServer(), proxyServer);
+        QCOMPARE(proxy.ReadProxyEnable(), enable);
+    }
+
+    void defaultPathFollowsXdgConfigHome() {
+        QCOMPARE(KdeSystemProxy().KioslavercPath(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/kioslaverc");
+    }
+
+    // GTK programs and Firefox on Plasma read the GNOME settings.
+    void alsoWritesGnomeSettings() {
+        QTemporaryDir dir;
+        KdeSystemProxy proxy(dir.filePath(QStringLiteral("kioslaverc")));
+        QVERIFY(proxy.WriteProxyServer(QStringLiteral("https=10.0.0.5:8443")));
+        QVERIFY(proxy.WriteProxyEnable(1));
+        QCOMPARE(GSettingsGet(QStringLiteral("org.gnome.system.proxy.https"), QStringLiteral("host")),
+                 QStringLiteral("'10.0.0.5'"));
+        QCOMPARE(GSettingsGet(QStringLiteral("org.gnome.system.proxy"), QStringLiteral("mode")),
+                 QStringLiteral("'manual'"));
+    }
+
+    void announcesOnTheSessionBus() {
+        ChildProcess bus;
+        bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                  QStringLiteral("--print-address=1")});
+        QVERIFY(bus.waitForStarted());
+        while (!bus.canReadLine() && bus.waitForReadyRead(10000)) {
+        }
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        QVERIFY(!address.isEmpty());
+
+        ChildProcess monitor;
+        monitor.start(QStringLiteral("dbus-monitor"),
+                      {QStringLiteral("--address"), address,
+                       QStringLiteral("type='signal',interface='org.kde.KIO.Scheduler'")});
+        QVERIFY(monitor.waitForStarted());
+
+        const QByteArray previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        QTemporaryDir dir;
+        KdeSystemProxy proxy(dir.filePath(QStringLiteral("kioslaverc")));
+        // The monitor may still be registering: announce until it has seen one notice.
+        QByteArray seen;
+        QTRY_VERIFY_WITH_TIMEOUT((proxy.AnnounceChange(), seen += monitor.readAllStandardOutput())
+                                     .contains("reparseSlaveConfiguration"),
+                                 10000);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", previous);
+        QVERIFY(seen.contains("path=/KIO/Scheduler"));
+        QVERIFY(seen.contains("interface=org.kde.KIO.Scheduler"));
+        QVERIFY(seen.contains("string \"\""));
+    }
+};
+TARNWICK_TEST(TestKdeSystemProxy)
+
+#include "tst_KdeSystemProxy.moc"
