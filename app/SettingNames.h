@@ -35,6 +35,31 @@ inline const QString kProxyServer = QStringLiteral("ProxyServer");
 inline const QString kProxyEnable = QStringLiteral("ProxyEnable");
 
 // --- Verify Settings, Destination Sites ---
+inline const QString kVerifyThreads = QStringLiteral("Verify threads number");
+inline const QString kVerifyNewProxy = QStringLiteral("Verify new proxy");
+inline const QString kReverifyByTime = QStringLiteral("Reverify by time");
+inline const QString kReverifyInterval = QStringLiteral("Reverify interval");
+inline const QString kOnlyVerifyFavorites = QStringLiteral("Only verify favorite proxies");
+inline const QString kAutoUseBestProxy = QStringLiteral("Auto use the best proxy");
+inline const QString kAutoDeleteFailed = QStringLiteral("Auto delete failed proxies");
+inline const QString kResetFavorites = QStringLiteral("Reset favorite proxies with verify result");
+inline const QString kAddBestProxies = QStringLiteral("Add best proxies");
+inline const QString kNumberOfBestProxies = QStringLiteral("Number of best proxies");
+inline const QString kAddLinkTimeLessThan = QStringLiteral("Add link time less than");
+inline const QString kTimeLessThan = QStringLiteral("Time less than");
+inline const QString kOnlyAddSelectedTypes = QStringLiteral("Only add selected types proxy");
+inline const QString kAddHttpProxies = QStringLiteral("Add HTTP proxies");
+inline const QString kAddSocksProxies = QStringLiteral("Add Socks proxies");
+inline const QString kAddFtpProxies = QStringLiteral("Add FTP proxies");
+inline const QString kFavoriteSiteCount = QStringLiteral("Favorite site");
+inline const QString kUnfavoriteSiteCount = QStringLiteral("Unfavorite site");
+// "Favorite site_%03d_URL", "Favorite site_%03d_VerifyString" and the same for "Unfavorite site".
+inline QString SiteUrlName(const QString& listName, int index) {
+    return QStringLiteral("%1_%2_URL").arg(listName).arg(index, 3, 10, QLatin1Char('0'));
+}
+inline QString SiteVerifyStringName(const QString& listName, int index) {
+    return QStringLiteral("%1_%2_VerifyString").arg(listName).arg(index, 3, 10, QLatin1Char('0'));
+}
 
 // --- Download Settings ---
 

@@ -1,0 +1,140 @@
+#include "verify/VerifyConfig.h"
+
+#include "app/Profile.h"
+#include "app/SettingNames.h"
+#include "verify/SitePasswordVault.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kDefaultTimeText = QStringLiteral("4.5 seconds");
+
+struct IntField {
+    const QString& name;
+    int VerifySettings::*field;
+};
+
+// Every integer field with its value name; the defaults are the record's own initial values.
+const IntField kIntFields[] = {
+    {settings::kVerifyThreads, &VerifySettings::threads},
+    {settings::kVerifyNewProxy, &VerifySettings::verifyNew},
+    {settings::kReverifyByTime, &VerifySettings::reverify},
+    {settings::kReverifyInterval, &VerifySettings::reverifyInterval},
+    {settings::kOnlyVerifyFavorites, &VerifySettings::favouritesOnly},
+    {settings::kAutoUseBestProxy, &VerifySettings::useBest},
+    {settings::kAutoDeleteFailed, &VerifySettings::deleteFailed},
+    {settings::kResetFavorites, &VerifySettings::resetFavourites},
+    {settings::kAddBestProxies, &VerifySettings::bestOnly},
+    {settings::kNumberOfBestProxies, &VerifySettings::bestCount},
+    {settings::kAddLinkTimeLessThan, &VerifySettings::timeRule},
+    {settings::kOnlyAddSelectedTypes, &VerifySettings::typesRule},
+    {settings::kAddHttpProxies, &VerifySettings::httpType},
+    {settings::kAddSocksProxies, &VerifySettings::socksType},
+    {settings::kAddFtpProxies, &VerifySettings::ftpType},
+};
+
+} // namespace
+
+void VerifyConfig::LoadVerifySettings() {
+    const VerifySettings defaults;
+    for (const IntField& f : kIntFields)
+        m_settings.*f.field = GetProfileInt(settings::kVerifySettings, f.name, defaults.*f.field);
+    m_settings.timeLimit = ReadTimeLimitText(
+        GetProfileString(settings::kVerifySettings, settings::kTimeLessThan, kDefaultTimeText));
+
+    m_sites.clear();
+    const auto readList = [this](const QString& listName, bool enabled) {
+        const int count = GetProfileInt(settings::kDestinationSites, listName, 0);
+        for (int i = 0; i < count; ++i) {
+            const QString url =
+                GetProfileString(settings::kDestinationSites, settings::SiteUrlName(listName, i));
+            const QString verify =
+                GetProfileString(settings::kDestinationSites, settings::SiteVerifyStringName(listName, i));
+            AppendSite(SitePasswordVault::RevealSiteUrl(url.trimmed()), verify, enabled);
+        }
+    };
+    readList(settings::kFavoriteSiteCount, true);
+    readList(settings::kUnfavoriteSiteCount, false);
+    CountEnabledSites();
+
+    if (m_enabledSiteCount == 0) {
+        for (const DestinationSite& site : DefaultDestinationSites())
+            AppendSite(site.url, site.verifyString, site.enabled);
+        SaveVerifySettings();
+    }
+}
+
+void VerifyConfig::SaveVerifySettings() const {
+    for (const IntField& f : kIntFields)
+        WriteProfileInt(settings::kVerifySettings, f.name, m_settings.*f.field);
+    WriteProfileString(settings::kVerifySettings, settings::kTimeLessThan,
+                       FormatTimeLimitText(m_settings.timeLimit));
+
+    int favourites = 0;
+    int others = 0;
+    for (const DestinationSite& site : m_sites) {
+        if (site.url.isEmpty())
+            continue;
+        const QString& listName =
+            site.enabled ? settings::kFavoriteSiteCount : settings::kUnfavoriteSiteCount;
+        const int index = site.enabled ? favourites++ : others++;
+        WriteProfileString(settings::kDestinationSites, settings::SiteUrlName(listName, index),
+                           SitePasswordVault::ProtectSiteUrl(site.url));
+        WriteProfileString(settings::kDestinationSites, settings::SiteVerifyStringName(listName, index),
+                           site.verifyString);
+    }
+    WriteProfileInt(settings::kDestinationSites, settings::kFavoriteSiteCount, favourites);
+    WriteProfileInt(settings::kDestinationSites, settings::kUnfavoriteSiteCount, others);
+}
+
+bool VerifyConfig::AppendSite(const QString& url, const QString& verifyString, bool enabled) {
+    const QString trimmedUrl = url.trimmed();
+    if (trimmedUrl.isEmpty())
+        return false;
+    m_sites.append({enabled, trimmedUrl, verifyString.trimmed()});
+    CountEnabledSites();
+    return true;
+}
+
+void VerifyConfig::SetSites(const QList<DestinationSite>& sites) {
+    m_sites = sites;
+    CountEnabledSites();
+}
+
+void VerifyConfig::SetSite(int index, const DestinationSite& site) {
+    if (index < 0 || index >= m_sites.size())
+        return;
+    m_sites[index] = site;
+    CountEnabledSites();
+}
+
+void VerifyConfig::SetSiteEnabled(int index, bool enabled) {
+    if (index < 0 || index >= m_sites.size())
+        return;
+    m_sites[index].enabled = enabled;
+    CountEnabledSites();
+}
+
+void VerifyConfig::RemoveSite(int index) {
+    if (index < 0 || index >= m_sites.size())
+        return;
+    m_sites.removeAt(index);
+    CountEnabledSites();
+}
+
+void VerifyConfig::MoveSite(int from, int to) {
+    if (from < 0 || from >= m_sites.size() || to < 0 || to >= m_sites.size())
+        return;
+    m_sites.move(from, to);
+}
+
+void VerifyConfig::ClearSites() {
+    m_sites.clear();
+    m_enabledSiteCount = 0;
+}
+
+void VerifyConfig::CountEnabledSites() {
+    m_enabledSiteCount = int(
+        std::count_if(m_sites.cbegin(), m_sites.cend(), [](const DestinationSite& s) { return s.enabled; }));
+}
