@@ -1,0 +1,155 @@
+#include "verify/VerifyEvaluation.h"
+
+#include "proxy/ProxyListModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kUnavailable = QStringLiteral("不可用");
+
+// trunc(value) as an int, saturated so that absurd times cannot overflow the score.
+int TruncatedPoints(double value) {
+    if (!(value == value))
+        return 0;
+    constexpr double kLimit = 1e9;
+    return static_cast<int>(std::trunc(std::clamp(value, -kLimit, kLimit)));
+}
+
+struct SiteText {
+    QString symbol;
+    QString text;
+    int points;
+};
+
+SiteText DescribeSite(const SiteOutcome& site, int weight) {
+    switch (site.result) {
+    case 0:
+        return {QStringLiteral("-;"), QStringLiteral("未验证;"), 0};
+    case 2:
+        return {QStringLiteral("-;"), QStringLiteral("目的网站不支持此协议的验证;"), 0};
+    case 3:
+        return {QStringLiteral("X;"), QStringLiteral("目的网站地址无效;"), 0};
+    case 4:
+        return {QStringLiteral("X;"), QStringLiteral("无法连接代理服务器;"), 0};
+    case 5:
+        return {QStringLiteral("X;"), QStringLiteral("协议不可用;"), 0};
+    case 6:
+        return {QStringLiteral("X;"), QStringLiteral("无法取回目的文件;"), 0};
+    case 7:
+        return {QStringLiteral("*;"), QStringLiteral("密码不匹配;"), 0};
+    case 8:
+        return {QStringLiteral("?;"), QStringLiteral("不匹配;"), 0};
+    case 9: {
+        const QString time = QString::asprintf("%.1f;", site.seconds);
+        return {time, time, TruncatedPoints((60.0 - site.seconds) * weight)};
+    }
+    default: // 1 (no handle) and any unknown code
+        return {QStringLiteral("X;"), QStringLiteral("超时;"), -5 * weight};
+    }
+}
+
+bool TypeSelected(const QString& type, const VerifySettings& s) {
+    const bool untyped = type.isEmpty();
+    if (s.httpType && (untyped || type == QLatin1String("HTTP") || type == QLatin1String("HTTPS")))
+        return true;
+    if (s.socksType && (untyped || type == QLatin1String("SOCKS") || type == QLatin1String("SOCKS4") ||
+                        type == QLatin1String("SOCKS5")))
+        return true;
+    return s.ftpType && (untyped || type == QLatin1String("FTP"));
+}
+
+void DeleteFailedProxies(ProxyListModel& list) {
+    for (int row = 0; row < list.Count();) {
+        if (list.Score(row) == 0)
+            list.RemoveProxy(row);
+        else
+            ++row;
+    }
+}
+
+void ResetFavourites(ProxyListModel& list, const VerifySettings& s, int lastJobSiteCount) {
+    const int threshold = TimeThreshold(s.timeLimit, lastJobSiteCount);
+    int favourites = 0;
+    for (int row = 0; row < list.Count(); ++row) {
+        const int score = list.Score(row);
+        // The type column holds the type as parsed from the row's text: upper case or empty.
+        const bool untick =
+            score <= 0 || (s.bestOnly && favourites >= s.bestCount) || (s.timeRule && score < threshold) ||
+            (s.typesRule && !TypeSelected(list.Text(row, ProxyListModel::ColType).toUpper(), s));
+        if (untick) {
+            if (list.IsChecked(row))
+                list.SetChecked(row, false); // a reserved row is ticked again by the list
+            continue;
+        }
+        if (!list.IsChecked(row))
+            list.SetChecked(row, true);
+        ++favourites;
+    }
+}
+
+} // namespace
+
+int SiteWeight(int position) {
+    static constexpr int kWeights[] = {20, 15, 10, 7, 5, 3, 2};
+    if (position >= 1 && position <= 7)
+        return kWeights[position - 1];
+    return 1;
+}
+
+JobEvaluation EvaluateSites(const QList<SiteOutcome>& sites, bool reserved) {
+    JobEvaluation e;
+    QString symbols;
+    int points = 0;
+    for (qsizetype i = 0; i < sites.size(); ++i) {
+        const SiteText t = DescribeSite(sites[i], SiteWeight(int(i) + 1));
+        symbols += t.symbol;
+        e.resultText += t.text;
+        points += t.points;
+        e.success = e.success || sites[i].result == 9;
+    }
+    symbols.chop(1);
+    if (e.success) {
+        e.status = symbols;
+        e.score = std::max(points, 1);
+    } else {
+        e.status = kUnavailable;
+        e.score = 0;
+    }
+    if (reserved)
+        e.score += 100;
+    e.resultText = QStringLiteral("[%1]").arg(e.score) + e.resultText;
+    return e;
+}
+
+bool EvaluateJob(const QList<SiteOutcome>& sites, ProxyListModel& list, int row) {
+    if (row < 0 || row >= list.Count())
+        return false;
+    const JobEvaluation e = EvaluateSites(sites, list.IsReserved(row));
+    list.SetText(row, ProxyListModel::ColStatus, e.status);
+    list.SetScore(row, e.score);
+    list.SetText(row, ProxyListModel::ColResult, e.resultText);
+    list.UpdateStatusText();
+    return e.success;
+}
+
+int TimeThreshold(double timeLimit, int siteCount) {
+    int threshold = 0;
+    for (int p = 1; p <= siteCount; ++p)
+        threshold += TruncatedPoints((60.0 - timeLimit) * SiteWeight(p));
+    return threshold;
+}
+
+void FinishVerifyRun(ProxyListModel& list, const VerifySettings& settings, int lastJobSiteCount,
+                     const SwitchSystemProxyFn& switchSystemProxy) {
+    if (settings.deleteFailed)
+        DeleteFailedProxies(list);
+    list.SortList(ProxyListModel::ColStatus, 1);
+    if (settings.resetFavourites)
+        ResetFavourites(list, settings, lastJobSiteCount);
+    if (settings.useBest && list.Count() > 0 && list.Score(0) > 0 && switchSystemProxy)
+        switchSystemProxy(list.GetProxyText(0, false));
+    list.UpdateStatusText();
+}

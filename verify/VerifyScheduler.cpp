@@ -1,0 +1,334 @@
+#include "verify/VerifyScheduler.h"
+
+#include "proxy/ProxyListModel.h"
+#include "res/resource.h"
+#include "util/MessageBox.h"
+#include "verify/CVerifyProxyThread.h"
+#include "verify/VerifyConfig.h"
+#include "verify/VerifyDoneEvent.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+namespace {
+
+const QString kVerifying = QStringLiteral("验证中...");
+const QString kNotVerified = QStringLiteral("未验证");
+const QString kCreateFailedText = QStringLiteral("创建验证线程中发生异常");
+const QString kCreateFailedCaption = QStringLiteral("验证失败");
+
+} // namespace
+
+VerifyScheduler::VerifyScheduler(ProxyListModel& list, VerifyConfig& config, QObject* parent)
+    : QObject(parent), m_list(list), m_config(config) {
+    m_jobRow.fill(-1);
+    m_list.SetVerifyCounters(this);
+    // New rows are selected by the list; a burst of additions is verified 5 s after the last one.
+    connect(&m_list, &ProxyListModel::proxyAdded, this, [this] {
+        if (m_config.settings().verifyNew)
+            Timer(IDT_VERIFY_NEW)->start(kVerifyNewDelayMs);
+    });
+}
+
+VerifyScheduler::~VerifyScheduler() {
+    ReleaseWorkers();
+    m_list.SetVerifyCounters(nullptr);
+}
+
+QTimer* VerifyScheduler::Timer(int timerId) {
+    QTimer*& timer = m_timers[timerId];
+    if (timer)
+        return timer;
+    timer = new QTimer(this);
+    timer->setSingleShot(true);
+    if (timerId == IDT_VERIFY_NEW) {
+        connect(timer, &QTimer::timeout, this, &VerifyScheduler::VerifySelected);
+    } else {
+        const int slot = timerId - IDT_VERIFY_WATCHDOG_BASE;
+        connect(timer, &QTimer::timeout, this, [this, slot] { OnVerifyWatchdog(slot); });
+    }
+    return timer;
+}
+
+bool VerifyScheduler::IsTimerActive(int timerId) const {
+    const QTimer* timer = m_timers.value(timerId);
+    return timer && timer->isActive();
+}
+
+int VerifyScheduler::TimerInterval(int timerId) const {
+    const QTimer* timer = m_timers.value(timerId);
+    return timer ? timer->interval() : 0;
+}
+
+CVerifyProxyThread* VerifyScheduler::Worker(int slot) const {
+    return slot >= 0 && slot < kMaxWorkers ? m_workers[size_t(slot)] : nullptr;
+}
+
+int VerifyScheduler::WorkerCount() const {
+    return int(std::count_if(m_workers.cbegin(), m_workers.cend(), [](auto* w) { return w != nullptr; }));
+}
+
+int VerifyScheduler::ThreadLimit() const {
+    return std::clamp(m_config.settings().threads, 0, kMaxWorkers);
+}
+
+void VerifyScheduler::VerifyAll() {
+    StartRun(RunKind::All);
+}
+
+void VerifyScheduler::VerifySelected() {
+    StartRun(RunKind::Selected);
+}
+
+void VerifyScheduler::SelectFavourites() {
+    for (int row = 0; row < m_list.Count(); ++row)
+        m_list.SetSelected(row, m_list.IsChecked(row));
+}
+
+bool VerifyScheduler::RowEligible(int row) const {
+    return m_verifyAllMode != 0 || m_list.IsSelected(row);
+}
+
+void VerifyScheduler::StartRun(RunKind kind) {
+    if (m_runningJobs != 0)
+        return; // a run is in progress
+    Timer(IDT_VERIFY_NEW)->stop();
+    const int rowCount = m_list.Count();
+    const QList<int> selected = kind == RunKind::Selected ? m_list.SelectedRows() : QList<int>{};
+    if (kind == RunKind::Selected && selected.isEmpty())
+        return;
+    m_nextRow = kind == RunKind::Selected ? selected.first() : 0;
+    if (rowCount == 0 || m_config.sites().isEmpty() || m_config.EnabledSiteCount() == 0)
+        return;
+
+    Q_EMIT BeginVerifyUi();
+    // The mode decides which rows the hand-out considers, so it is set before the first job.
+    m_verifyAllMode = kind == RunKind::All ? 1 : 0;
+    const int candidates = kind == RunKind::All ? rowCount : int(selected.size());
+    const int workers = std::min(candidates, ThreadLimit());
+    for (int slot = 0; slot < workers; ++slot) {
+        if (!EnsureWorker(slot)) {
+            if (kind == RunKind::All)
+                EndRun();
+            else
+                StopVerify();
+            return;
+        }
+    }
+
+    QList<int> started;
+    for (int slot = 0; slot < workers; ++slot) {
+        while (m_nextRow < rowCount) {
+            const int row = m_nextRow;
+            if (!RowEligible(row) || !LoadJob(slot, row)) {
+                m_nextRow = std::max(m_nextRow, row + 1);
+                continue;
+            }
+            if (!StartWorkerThread(slot))
+                continue; // costs this row's attempt; the next row is tried for the same slot
+            MarkHandedOut(slot, row);
+            started << slot;
+            break;
+        }
+    }
+    m_remainingCount = candidates;
+    m_verifiedCount = 0;
+    m_availableCount = 0;
+    for (int slot : started)
+        m_workers[size_t(slot)]->PostStart();
+
+    // Rows whose proxy text is refused get no job. When no row got one, no report will ever come:
+    // end the run at once instead of leaving the controls disabled (no end-of-run action runs).
+    // With no worker at all (a threads setting of 0) the run stays open until the user stops it.
+    if (workers > 0 && started.isEmpty())
+        EndRun();
+    m_list.UpdateStatusText();
+}
+
+bool VerifyScheduler::EnsureWorker(int slot) {
+    if (m_workers[size_t(slot)])
+        return true;
+    CVerifyProxyThread* worker = new (std::nothrow) CVerifyProxyThread();
+    if (!worker) {
+        ShowMessageBox(kCreateFailedText, kCreateFailedCaption, MB_OK);
+        return false;
+    }
+    if (m_workerTimeouts)
+        worker->SetTimeouts(*m_workerTimeouts);
+    m_workers[size_t(slot)] = worker;
+    return true;
+}
+
+bool VerifyScheduler::LoadJob(int slot, int row) {
+    CVerifyProxyThread* worker = m_workers[size_t(slot)];
+    const QString text = m_list.GetProxyText(row, false);
+    worker->SetReportTarget(this, WM_VERIFY_DONE, slot, row);
+    m_nextRow = row + 1;
+    if (!worker->SetProxy(text))
+        return false;
+    worker->ClearSites();
+    int offered = 0;
+    for (const DestinationSite& site : m_config.sites()) {
+        if (!site.enabled)
+            continue;
+        worker->AddSite(site.url, site.verifyString);
+        ++offered;
+    }
+    m_offeredSites[size_t(slot)] = offered;
+    return true;
+}
+
+bool VerifyScheduler::StartWorkerThread(int slot) {
+    CVerifyProxyThread* worker = m_workers[size_t(slot)];
+    if (!worker->isRunning())
+        worker->start();
+    return worker->isRunning();
+}
+
+void VerifyScheduler::MarkHandedOut(int slot, int row) {
+    m_list.SetText(row, ProxyListModel::ColStatus, kVerifying);
+    m_jobRow[size_t(slot)] = row;
+    StartWatchdog(slot);
+    ++m_runningJobs;
+}
+
+void VerifyScheduler::StartWatchdog(int slot) {
+    const qint64 period = qint64(m_watchdogMsPerSite) * m_offeredSites[size_t(slot)];
+    Timer(IDT_VERIFY_WATCHDOG_BASE + slot)->start(int(std::clamp<qint64>(period, 0, INT_MAX)));
+}
+
+bool VerifyScheduler::HandOutNextRow(int slot) {
+    while (m_nextRow < m_list.Count()) {
+        const int row = m_nextRow;
+        if (!RowEligible(row)) {
+            ++m_nextRow;
+            continue;
+        }
+        if (!LoadJob(slot, row))
+            continue;
+        MarkHandedOut(slot, row);
+        Q_EMIT RowHandedOut(row);
+        m_workers[size_t(slot)]->PostStart(); // found by the worker when its report returns
+        return true;
+    }
+    return false;
+}
+
+bool VerifyScheduler::event(QEvent* e) {
+    if (e->type() != VerifyDoneEvent::kType)
+        return QObject::event(e);
+    const auto* report = static_cast<VerifyDoneEvent*>(e);
+    // Only the worker that holds the slot now, for the row it was given, may report: a late report
+    // of an abandoned worker is dropped even when its slot holds a successor.
+    const int slot = report->slot();
+    if (Worker(slot) == nullptr || Worker(slot) != report->worker() ||
+        m_jobRow[size_t(slot)] != report->row())
+        return true;
+    OnVerifyDone(slot, report->row());
+    return true;
+}
+
+void VerifyScheduler::OnVerifyDone(int slot, int row) {
+    if (slot < 0 || slot >= ThreadLimit() || !m_workers[size_t(slot)] || m_jobRow[size_t(slot)] < 0)
+        return;
+    CVerifyProxyThread* worker = m_workers[size_t(slot)];
+    Timer(IDT_VERIFY_WATCHDOG_BASE + slot)->stop();
+    m_jobRow[size_t(slot)] = -1;
+    --m_runningJobs;
+    --m_remainingCount;
+    ++m_verifiedCount;
+
+    // A job in which no site was accepted (every enabled URL refused) reports without sites; it is
+    // evaluated like any other, as a job without success, so that the run can end.
+    QList<SiteOutcome> outcomes;
+    const int siteCount = std::clamp(worker->m_siteCount, 0, kMaxJobSites);
+    for (int i = 0; i < siteCount; ++i)
+        outcomes.append({worker->m_sites[i].result, worker->m_sites[i].seconds});
+    m_lastJobSiteCount = siteCount;
+    if (EvaluateJob(outcomes, m_list, row))
+        ++m_availableCount;
+    m_list.UpdateStatusText();
+
+    HandOutNextRow(slot);
+    if (m_nextRow >= m_list.Count() && m_runningJobs == 0) {
+        EndRun();
+        FinishVerifyRun(m_list, m_config.settings(), m_lastJobSiteCount, m_switchSystemProxy);
+    }
+}
+
+void VerifyScheduler::OnVerifyWatchdog(int slot) {
+    if (slot < 0 || slot >= kMaxWorkers)
+        return;
+    Timer(IDT_VERIFY_WATCHDOG_BASE + slot)->stop();
+    CVerifyProxyThread* stalled = m_workers[size_t(slot)];
+    if (!stalled)
+        return;
+    // The stalled worker's results are its own thread's to write: the replacement job only has
+    // its site count, every site not verified.
+    const int siteCount = std::clamp(stalled->m_siteCount, 0, kMaxJobSites);
+    const int row = m_jobRow[size_t(slot)];
+    stalled->Abandon();
+    m_workers[size_t(slot)] = nullptr;
+
+    if (!EnsureWorker(slot)) {
+        StopVerify();
+        return;
+    }
+    CVerifyProxyThread* fresh = m_workers[size_t(slot)];
+    fresh->SetReportTarget(this, WM_VERIFY_DONE, slot, row);
+    fresh->m_siteCount = siteCount;
+    for (VerifySite& site : fresh->m_sites)
+        site.Reset();
+    if (!StartWorkerThread(slot)) {
+        ShowMessageBox(kCreateFailedText, kCreateFailedCaption, MB_OK);
+        StopVerify();
+        return;
+    }
+    OnVerifyDone(slot, row);
+}
+
+void VerifyScheduler::AbandonSlot(int slot) {
+    CVerifyProxyThread*& worker = m_workers[size_t(slot)];
+    if (!worker)
+        return;
+    worker->PostQuit();
+    worker->Abandon(); // deletes itself once its thread has ended
+    worker = nullptr;
+}
+
+void VerifyScheduler::StopVerify() {
+    for (int slot = 0; slot < kMaxWorkers; ++slot) {
+        // Every job handed out and not reported, whether its worker has begun it or not.
+        const int row = m_jobRow[size_t(slot)];
+        if (row >= 0 && row < m_list.Count())
+            m_list.SetText(row, ProxyListModel::ColStatus, kNotVerified);
+        m_jobRow[size_t(slot)] = -1;
+        AbandonSlot(slot);
+    }
+    m_runningJobs = 0;
+    EndRun();
+    m_list.UpdateStatusText();
+}
+
+void VerifyScheduler::EndRun() {
+    for (int slot = 0; slot < kMaxWorkers; ++slot) {
+        if (QTimer* timer = m_timers.value(IDT_VERIFY_WATCHDOG_BASE + slot))
+            timer->stop();
+        m_jobRow[size_t(slot)] = -1;
+        AbandonSlot(slot);
+    }
+    Q_EMIT EndVerifyRun();
+}
+
+void VerifyScheduler::ReleaseWorkers() {
+    for (int slot = 0; slot < kMaxWorkers; ++slot) {
+        if (QTimer* timer = m_timers.value(IDT_VERIFY_WATCHDOG_BASE + slot))
+            timer->stop();
+        m_jobRow[size_t(slot)] = -1;
+        AbandonSlot(slot);
+    }
+    m_runningJobs = 0;
+}

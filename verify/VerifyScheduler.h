@@ -1,0 +1,109 @@
+#pragma once
+// Runs a verification over the proxy list: hands one row at a time to each worker of a pool of up
+// to 200, hands the next row to a worker inside the handling of its report, watches every job with
+// a timer (120 s per offered site) and ends the run when every row was handed out and every job
+// has reported. Everything here runs on the user-interface thread; the user interface only
+// follows the two signals and lets the counters show in the list's status line.
+#include "proxy/IVerifyCounters.h"
+#include "util/InternetClient.h"
+#include "verify/VerifyEvaluation.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <array>
+#include <optional>
+
+class CVerifyProxyThread;
+class ProxyListModel;
+class QTimer;
+class VerifyConfig;
+
+class VerifyScheduler : public QObject, public IVerifyCounters {
+    Q_OBJECT
+public:
+    static constexpr int kMaxWorkers = 200;
+    static constexpr int kWatchdogMsPerSite = 120000;
+    static constexpr int kVerifyNewDelayMs = 5000;
+
+    VerifyScheduler(ProxyListModel& list, VerifyConfig& config, QObject* parent = nullptr);
+    // Abandons every worker still present; never waits for one.
+    ~VerifyScheduler() override;
+
+    void VerifyAll();
+    void VerifySelected();
+    void SelectFavourites();
+    void StopVerify();
+    // The program is ending: every worker is told to end and is released, without waiting.
+    void ReleaseWorkers();
+
+    // A worker's report (also called by the watchdog for the job it replaced).
+    void OnVerifyDone(int slot, int row);
+    void OnVerifyWatchdog(int slot);
+
+    // Applies the best proxy at the end of a run; the main window fills it.
+    void SetSwitchSystemProxy(SwitchSystemProxyFn fn) { m_switchSystemProxy = std::move(fn); }
+
+    // IVerifyCounters
+    int runningJobs() const override { return m_runningJobs; }
+    int verifiedCount() const override { return m_verifiedCount; }
+    int availableCount() const override { return m_availableCount; }
+    int remainingCount() const override { return m_remainingCount; }
+    bool IsVerifyAllMode() const { return m_verifyAllMode != 0; }
+
+    // Test seams: the watchdog period per offered site and the workers' probe time-outs.
+    void SetWatchdogMsPerSite(int ms) { m_watchdogMsPerSite = ms; }
+    void SetWorkerTimeouts(const InternetTimeouts& timeouts) { m_workerTimeouts = timeouts; }
+    CVerifyProxyThread* Worker(int slot) const;
+    int WorkerCount() const;
+    bool IsTimerActive(int timerId) const;
+    int TimerInterval(int timerId) const;
+
+Q_SIGNALS:
+    // The dialog disables its list and verify controls (enables stop) ...
+    void BeginVerifyUi();
+    // ... and enables them again (disables stop) when the run ended or was stopped.
+    void EndVerifyRun();
+    // The row that just received a job, for the list view to scroll to.
+    void RowHandedOut(int row);
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    enum class RunKind { All, Selected };
+    void StartRun(RunKind kind);
+    // Creates the worker of an empty slot; false (after the message) when that failed.
+    bool EnsureWorker(int slot);
+    // Loads row `row` into the slot's worker; false when its proxy text is refused.
+    bool LoadJob(int slot, int row);
+    bool StartWorkerThread(int slot);
+    void MarkHandedOut(int slot, int row);
+    // Hands the next eligible row to the slot's running worker; false when none is left.
+    bool HandOutNextRow(int slot);
+    bool RowEligible(int row) const;
+    void AbandonSlot(int slot);
+    void EndRun();
+    QTimer* Timer(int timerId);
+    void StartWatchdog(int slot);
+    int ThreadLimit() const;
+
+    ProxyListModel& m_list;
+    VerifyConfig& m_config;
+    SwitchSystemProxyFn m_switchSystemProxy;
+
+    std::array<CVerifyProxyThread*, kMaxWorkers> m_workers{};
+    std::array<int, kMaxWorkers> m_jobRow{};       // row of the job handed to the slot, -1 none
+    std::array<int, kMaxWorkers> m_offeredSites{}; // enabled sites offered to the slot's job
+    int m_runningJobs = 0;
+    int m_nextRow = 0;
+    int m_verifyAllMode = 1;
+    int m_verifiedCount = 0;
+    int m_remainingCount = 0;
+    int m_availableCount = 0;
+    int m_lastJobSiteCount = 0;
+
+    QHash<int, QTimer*> m_timers; // by timer number: IDT_VERIFY_NEW, IDT_VERIFY_WATCHDOG_BASE + slot
+    int m_watchdogMsPerSite = kWatchdogMsPerSite;
+    std::optional<InternetTimeouts> m_workerTimeouts;
+};
