@@ -1,0 +1,252 @@
+#include "DownloadFile.h"
+
+#include "DownloadProxy.h"
+#include "IDownloadProgressView.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <chrono>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// Without a time-out of their own a stalled server would hold the one download slot for ever;
+// these match the usual defaults of a system's HTTP stack.
+constexpr long kConnectTimeoutSeconds = 60;
+constexpr long kStallSeconds = 60;
+constexpr long kMaxRedirects = 10;
+constexpr std::uint32_t kMinimumElapsedMs = 10;
+
+QMutex& clockMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+DownloadClock& clockOverride() {
+    static DownloadClock clock;
+    return clock;
+}
+
+std::uint32_t systemMilliseconds() {
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlHandleDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct CurlListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+class Transfer {
+public:
+    Transfer(CURL* curl, IDownloadProgressView* window, int textControlId, int progressControlId,
+             const QString& localPath, const std::atomic_bool* cancel, DownloadClock clock)
+        : m_curl(curl), m_window(window), m_textControlId(textControlId),
+          m_progressControlId(progressControlId), m_cancel(cancel), m_clock(std::move(clock)) {
+        m_file.setFileName(localPath);
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* self) {
+        return static_cast<Transfer*>(self)->writeBlock(data, size * count);
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+        static_cast<Transfer*>(self)->noteHeaderLine(QByteArray::fromRawData(data, qsizetype(size * count)));
+        return size * count;
+    }
+
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<Transfer*>(self)->cancelled() ? 1 : 0;
+    }
+
+    // Maps what libcurl and the callbacks saw to the result code.
+    int finish(CURLcode code) {
+        if (code == CURLE_OK) {
+            if (!m_file.isOpen() && !openLocalFile())
+                return kDownloadCreateFailed; // an empty body still creates the file
+            m_file.close();
+            return m_file.error() == QFileDevice::NoError ? kDownloadOk : kDownloadReadFailed;
+        }
+        switch (m_failure) {
+        case Failure::Create:
+            return kDownloadCreateFailed;
+        case Failure::Write:
+        case Failure::TooLarge:
+            return kDownloadReadFailed;
+        case Failure::None:
+            break;
+        }
+        if (!m_file.isOpen() && !m_replyStarted)
+            return kDownloadOpenFailed;
+        if (!m_file.isOpen() && !openLocalFile())
+            return kDownloadCreateFailed;
+        return kDownloadReadFailed; // the reply broke off after it began; what arrived stays
+    }
+
+private:
+    enum class Failure { None, Create, Write, TooLarge };
+
+    bool cancelled() const { return m_cancel && m_cancel->load(); }
+
+    // The URL is open once the final reply's head is complete: create the file, take the length
+    // and start the clock, as a transfer that opens and then reads does.
+    bool openLocalFile() {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            m_failure = Failure::Create;
+            return false;
+        }
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+            length > 0 && length <= curl_off_t(UINT32_MAX))
+            m_total = static_cast<std::uint32_t>(length);
+        m_start = m_clock();
+        m_elapsed = kMinimumElapsedMs;
+        return true;
+    }
+
+    size_t writeBlock(const char* data, size_t size) {
+        if (cancelled())
+            return 0;
+        if (!m_file.isOpen() && !openLocalFile())
+            return 0;
+        const std::int64_t room = kDownloadMaxBodySize - std::int64_t(m_received);
+        const size_t kept = std::int64_t(size) > room ? size_t(room) : size;
+        if (kept > 0 && m_file.write(data, qint64(kept)) != qint64(kept)) {
+            m_failure = Failure::Write;
+            return 0;
+        }
+        m_received += static_cast<std::uint32_t>(kept);
+        showProgress();
+        if (kept < size) {
+            m_failure = Failure::TooLarge;
+            return 0;
+        }
+        const std::uint32_t elapsed = m_clock() - m_start;
+        m_elapsed = elapsed == 0 ? kMinimumElapsedMs : elapsed;
+        return size;
+    }
+
+    void showProgress() {
+        if (!m_window)
+            return;
+        if (m_total != 0 && m_progressControlId != 0)
+            m_window->SetProgressPosition(m_progressControlId,
+                                          int(std::uint64_t(m_received) * 100 / m_total));
+        m_window->SetControlText(m_textControlId, DownloadProgressText(m_received, m_total, m_elapsed));
+    }
+
+    void noteHeaderLine(const QByteArray& line) {
+        if (line.startsWith("HTTP/")) {
+            m_replyStarted = false;
+            return;
+        }
+        if (line != "\r\n" && line != "\n")
+            return;
+        long status = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+        char* redirect = nullptr;
+        curl_easy_getinfo(m_curl, CURLINFO_REDIRECT_URL, &redirect);
+        const bool followed = status / 100 == 3 && redirect != nullptr;
+        m_replyStarted = status >= 200 && !followed;
+    }
+
+    CURL* m_curl;
+    IDownloadProgressView* m_window;
+    int m_textControlId;
+    int m_progressControlId;
+    const std::atomic_bool* m_cancel;
+    DownloadClock m_clock;
+    QFile m_file;
+    Failure m_failure = Failure::None;
+    bool m_replyStarted = false; // the head of the final reply is complete
+    std::uint32_t m_total = 0;
+    std::uint32_t m_received = 0;
+    std::uint32_t m_start = 0;
+    std::uint32_t m_elapsed = kMinimumElapsedMs;
+};
+
+} // namespace
+
+void SetDownloadClock(DownloadClock clock) {
+    QMutexLocker lock(&clockMutex());
+    clockOverride() = std::move(clock);
+}
+
+std::uint32_t DownloadClockNow() {
+    QMutexLocker lock(&clockMutex());
+    return clockOverride() ? clockOverride()() : systemMilliseconds();
+}
+
+QString DownloadProgressText(std::uint32_t received, std::uint32_t total, std::uint32_t elapsedMs) {
+    const double speed = double(received) / (double(elapsedMs) * 0.001) / 1024.0;
+    return QString::asprintf("%d KB / %d KB @ %1.1f KB/s", int(received / 1024), int(total / 1024), speed);
+}
+
+int DownloadFile(IDownloadProgressView* window, int textControlId, int progressControlId, const QString& url,
+                 const QString& localPath) {
+    return DownloadFile(window, textControlId, progressControlId, url, localPath, nullptr);
+}
+
+int DownloadFile(IDownloadProgressView* window, int textControlId, int progressControlId, const QString& url,
+                 const QString& localPath, const std::atomic_bool* cancel) {
+    initialiseCurlOnce();
+    std::unique_ptr<CURL, CurlHandleDeleter> curl(curl_easy_init());
+    if (!curl)
+        return kDownloadNoSession;
+
+    const QByteArray agent = "Agent" + QByteArray::number(DownloadClockNow());
+    const QByteArray address = url.toUtf8();
+    const QByteArray proxy = DownloadProxyUrl().toUtf8();
+    curl_slist* headerLines = nullptr;
+    for (const char* line : {"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache"}) {
+        curl_slist* grown = curl_slist_append(headerLines, line);
+        if (!grown) {
+            curl_slist_free_all(headerLines);
+            return kDownloadNoSession;
+        }
+        headerLines = grown;
+    }
+    const std::unique_ptr<curl_slist, CurlListDeleter> headers(headerLines);
+
+    Transfer transfer(curl.get(), window, textControlId, progressControlId, localPath, cancel,
+                      [] { return DownloadClockNow(); });
+    CURL* h = curl.get();
+    curl_easy_setopt(h, CURLOPT_URL, address.constData());
+    curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    // Only network schemes: a list address comes from settings and downloaded files, and must never
+    // read a local file or talk to some other service.
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // An empty proxy also keeps libcurl from taking one from the environment.
+    curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData());
+    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, long(kDownloadBlockSize));
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+
+    return transfer.finish(curl_easy_perform(h));
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Fetches one URL into a local file, byte for byte, showing the progress in a window.
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class IDownloadProgressView;
+
+// Result codes of DownloadFile.
+constexpr int kDownloadOk = 0;           // the whole body was received and written
+constexpr int kDownloadOpenFailed = 1;   // the URL could not be opened (connection, name, protocol)
+constexpr int kDownloadCreateFailed = 2; // the local file could not be created
+constexpr int kDownloadReadFailed = 3;   // the transfer broke off; the part written stays in the file
+constexpr int kDownloadNoSession = 4;    // no network session could be set up
+
+// The body is read and written in blocks of at most this size; memory does not grow with the file.
+constexpr int kDownloadBlockSize = 16384;
+// A body larger than this is cut off with kDownloadReadFailed, so that a hostile server cannot
+// fill the disk; the first kDownloadMaxBodySize bytes stay in the file.
+constexpr std::int64_t kDownloadMaxBodySize = 64 * 1024 * 1024;
+
+// Downloads `url` into `localPath` (created or truncated) and returns a result code above. The agent
+// is "Agent<milliseconds>", the request carries "Accept: */*" and asks every cache to be bypassed,
+// and the program's preconfigured proxy is used (DownloadProxyUrl). The HTTP status is not examined:
+// whatever body comes is stored. When `window` is given, after every block its control
+// `textControlId` shows "%d KB / %d KB @ %1.1f KB/s" (received, total or 0 when the length is
+// unknown, average speed) and, when the length is known and `progressControlId` is not 0, that
+// progress bar shows the percentage. The calls to `window` are made on the calling thread.
+int DownloadFile(IDownloadProgressView* window, int textControlId, int progressControlId, const QString& url,
+                 const QString& localPath);
+// As above; the transfer stops with kDownloadReadFailed (or kDownloadOpenFailed before the reply)
+// as soon as `*cancel` becomes true.
+int DownloadFile(IDownloadProgressView* window, int textControlId, int progressControlId, const QString& url,
+                 const QString& localPath, const std::atomic_bool* cancel);
+
+// The millisecond clock of the downloads (the agent number and the speed): milliseconds since the
+// system started, in 32 bits. Tests replace it; an empty function restores the system clock.
+using DownloadClock = std::function<std::uint32_t()>;
+void SetDownloadClock(DownloadClock clock);
+std::uint32_t DownloadClockNow();
+
+// The progress line shown after a block: received and total in bytes, elapsed in milliseconds.
+QString DownloadProgressText(std::uint32_t received, std::uint32_t total, std::uint32_t elapsedMs);

@@ -1,0 +1,20 @@
+#pragma once
+// WM_DOWNLOAD_FINISHED: the progress dialog tells its owner that a download job has ended.
+#include "res/resource.h"
+
+#include <QEvent>
+
+class DownloadFinishedEvent : public QEvent {
+public:
+    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(WM_DOWNLOAD_FINISHED);
+
+    DownloadFinishedEvent(int result, int interactive)
+        : QEvent(kType), m_result(result), m_interactive(interactive) {}
+
+    int result() const { return m_result; }           // the result code of DownloadFile
+    int interactive() const { return m_interactive; } // 1 when the user started the job
+
+private:
+    int m_result;
+    int m_interactive;
+};

@@ -1,0 +1,5 @@
+#include "DownloadProxy.h"
+
+QString DownloadProxyUrl() {
+    return {};
+}
