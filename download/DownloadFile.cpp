@@ -196,11 +196,11 @@ QString DownloadProgressText(std::uint32_t received, std::uint32_t total, std::u
 
 int DownloadFile(IDownloadProgressView* window, int textControlId, int progressControlId, const QString& url,
                  const QString& localPath) {
-    return DownloadFile(window, textControlId, progressControlId, url, localPath, nullptr);
+    return DownloadFile(window, textControlId, progressControlId, url, localPath, DownloadOptions{});
 }
 
 int DownloadFile(IDownloadProgressView* window, int textControlId, int progressControlId, const QString& url,
-                 const QString& localPath, const std::atomic_bool* cancel) {
+                 const QString& localPath, const DownloadOptions& options) {
     initialiseCurlOnce();
     std::unique_ptr<CURL, CurlHandleDeleter> curl(curl_easy_init());
     if (!curl)
@@ -208,7 +208,7 @@ int DownloadFile(IDownloadProgressView* window, int textControlId, int progressC
 
     const QByteArray agent = "Agent" + QByteArray::number(DownloadClockNow());
     const QByteArray address = url.toUtf8();
-    const QByteArray proxy = DownloadProxyUrl().toUtf8();
+    const QByteArray proxy = (options.proxyUrl ? *options.proxyUrl : DownloadProxyUrl(url)).toUtf8();
     curl_slist* headerLines = nullptr;
     for (const char* line : {"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache"}) {
         curl_slist* grown = curl_slist_append(headerLines, line);
@@ -220,7 +220,7 @@ int DownloadFile(IDownloadProgressView* window, int textControlId, int progressC
     }
     const std::unique_ptr<curl_slist, CurlListDeleter> headers(headerLines);
 
-    Transfer transfer(curl.get(), window, textControlId, progressControlId, localPath, cancel,
+    Transfer transfer(curl.get(), window, textControlId, progressControlId, localPath, options.cancel,
                       [] { return DownloadClockNow(); });
     CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, address.constData());

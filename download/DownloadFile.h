@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class IDownloadProgressView;
 
@@ -30,10 +31,16 @@ constexpr std::int64_t kDownloadMaxBodySize = 64 * 1024 * 1024;
 // progress bar shows the percentage. The calls to `window` are made on the calling thread.
 int DownloadFile(IDownloadProgressView* window, int textControlId, int progressControlId, const QString& url,
                  const QString& localPath);
-// As above; the transfer stops with kDownloadReadFailed (or kDownloadOpenFailed before the reply)
-// as soon as `*cancel` becomes true.
+struct DownloadOptions {
+    // The transfer stops (kDownloadReadFailed, or kDownloadOpenFailed before the reply) as soon as
+    // this becomes true.
+    const std::atomic_bool* cancel = nullptr;
+    // The libcurl proxy URL to use (empty: direct) instead of DownloadProxyUrl(url); a caller that
+    // runs the transfer on another thread reads the desktop's settings on its own thread first.
+    std::optional<QString> proxyUrl;
+};
 int DownloadFile(IDownloadProgressView* window, int textControlId, int progressControlId, const QString& url,
-                 const QString& localPath, const std::atomic_bool* cancel);
+                 const QString& localPath, const DownloadOptions& options);
 
 // The millisecond clock of the downloads (the agent number and the speed): milliseconds since the
 // system started, in 32 bits. Tests replace it; an empty function restores the system clock.

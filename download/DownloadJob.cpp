@@ -2,6 +2,7 @@
 
 #include "DownloadFile.h"
 #include "DownloadFinishedEvent.h"
+#include "DownloadProxy.h"
 #include "IDownloadProgressView.h"
 #include "res/resource.h"
 
@@ -39,7 +40,7 @@ private:
 
 DownloadJob::DownloadJob(QObject* parent) : QObject(parent) {
     m_startTimer.setSingleShot(true);
-    m_startTimer.setInterval(kStartDelayMs);
+    m_startTimer.setInterval(PERIOD_RUN_DOWNLOAD_MS);
     connect(&m_startTimer, &QTimer::timeout, this, &DownloadJob::RunJob);
 }
 
@@ -69,9 +70,12 @@ void DownloadJob::RunJob() {
     const QString localPath = m_localPath;
     Q_EMIT transferStarted(url, localPath);
 
+    DownloadOptions options;
+    options.cancel = &m_cancel;
+    options.proxyUrl = DownloadProxyUrl(url); // the desktop's settings are read on this thread
     auto view = m_view ? std::make_shared<QueuedProgressView>(this, m_view) : nullptr;
-    m_thread = std::thread([this, view, url, localPath, interactive] {
-        const int result = DownloadFile(view.get(), IDC_DL_PROGRESS_TEXT, 0, url, localPath, &m_cancel);
+    m_thread = std::thread([this, view, url, localPath, interactive, options] {
+        const int result = DownloadFile(view.get(), IDC_DL_PROGRESS_TEXT, 0, url, localPath, options);
         QMetaObject::invokeMethod(
             this, [this, result, interactive] { OnTransferDone(result, interactive); }, Qt::QueuedConnection);
     });

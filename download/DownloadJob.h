@@ -21,8 +21,6 @@ class IDownloadProgressView;
 class DownloadJob : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kStartDelayMs = 200;
-
     explicit DownloadJob(QObject* parent = nullptr);
     // Stops a running transfer and waits for its thread; nothing is reported then.
     ~DownloadJob() override;
