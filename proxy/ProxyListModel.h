@@ -6,6 +6,8 @@
 #include <QItemSelectionModel>
 #include <QString>
 
+#include <vector>
+
 class IVerifyCounters;
 
 class ProxyListModel : public QAbstractTableModel {
@@ -13,6 +15,12 @@ class ProxyListModel : public QAbstractTableModel {
 public:
     enum Column { ColHost = 0, ColPort, ColType, ColStatus, ColDescription, ColResult, ColumnCount };
     enum AddResult { AddRejected = -1, AddDuplicate = 0, AddAdded = 1 };
+    enum Role { ScoreRole = Qt::UserRole }; // the row's score, from any column
+
+    // The marker that begins a reserved entry's description.
+    static QString ReservedMarker();
+    // The column's initial width in pixels in the manager's list view.
+    static int ColumnWidth(int column);
 
     explicit ProxyListModel(QObject* parent = nullptr);
     ~ProxyListModel() override;
@@ -36,10 +44,14 @@ public:
     void SortList(int column, int directionFlag);
     void MoveRow(int source, int target);
     int SortState(int column) const; // 0 unsorted, 1 after flag 1, 2 after flag 0
+    // A header click: flag 1 when the column's state is 0 or 2, flag 0 when it is 1.
+    void SortByHeaderClick(int column);
 
     // Field access by row.
     int Count() const;
     QString Text(int row, int column) const;
+    // Host, port and type are the entry's identity and keep the texts AddProxy gave them; the other
+    // columns take any text.
     void SetText(int row, int column, const QString& text);
     bool IsChecked(int row) const;
     void SetChecked(int row, bool checked); // runs the check-change rule
@@ -50,7 +62,7 @@ public:
     QList<int> SelectedRows() const; // ascending
     QItemSelectionModel* selectionModel() const;
 
-    int FavouriteCount() const;          // m_favouriteCount
+    int FavouriteCount() const;                      // m_favouriteCount
     bool ContainsKey(const QString& proxyKey) const; // m_proxyKeySet
 
     void SetVerifyCounters(const IVerifyCounters* counters);
@@ -64,10 +76,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 Q_SIGNALS:
-    void proxyAdded();                          // every AddProxy that appended an entry
+    void proxyAdded();                           // every AddProxy that appended an entry
     void statusTextChanged(const QString& text); // from UpdateStatusText
 
 private:
+    void flushPendingSelection() const;
+    void setDescription(int row, const QString& description);
+    void applyOrder(const std::vector<int>& order);
+
     struct Impl;
     Impl* d;
 };

@@ -1,0 +1,562 @@
+#include "proxy/ProxyListModel.h"
+
+#include "proxy/IVerifyCounters.h"
+#include "proxy/NaturalCompare.h"
+#include "proxy/ProxyParser.h"
+#include "res/StringTable.h"
+#include "util/IpLocation.h"
+#include "util/TextRules.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+const QString kNotVerified = LoadResString(IDS_NOT_VERIFIED);
+const QString kListCaption = LoadResString(IDS_PROXY_LIST);
+const QString kReservedMarker = LoadResString(IDS_RESERVED_MARKER);
+
+// Fills the "%d" fields of a string-table text in order.
+QString formatCounts(const QString& format, std::initializer_list<int> values) {
+    QString text = format;
+    qsizetype from = 0;
+    for (int value : values) {
+        const qsizetype at = text.indexOf(QStringLiteral("%d"), from);
+        if (at < 0)
+            break;
+        const QString number = QString::number(value);
+        text.replace(at, 2, number);
+        from = at + number.size();
+    }
+    return text;
+}
+
+struct ColumnInfo {
+    const char16_t* header;
+    int width;
+};
+
+constexpr std::array<ColumnInfo, ProxyListModel::ColumnCount> kColumns = {{
+    {u"代理服务器地址", 115},
+    {u"端口", 45},
+    {u"类型", 50},
+    {u"验证状态", 100},
+    {u"说明", 100},
+    {u"验证结果", 300},
+}};
+
+struct Entry {
+    std::array<QString, ProxyListModel::ColumnCount> texts;
+    QString key; // MakeProxyKey of host, port and type
+    int score = -1;
+    bool checked = false;
+};
+
+QString proxyText(const Entry& entry, bool withDescription) {
+    QString text = entry.texts[ProxyListModel::ColHost] + u':' + entry.texts[ProxyListModel::ColPort];
+    if (!entry.texts[ProxyListModel::ColType].isEmpty())
+        text += u'@' + entry.texts[ProxyListModel::ColType];
+    if (withDescription && !entry.texts[ProxyListModel::ColDescription].isEmpty())
+        text += QStringLiteral(" ;") + entry.texts[ProxyListModel::ColDescription];
+    return text;
+}
+
+// The order in which the insertion sort over the score column leaves the rows: a row with a
+// negative score is never moved itself, rows of higher score are moved in front of it.
+// Flag 1: the rows of score >= 0 by descending score, a later row in front of an earlier one of
+// equal score, then the negative rows in their order.
+// Flag 0: the rows of score >= 0 by ascending score, equal scores in their order; a negative row k
+// ends after every row of score >= 0 that stood above it and after every later row whose score is
+// below the highest score M that stood above it (the rows of lower score are inserted in front of
+// that row), that is after the first (count of scores < M) + (rows above k of score M) of them.
+std::vector<int> scoreOrder(const std::vector<int>& scores, bool descending) {
+    std::vector<int> ranked;
+    std::vector<int> negative;
+    for (int row = 0; row < int(scores.size()); ++row)
+        (scores[size_t(row)] < 0 ? negative : ranked).push_back(row);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [&](int a, int b) { return scores[size_t(a)] < scores[size_t(b)]; });
+    std::vector<int> order;
+    order.reserve(scores.size());
+    if (descending) {
+        order.assign(ranked.rbegin(), ranked.rend());
+        order.insert(order.end(), negative.begin(), negative.end());
+        return order;
+    }
+
+    std::vector<int> rankedScores(ranked.size());
+    for (size_t i = 0; i < ranked.size(); ++i)
+        rankedScores[i] = scores[size_t(ranked[i])];
+    int highest = -1;     // highest score >= 0 above the current row
+    int highestAbove = 0; // rows above the current row that have that score
+    size_t placed = 0;
+    for (int row = 0; row < int(scores.size()); ++row) {
+        const int score = scores[size_t(row)];
+        if (score >= 0) {
+            if (score > highest) {
+                highest = score;
+                highestAbove = 0;
+            }
+            if (score == highest)
+                ++highestAbove;
+            continue;
+        }
+        size_t before = 0;
+        if (highest >= 0) {
+            before = size_t(std::lower_bound(rankedScores.begin(), rankedScores.end(), highest) -
+                            rankedScores.begin()) +
+                     size_t(highestAbove);
+        }
+        for (; placed < before; ++placed)
+            order.push_back(ranked[placed]);
+        order.push_back(row);
+    }
+    for (; placed < ranked.size(); ++placed)
+        order.push_back(ranked[placed]);
+    return order;
+}
+
+// The insertion sort over a text column with CompareNatural: flag 1 is the stable ascending
+// order; with flag 0 every row moves in front of the first row it is not below, which gives the
+// exact reverse of the stable ascending order.
+std::vector<int> textOrder(const std::vector<NaturalSortKey>& keys, bool ascending) {
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    if (!ascending)
+        std::reverse(order.begin(), order.end());
+    return order;
+}
+
+} // namespace
+
+struct ProxyListModel::Impl {
+    std::vector<std::unique_ptr<Entry>> rows;
+    // m_proxyKeySet: the key of every entry, each once, with the entry that has it.
+    QHash<QString, Entry*> m_proxyKeySet;
+    int m_favouriteCount = 0;
+    std::array<int, ColumnCount> sortState{};
+    const IVerifyCounters* counters = nullptr;
+    QString statusText = kListCaption;
+    QItemSelectionModel* selection = nullptr;
+    // Appended rows from this one to the end are still to be selected: selecting them one by one
+    // costs the selection model time in proportion to its ranges, so a burst of additions is
+    // selected as one range, before anything reads the selection and when control returns to the
+    // event loop.
+    int pendingSelectionFrom = -1;
+    bool flushQueued = false;
+
+    bool valid(int row) const { return row >= 0 && row < int(rows.size()); }
+};
+
+ProxyListModel::ProxyListModel(QObject* parent) : QAbstractTableModel(parent), d(new Impl) {
+    d->selection = new QItemSelectionModel(this, this);
+}
+
+ProxyListModel::~ProxyListModel() {
+    delete d;
+}
+
+QString ProxyListModel::ReservedMarker() {
+    return kReservedMarker;
+}
+
+int ProxyListModel::ColumnWidth(int column) {
+    return column >= 0 && column < ColumnCount ? kColumns[size_t(column)].width : 0;
+}
+
+void ProxyListModel::flushPendingSelection() const {
+    if (d->pendingSelectionFrom < 0)
+        return;
+    const int from = d->pendingSelectionFrom;
+    d->pendingSelectionFrom = -1;
+    if (from < int(d->rows.size())) {
+        const QItemSelection range(index(from, 0), index(int(d->rows.size()) - 1, ColumnCount - 1));
+        d->selection->select(range, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+int ProxyListModel::AddProxy(const QString& text, bool favourite) {
+    QString host, port, type, description;
+    if (!ParseProxy(text, host, port, type, description))
+        return AddRejected;
+    const int row = Count();
+    if (description.isEmpty()) {
+        QString region, area;
+        if (LookupIpLocation(host, region, area))
+            description = Trim(region) + u' ' + Trim(area);
+    }
+    const QString lineText = AsciiUpper(QString(host + u':' + port + u'@' + type));
+    const QString key = MakeProxyKey(host, port, type);
+
+    if (const auto found = d->m_proxyKeySet.constFind(key); found != d->m_proxyKeySet.cend()) {
+        // Keys are unique, so the entry holding the key is the only one whose text can equal the
+        // line text; a line without a type ends in "@" and never equals an entry's text.
+        Entry* entry = found.value();
+        if (AsciiEqualsNoCase(proxyText(*entry, false), lineText)) {
+            entry->texts[ColDescription] = description;
+            const auto at =
+                std::find_if(d->rows.begin(), d->rows.end(),
+                             [entry](const std::unique_ptr<Entry>& e) { return e.get() == entry; });
+            const int entryRow = int(at - d->rows.begin());
+            Q_EMIT dataChanged(index(entryRow, ColDescription), index(entryRow, ColDescription));
+        }
+        return AddDuplicate;
+    }
+
+    auto entry = std::make_unique<Entry>();
+    entry->texts[ColHost] = host;
+    entry->texts[ColPort] = port;
+    entry->texts[ColType] = type;
+    entry->texts[ColStatus] = kNotVerified;
+    entry->texts[ColDescription] = description;
+    entry->key = key;
+    d->m_proxyKeySet.insert(key, entry.get());
+    beginInsertRows({}, row, row);
+    d->rows.push_back(std::move(entry));
+    endInsertRows();
+
+    if (d->pendingSelectionFrom < 0)
+        d->pendingSelectionFrom = row;
+    if (!d->flushQueued) {
+        d->flushQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                d->flushQueued = false;
+                flushPendingSelection();
+            },
+            Qt::QueuedConnection);
+    }
+    if (favourite)
+        SetChecked(row, true);
+    Q_EMIT proxyAdded();
+    return AddAdded;
+}
+
+void ProxyListModel::RemoveProxy(int index) {
+    if (!d->valid(index))
+        return;
+    flushPendingSelection();
+    Entry* entry = d->rows[size_t(index)].get();
+    if (const auto found = d->m_proxyKeySet.find(entry->key);
+        found != d->m_proxyKeySet.end() && *found == entry)
+        d->m_proxyKeySet.erase(found);
+    if (entry->checked)
+        --d->m_favouriteCount;
+    beginRemoveRows({}, index, index);
+    d->rows.erase(d->rows.begin() + index);
+    endRemoveRows();
+}
+
+void ProxyListModel::ClearProxies() {
+    beginResetModel();
+    d->rows.clear();
+    d->m_proxyKeySet.clear();
+    d->m_favouriteCount = 0;
+    d->pendingSelectionFrom = -1;
+    endResetModel();
+}
+
+QString ProxyListModel::GetProxyText(int index, bool withDescription) const {
+    return d->valid(index) ? proxyText(*d->rows[size_t(index)], withDescription) : QString();
+}
+
+QString ProxyListModel::GetProxyDescription(int index) const {
+    return d->valid(index) ? d->rows[size_t(index)]->texts[ColDescription] : QString();
+}
+
+bool ProxyListModel::IsReserved(int index) const {
+    return d->valid(index) &&
+           AsciiStartsWithNoCase(d->rows[size_t(index)]->texts[ColDescription], kReservedMarker);
+}
+
+void ProxyListModel::SetReserved(int index, bool on) {
+    if (!d->valid(index))
+        return;
+    const bool reserved = IsReserved(index);
+    const QString& description = d->rows[size_t(index)]->texts[ColDescription];
+    if (!reserved && on) {
+        setDescription(index, kReservedMarker + description);
+        SetChecked(index, true);
+    } else if (reserved && !on) {
+        setDescription(index, description.mid(kReservedMarker.size()));
+    }
+}
+
+void ProxyListModel::setDescription(int row, const QString& description) {
+    d->rows[size_t(row)]->texts[ColDescription] = description;
+    Q_EMIT dataChanged(index(row, ColDescription), index(row, ColDescription));
+}
+
+void ProxyListModel::SetSelectedReserved() {
+    for (int row : SelectedRows())
+        SetReserved(row, true);
+}
+
+void ProxyListModel::SetSelectedFavourite() {
+    // The marker goes first: with the box changed first the check-change rule would tick a
+    // reserved entry again.
+    for (int row : SelectedRows()) {
+        SetReserved(row, false);
+        SetChecked(row, true);
+    }
+    UpdateStatusText();
+}
+
+void ProxyListModel::SetSelectedNormal() {
+    for (int row : SelectedRows()) {
+        SetReserved(row, false);
+        SetChecked(row, false);
+    }
+    UpdateStatusText();
+}
+
+void ProxyListModel::UpdateStatusText() {
+    QString text = kListCaption;
+    if (!d->rows.empty()) {
+        if (d->counters && d->counters->runningJobs() > 0) {
+            text += formatCounts(
+                LoadResString(IDS_STATUS_VERIFYING),
+                {d->counters->verifiedCount(), d->counters->availableCount(), d->counters->remainingCount()});
+        } else {
+            text += formatCounts(LoadResString(IDS_STATUS_TOTALS), {Count(), d->m_favouriteCount});
+        }
+    }
+    d->statusText = text;
+    Q_EMIT statusTextChanged(text);
+}
+
+QString ProxyListModel::StatusText() const {
+    return d->statusText;
+}
+
+void ProxyListModel::SortList(int column, int directionFlag) {
+    if (column < 0 || column >= ColumnCount)
+        return;
+    flushPendingSelection();
+    std::vector<int> order;
+    if (column == ColStatus) {
+        std::vector<int> scores(d->rows.size());
+        for (size_t i = 0; i < d->rows.size(); ++i)
+            scores[i] = d->rows[i]->score;
+        order = scoreOrder(scores, directionFlag != 0);
+    } else {
+        std::vector<NaturalSortKey> keys(d->rows.size());
+        for (size_t i = 0; i < d->rows.size(); ++i)
+            keys[i] = MakeNaturalSortKey(d->rows[i]->texts[size_t(column)]);
+        order = textOrder(keys, directionFlag != 0);
+    }
+    applyOrder(order);
+    d->sortState.fill(0);
+    d->sortState[size_t(column)] = directionFlag != 0 ? 1 : 2;
+}
+
+void ProxyListModel::applyOrder(const std::vector<int>& order) {
+    const bool unchanged = std::is_sorted(order.begin(), order.end());
+    if (unchanged)
+        return;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<std::unique_ptr<Entry>> sorted(order.size());
+    std::vector<int> newRow(order.size());
+    for (size_t position = 0; position < order.size(); ++position) {
+        sorted[position] = std::move(d->rows[size_t(order[position])]);
+        newRow[size_t(order[position])] = int(position);
+    }
+    d->rows = std::move(sorted);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& old : from)
+        to.append(index(newRow[size_t(old.row())], old.column()));
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ProxyListModel::MoveRow(int source, int target) {
+    const int count = Count();
+    if (source < 0 || source >= count || target < 0 || target > count)
+        return;
+    flushPendingSelection();
+    if (!beginMoveRows({}, source, source, {}, target))
+        return; // already in place
+    auto entry = std::move(d->rows[size_t(source)]);
+    d->rows.erase(d->rows.begin() + source);
+    d->rows.insert(d->rows.begin() + (source < target ? target - 1 : target), std::move(entry));
+    endMoveRows();
+}
+
+int ProxyListModel::SortState(int column) const {
+    return column >= 0 && column < ColumnCount ? d->sortState[size_t(column)] : 0;
+}
+
+void ProxyListModel::SortByHeaderClick(int column) {
+    SortList(column, SortState(column) == 1 ? 0 : 1);
+}
+
+int ProxyListModel::Count() const {
+    return int(d->rows.size());
+}
+
+QString ProxyListModel::Text(int row, int column) const {
+    if (!d->valid(row) || column < 0 || column >= ColumnCount)
+        return {};
+    return d->rows[size_t(row)]->texts[size_t(column)];
+}
+
+void ProxyListModel::SetText(int row, int column, const QString& text) {
+    if (!d->valid(row) || column < ColStatus || column >= ColumnCount)
+        return;
+    d->rows[size_t(row)]->texts[size_t(column)] = text;
+    Q_EMIT dataChanged(index(row, column), index(row, column));
+}
+
+bool ProxyListModel::IsChecked(int row) const {
+    return d->valid(row) && d->rows[size_t(row)]->checked;
+}
+
+void ProxyListModel::SetChecked(int row, bool checked) {
+    if (!d->valid(row) || d->rows[size_t(row)]->checked == checked)
+        return;
+    Entry& entry = *d->rows[size_t(row)];
+    entry.checked = checked;
+    if (checked) {
+        ++d->m_favouriteCount;
+    } else if (IsReserved(row)) {
+        // A reserved entry cannot lose its tick: it is ticked again at once, which counts as a
+        // change of its own, and the unticking is then counted.
+        entry.checked = true;
+        ++d->m_favouriteCount;
+        UpdateStatusText();
+        --d->m_favouriteCount;
+    } else {
+        --d->m_favouriteCount;
+    }
+    Q_EMIT dataChanged(index(row, ColHost), index(row, ColHost), {Qt::CheckStateRole});
+    UpdateStatusText();
+}
+
+int ProxyListModel::Score(int row) const {
+    return d->valid(row) ? d->rows[size_t(row)]->score : -1;
+}
+
+void ProxyListModel::SetScore(int row, int score) {
+    if (!d->valid(row))
+        return;
+    d->rows[size_t(row)]->score = score;
+    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1), {ScoreRole});
+}
+
+bool ProxyListModel::IsSelected(int row) const {
+    if (!d->valid(row))
+        return false;
+    flushPendingSelection();
+    return d->selection->isSelected(index(row, 0));
+}
+
+void ProxyListModel::SetSelected(int row, bool selected) {
+    if (!d->valid(row))
+        return;
+    flushPendingSelection();
+    d->selection->select(index(row, 0),
+                         (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                             QItemSelectionModel::Rows);
+}
+
+QList<int> ProxyListModel::SelectedRows() const {
+    flushPendingSelection();
+    QList<int> rows;
+    for (const QItemSelectionRange& range : d->selection->selection()) {
+        if (range.left() != 0)
+            continue;
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+QItemSelectionModel* ProxyListModel::selectionModel() const {
+    flushPendingSelection();
+    return d->selection;
+}
+
+int ProxyListModel::FavouriteCount() const {
+    return d->m_favouriteCount;
+}
+
+bool ProxyListModel::ContainsKey(const QString& proxyKey) const {
+    return d->m_proxyKeySet.contains(proxyKey);
+}
+
+void ProxyListModel::SetVerifyCounters(const IVerifyCounters* counters) {
+    d->counters = counters;
+}
+
+int ProxyListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Count();
+}
+
+int ProxyListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ProxyListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !d->valid(index.row()) || index.column() >= ColumnCount)
+        return {};
+    const Entry& entry = *d->rows[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return entry.texts[size_t(index.column())];
+    case Qt::CheckStateRole:
+        if (index.column() == ColHost)
+            return entry.checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case ScoreRole:
+        return entry.score;
+    default:
+        return {};
+    }
+}
+
+bool ProxyListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || !d->valid(index.row()))
+        return false;
+    if (role == Qt::CheckStateRole && index.column() == ColHost) {
+        SetChecked(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    if (role == ScoreRole) {
+        SetScore(index.row(), value.toInt());
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags ProxyListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    if (index.column() == ColHost)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QVariant ProxyListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && section >= 0 && section < ColumnCount) {
+        if (role == Qt::DisplayRole)
+            return QString::fromUtf16(kColumns[size_t(section)].header);
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return {};
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
