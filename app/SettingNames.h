@@ -68,5 +68,15 @@ inline const QString kBrowserOnly = QStringLiteral("Only visible when using Expl
 inline const QString kTrayIcon = QStringLiteral("Place icon on systray");               // default 1
 
 // --- FlashGet ---
+// FlashGet's own proxy list below HKEY_CURRENT_USER, written by the export and never read.
+inline const QString kFlashGetProxyKey = QStringLiteral("Software\\JetCar\\JetCar\\Proxy");
+// One subkey per exported proxy: "Proxy" and the slot number, counted from 2.
+inline const QString kFlashGetSlotKeyPrefix = QStringLiteral("Software\\JetCar\\JetCar\\Proxy\\Proxy");
+inline const QString kFlashGetCount = QStringLiteral("Count");
+inline const QString kFlashGetTitle = QStringLiteral("Title");
+inline const QString kFlashGetServer = QStringLiteral("Server");
+inline const QString kFlashGetPort = QStringLiteral("Port");
+inline const QString kFlashGetType = QStringLiteral("Type");
+inline const QString kFlashGetFlags = QStringLiteral("Flags");
 
 } // namespace settings

@@ -2,6 +2,7 @@
 
 #include "proxy/IListUrlSink.h"
 #include "proxy/ProxyListModel.h"
+#include "res/StringTable.h"
 #include "util/CodePage936.h"
 #include "util/MessageBox.h"
 #include "util/TextLineReader.h"

@@ -3,6 +3,8 @@
 #include "util/CodePage936.h"
 #include "util/Utf8Validator.h"
 
+#include <QFileInfo>
+
 namespace {
 
 constexpr qsizetype kChunkBytes = 64 * 1024;
@@ -12,6 +14,9 @@ constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
 
 bool TextLineReader::Open(const QString& path) {
     m_file.close();
+    // Only regular files: a device such as /dev/zero never ends.
+    if (!QFileInfo(path).isFile())
+        return false;
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly))
         return false;

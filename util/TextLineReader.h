@@ -13,8 +13,8 @@ public:
     // binary file without line ends cannot make the reader hold it whole.
     static constexpr qsizetype kMaxLineBytes = 1 << 20;
 
-    // Opens the file and decides its encoding (one pass over the file). False when it cannot be
-    // opened or read.
+    // Opens the file and decides its encoding (one pass over the file). False when it is not a
+    // regular file or cannot be opened or read.
     bool Open(const QString& path);
     // The next line without its line end; false at the end of the file or on a read error.
     bool ReadLine(QString& line);

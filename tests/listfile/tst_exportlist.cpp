@@ -1,0 +1,105 @@
+#include "MessageRecorder.h"
+#include "common/TestRegistry.h"
+#include "proxy/ListFile.h"
+#include "proxy/ProxyListModel.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+} // namespace
+
+class TestExportListFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static void Fill(ProxyListModel& model) {
+        QCOMPARE(model.AddProxy(QStringLiteral("10.0.0.1:80"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("10.0.0.2:1080@SOCKS5 ;北京 电信"), true), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("proxy.example:3128@HTTPS ;office"), false), 1);
+    }
+
+private Q_SLOTS:
+    void writesEveryRowWithCrLf() {
+        ProxyListModel model;
+        Fill(model);
+        MessageRecorder boxes;
+        const QString path = m_dir.filePath(QStringLiteral("all.txt"));
+        QVERIFY(ExportListFile(model, path, false));
+        QCOMPARE(ReadAll(path),
+                 QByteArray("10.0.0.1:80\r\n10.0.0.2:1080@SOCKS5\r\nproxy.example:3128@HTTPS\r\n"));
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("成功保存代理服务器信息共3条")});
+        QCOMPARE(boxes.Shown().at(0).caption, QStringLiteral("保存结果"));
+    }
+
+    void selectedOnly_data() {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("nothing selected") << QList<int>{} << QByteArray();
+        QTest::newRow("first and last")
+            << QList<int>{0, 2} << QByteArray("10.0.0.1:80\r\nproxy.example:3128@HTTPS\r\n");
+        QTest::newRow("middle") << QList<int>{1} << QByteArray("10.0.0.2:1080@SOCKS5\r\n");
+    }
+    void selectedOnly() {
+        QFETCH(QList<int>, selected);
+        QFETCH(QByteArray, content);
+        ProxyListModel model;
+        Fill(model);
+        for (int row = 0; row < model.Count(); ++row)
+            model.SetSelected(row, selected.contains(row));
+        const QString path = m_dir.filePath(QStringLiteral("selected.txt"));
+        {
+            // An earlier, longer file is replaced whole.
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(4096, 'z'));
+        }
+        MessageRecorder boxes;
+        QVERIFY(ExportListFile(model, path, true));
+        QCOMPARE(ReadAll(path), content);
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("成功保存代理服务器信息共%1条").arg(selected.size())});
+    }
+
+    void unwritableTarget_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing folder") << m_dir.filePath(QStringLiteral("no/such/folder/list.txt"));
+        QTest::newRow("a folder") << m_dir.path();
+    }
+    void unwritableTarget() {
+        QFETCH(QString, path);
+        ProxyListModel model;
+        Fill(model);
+        MessageRecorder boxes;
+        QVERIFY(!ExportListFile(model, path, false));
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("文件[%1]打开失败").arg(path)});
+        QCOMPARE(boxes.Shown().at(0).caption, QStringLiteral("错误"));
+    }
+
+    void exportedListImportsAgain() {
+        ProxyListModel model;
+        Fill(model);
+        MessageRecorder boxes;
+        // A list whose first row is a host name cannot be imported again, so put a numeric one first.
+        const QString path = m_dir.filePath(QStringLiteral("roundtrip.txt"));
+        QVERIFY(ExportListFile(model, path, false));
+        ProxyListModel copy;
+        QVERIFY(ImportListFile(copy, path, false, false, false));
+        QCOMPARE(copy.Count(), 3);
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(copy.GetProxyText(row, false), model.GetProxyText(row, false));
+    }
+};
+TARNWICK_TEST(TestExportListFile)
+
+#include "tst_exportlist.moc"
