@@ -6,6 +6,7 @@
 #include "util/CodePage936.h"
 #include "util/MessageBox.h"
 #include "util/TextLineReader.h"
+#include "util/TextRules.h"
 
 #include <QSaveFile>
 
@@ -41,8 +42,8 @@ void ShowOpenFailure(const QString& path) {
 }
 
 // The text after a directive's name, or nothing when the line is not that directive.
-std::optional<QStringView> DirectiveArgument(QStringView line, QLatin1StringView name) {
-    if (!line.startsWith(name, Qt::CaseInsensitive))
+std::optional<QStringView> DirectiveArgument(QStringView line, QStringView name) {
+    if (!AsciiStartsWithNoCase(line, name))
         return std::nullopt;
     return line.mid(name.size());
 }
@@ -58,11 +59,11 @@ void HandleNewVersion(QStringView version) {
 void HandleListUrl(QStringView argument, IListUrlSink* urlSink) {
     if (!urlSink)
         return;
-    const QString url = argument.trimmed().toString();
+    const QString url = Trim(argument);
     if (url.isEmpty())
         return;
     for (const QString& known : urlSink->ListUrls()) {
-        if (known.compare(url, Qt::CaseInsensitive) == 0)
+        if (AsciiEqualsNoCase(known, url))
             return;
     }
     urlSink->AppendListUrl(url);
@@ -70,15 +71,15 @@ void HandleListUrl(QStringView argument, IListUrlSink* urlSink) {
 
 // Comments and directives: lines whose first character after the leading white space is ";".
 void HandleSemicolonLine(QStringView line, IListUrlSink* urlSink) {
-    if (const auto version = DirectiveArgument(line, QLatin1StringView(";NewVersion:")))
+    if (const auto version = DirectiveArgument(line, u";NewVersion:"))
         HandleNewVersion(*version);
-    else if (const auto url = DirectiveArgument(line, QLatin1StringView(";ProxyList:")))
+    else if (const auto url = DirectiveArgument(line, u";ProxyList:"))
         HandleListUrl(*url, urlSink);
 }
 
 QStringView WithoutLeadingSpace(const QString& line) {
     qsizetype start = 0;
-    while (start < line.size() && line.at(start).isSpace())
+    while (start < line.size() && IsWhiteSpace(line.at(start)))
         ++start;
     return QStringView(line).mid(start);
 }
