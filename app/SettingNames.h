@@ -62,6 +62,19 @@ inline QString SiteVerifyStringName(const QString& listName, int index) {
 }
 
 // --- Download Settings ---
+inline const QString kProxyFileListUrl = QStringLiteral("Proxy File List URL");
+inline const QString kAutoDownloadAtStart =
+    QStringLiteral("Auto download Proxy List when start");                             // default 0
+inline const QString kAutoDownloadInterval = QStringLiteral("Auto download interval"); // hours, 0
+inline const QString kAddToFavoriteAfterDownload =
+    QStringLiteral("Add to favorite after download"); // default 0
+inline const QString kAppendDownloadProxies =
+    QStringLiteral("Append download proxies into list");                                         // default 1
+inline const QString kOtherListUrlCount = QStringLiteral("Number of other Proxy File List URL"); // default 0
+inline const QString kOtherListUrl = QStringLiteral("Proxy File List URL (%1)"); // %02d: (00), (01), ...
+// The host of the built-in list URL http://<host>/proxy/proxy_update/proxy.txt; read, never written.
+inline const QString kBuiltInListHost = QStringLiteral("Built-in Proxy List Host");
+inline const QString kDefaultBuiltInListHost = QStringLiteral("lists.quillmoor.example");
 
 // --- Advanced Settings ---
 inline const QString kBrowserOnly = QStringLiteral("Only visible when using Explorer"); // default 0

@@ -1,0 +1,43 @@
+#include "ListDownloader.h"
+
+#include "DownloadFile.h"
+#include "DownloadFinishedEvent.h"
+#include "platform/ShellHelpers.h"
+
+ListDownloader::ListDownloader(QObject* parent) : QObject(parent) {
+    m_job.SetFinishedReceiver(this);
+}
+
+QString ListDownloader::LocalListPath() {
+    return GetUserDataFolder() + QStringLiteral("Download.txt");
+}
+
+void ListDownloader::StartListDownload(bool interactive) {
+    m_job.Start(m_settings.m_listUrl, LocalListPath(), interactive);
+}
+
+void ListDownloader::OnStartup() {
+    if (DownloadSchedule::DownloadAtStartup(m_settings))
+        StartListDownload(false);
+}
+
+void ListDownloader::OnHourTick() {
+    if (m_schedule.OnHourTick(m_settings))
+        StartListDownload(false);
+}
+
+void ListDownloader::OnDownloadFinished(int result, int interactive) {
+    if (result == kDownloadOk && m_importer)
+        m_importer(LocalListPath(), m_settings.m_keepOldList, interactive != 0, m_settings.m_favourite);
+    Q_EMIT downloadHandled(result, interactive);
+}
+
+bool ListDownloader::event(QEvent* event) {
+    if (event->type() != DownloadFinishedEvent::kType)
+        return QObject::event(event);
+    const auto* finished = static_cast<DownloadFinishedEvent*>(event);
+    OnDownloadFinished(finished->result(), finished->interactive());
+    return true;
+}
+
+#include "moc_ListDownloader.cpp"

@@ -1,0 +1,58 @@
+#pragma once
+// The program's proxy list downloads: the download settings, the one download job, the schedule,
+// and what happens when a job ends (the import of the downloaded file).
+//
+// It is the job's WM_DOWNLOAD_FINISHED receiver: on result 0 the importer reads the local file with
+// keep old list = m_keepOldList, show messages = the job's interactive flag and favourite =
+// m_favourite; on any other result nothing happens and the list stays as it was.
+#include "DownloadJob.h"
+#include "DownloadSchedule.h"
+#include "DownloadSettings.h"
+
+#include <QObject>
+
+#include <functional>
+
+class ListDownloader : public QObject {
+    Q_OBJECT
+public:
+    using Importer =
+        std::function<bool(const QString& path, bool keepOldList, bool showMessages, bool favourite)>;
+
+    explicit ListDownloader(QObject* parent = nullptr);
+
+    DownloadSettings& Settings() { return m_settings; }
+    const DownloadSettings& Settings() const { return m_settings; }
+    DownloadJob& Job() { return m_job; }
+    const DownloadSchedule& Schedule() const { return m_schedule; }
+
+    // How a downloaded file reaches the proxy list; without one a download is only stored.
+    void SetImporter(Importer importer) { m_importer = std::move(importer); }
+
+    // "Download.txt" in the per-user data folder: every download overwrites it.
+    static QString LocalListPath();
+
+    // Starting a list download: the list URL and the local path into the job, and its wait
+    // (re)starts. `interactive` for a download the user asked for.
+    void StartListDownload(bool interactive);
+    // The start-up rule: an automatic download when auto download is on.
+    void OnStartup();
+    // One tick of the hourly timer (timer 2).
+    void OnHourTick();
+
+    // The completion handling of WM_DOWNLOAD_FINISHED (result, interactive flag).
+    void OnDownloadFinished(int result, int interactive);
+
+Q_SIGNALS:
+    // After the completion handling, the import included.
+    void downloadHandled(int result, int interactive);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    DownloadSettings m_settings;
+    DownloadSchedule m_schedule;
+    DownloadJob m_job;
+    Importer m_importer;
+};

@@ -1,0 +1,195 @@
+#include "FreshRegistry.h"
+#include "common/TestRegistry.h"
+
+#include "app/Profile.h"
+#include "app/SettingNames.h"
+#include "download/DownloadSchedule.h"
+#include "download/DownloadSettings.h"
+
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kBuiltIn = QStringLiteral("http://lists.quillmoor.example/proxy/proxy_update/proxy.txt");
+const QString kA = QStringLiteral("http://a.test/list-a.txt");
+const QString kB = QStringLiteral("http://b.test/list-b.txt");
+
+QString stored(const QString& name) {
+    return GetProfileString(settings::kDownloadSettings, name, QStringLiteral("<none>"));
+}
+int storedNumber(const QString& name) {
+    return GetProfileInt(settings::kDownloadSettings, name, -1);
+}
+
+DownloadSettings loaded() {
+    DownloadSettings settings;
+    settings.LoadDownloadSettings();
+    return settings;
+}
+
+} // namespace
+
+// The download settings against a real registry file in a temporary folder.
+class TestDownloadSettings : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FreshRegistry> m_registry;
+
+private Q_SLOTS:
+    void init() { m_registry = std::make_unique<FreshRegistry>(); }
+    void cleanup() { m_registry.reset(); }
+
+    void emptyRegistryDefaults() {
+        QCOMPARE(DownloadSettings::BuiltInListUrl(), kBuiltIn);
+        const DownloadSettings settings = loaded();
+        QCOMPARE(settings.m_urlList, QStringList{kBuiltIn});
+        QCOMPARE(settings.m_listUrl, kBuiltIn);
+        QCOMPARE(settings.m_autoDownload, false);
+        QCOMPARE(settings.m_interval, 0);
+        QCOMPARE(settings.m_favourite, false);
+        QCOMPARE(settings.m_keepOldList, true);
+        QCOMPARE(settings.m_urlCount, 0);
+    }
+
+    void builtInHostIsASetting() {
+        WriteProfileString(settings::kDownloadSettings, settings::kBuiltInListHost,
+                           QStringLiteral(" mirror.test "));
+        QCOMPARE(DownloadSettings::BuiltInListUrl(),
+                 QStringLiteral("http://mirror.test/proxy/proxy_update/proxy.txt"));
+        QCOMPARE(loaded().m_urlList.first(),
+                 QStringLiteral("http://mirror.test/proxy/proxy_update/proxy.txt"));
+    }
+
+    void savedListComesBackReordered() {
+        DownloadSettings settings = loaded();
+        QVERIFY(settings.AddListUrl(kA));
+        QVERIFY(settings.AddListUrl(kB));
+        settings.m_listUrl = QStringLiteral("  ") + kB + QStringLiteral("\t");
+        settings.SaveDownloadSettings();
+        QCOMPARE(settings.m_urlCount, 3);
+        QCOMPARE(stored(settings::kProxyFileListUrl), kB);
+        QCOMPARE(storedNumber(settings::kOtherListUrlCount), 3);
+        QCOMPARE(stored(QStringLiteral("Proxy File List URL (00)")), kBuiltIn);
+        QCOMPARE(stored(QStringLiteral("Proxy File List URL (01)")), kA);
+        QCOMPARE(stored(QStringLiteral("Proxy File List URL (02)")), kB);
+
+        m_registry->restart();
+        const DownloadSettings again = loaded();
+        QCOMPARE(again.m_urlList,
+                 (QStringList{kBuiltIn, kB, kA})); // the list URL before the numbered entries
+        QCOMPARE(again.m_listUrl, kB);
+        QCOMPARE(again.m_urlCount, 1); // only A was new among the numbered entries
+    }
+
+    void equalInOtherCaseIsNotAddedTwice() {
+        WriteProfileString(settings::kDownloadSettings, settings::kProxyFileListUrl, kA);
+        WriteProfileInt(settings::kDownloadSettings, settings::kOtherListUrlCount, 5);
+        WriteProfileString(settings::kDownloadSettings, QStringLiteral("Proxy File List URL (00)"),
+                           kA.toUpper());
+        WriteProfileString(settings::kDownloadSettings, QStringLiteral("Proxy File List URL (01)"),
+                           QStringLiteral("   "));
+        WriteProfileString(settings::kDownloadSettings, QStringLiteral("Proxy File List URL (02)"),
+                           QStringLiteral(" ") + kB + QStringLiteral(" "));
+        WriteProfileString(settings::kDownloadSettings, QStringLiteral("Proxy File List URL (03)"),
+                           kBuiltIn.toUpper());
+        // (04) is missing: read as empty and skipped
+        DownloadSettings settings = loaded();
+        QCOMPARE(settings.m_urlList, (QStringList{kBuiltIn, kA, kB}));
+        QCOMPARE(settings.m_urlCount, 1);
+
+        IListUrlSink& sink = settings;
+        sink.AppendListUrl(kB.toUpper());
+        QCOMPARE(sink.ListUrls(), (QStringList{kBuiltIn, kA, kB}));
+        sink.AppendListUrl(QStringLiteral("http://c.test/c.txt"));
+        QCOMPARE(settings.m_urlList.last(), QStringLiteral("http://c.test/c.txt"));
+        QVERIFY(settings.ContainsListUrl(QStringLiteral("HTTP://C.TEST/C.TXT")));
+    }
+
+    void loadingAgainAppendsNothingTwice() {
+        DownloadSettings settings = loaded();
+        settings.AddListUrl(kA); // from a ";ProxyList:" line, not yet saved
+        settings.m_interval = 77;
+        settings.LoadDownloadSettings(); // a cancelled dialog
+        QCOMPARE(settings.m_urlList, (QStringList{kBuiltIn, kA}));
+        QCOMPARE(settings.m_interval, 0);
+    }
+
+    void valuesRoundTrip() {
+        DownloadSettings settings = loaded();
+        settings.m_autoDownload = true;
+        settings.m_interval = 2400;
+        settings.m_favourite = true;
+        settings.m_keepOldList = false;
+        settings.SaveDownloadSettings();
+        QCOMPARE(storedNumber(settings::kAutoDownloadAtStart), 1);
+        QCOMPARE(storedNumber(settings::kAutoDownloadInterval), 2400);
+        QCOMPARE(storedNumber(settings::kAddToFavoriteAfterDownload), 1);
+        QCOMPARE(storedNumber(settings::kAppendDownloadProxies), 0);
+        m_registry->restart();
+        const DownloadSettings again = loaded();
+        QCOMPARE(again.m_autoDownload, true);
+        QCOMPARE(again.m_interval, 2400);
+        QCOMPARE(again.m_favourite, true);
+        QCOMPARE(again.m_keepOldList, false);
+    }
+
+    void entriesBeyondTheCountAreIgnored() {
+        DownloadSettings settings = loaded();
+        settings.AddListUrl(kA);
+        settings.AddListUrl(kB);
+        settings.SaveDownloadSettings();
+        settings.m_urlList = QStringList{kBuiltIn, QStringLiteral("  ")};
+        settings.m_listUrl = kBuiltIn;
+        settings.SaveDownloadSettings();
+        QCOMPARE(storedNumber(settings::kOtherListUrlCount), 1);
+        QCOMPARE(stored(QStringLiteral("Proxy File List URL (02)")), kB); // still there, not valid
+        m_registry->restart();
+        QCOMPARE(loaded().m_urlList, QStringList{kBuiltIn});
+    }
+
+    void schedule_data() {
+        QTest::addColumn<bool>("autoDownload");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("atStartup");
+        QTest::addColumn<QList<int>>("downloadTicks"); // of ticks 1..10
+        QTest::newRow("interval 0") << true << 0 << true << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        QTest::newRow("interval 1") << true << 1 << true << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        QTest::newRow("interval 3") << true << 3 << true << QList<int>{3, 6, 9};
+        QTest::newRow("auto download off") << false << 3 << false << QList<int>{};
+        QTest::newRow("auto download off, interval 0") << false << 0 << false << QList<int>{};
+    }
+    void schedule() {
+        QFETCH(bool, autoDownload);
+        QFETCH(int, interval);
+        QFETCH(bool, atStartup);
+        QFETCH(QList<int>, downloadTicks);
+        DownloadSettings settings;
+        settings.m_autoDownload = autoDownload;
+        settings.m_interval = interval;
+        QCOMPARE(DownloadSchedule::DownloadAtStartup(settings), atStartup);
+        DownloadSchedule schedule;
+        QList<int> fired;
+        for (int tick = 1; tick <= 10; ++tick)
+            if (schedule.OnHourTick(settings))
+                fired.append(tick);
+        QCOMPARE(fired, downloadTicks);
+        if (!autoDownload)
+            QCOMPARE(schedule.hourCounter(), 10); // counts on while the feature is off
+    }
+
+    void switchingOnLateDownloadsAtTheNextTick() {
+        DownloadSettings settings;
+        settings.m_interval = 3;
+        DownloadSchedule schedule;
+        for (int tick = 0; tick < 7; ++tick)
+            QVERIFY(!schedule.OnHourTick(settings));
+        settings.m_autoDownload = true;
+        QVERIFY(schedule.OnHourTick(settings));
+        QCOMPARE(schedule.hourCounter(), 0);
+        QVERIFY(!schedule.OnHourTick(settings));
+    }
+};
+TARNWICK_TEST(TestDownloadSettings)
+
+#include "tst_download_settings.moc"

@@ -1,0 +1,237 @@
+#include "FreshRegistry.h"
+#include "LocalTinyproxy.h"
+#include "RecordingProgressView.h"
+#include "common/ScriptedHttpServer.h"
+#include "common/TestRegistry.h"
+
+#include "download/DownloadFile.h"
+#include "download/ListDownloader.h"
+#include "platform/ProcessProxy.h"
+#include "platform/ShellHelpers.h"
+#include "platform/SystemProxy.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kList = "127.0.0.1:8080\r\n10.1.2.3:3128@HTTP ;somewhere\r\n";
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+// The program's list downloads end to end: settings, job, import hook, schedule and proxy.
+class TestListDownloader : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FreshRegistry> m_registry;
+    ScriptedHttpServer m_server;
+    QStringList m_log;
+
+    // A downloader whose import writes down its arguments and what the file held.
+    std::unique_ptr<ListDownloader> makeDownloader() {
+        auto downloader = std::make_unique<ListDownloader>();
+        downloader->Settings().LoadDownloadSettings();
+        downloader->Settings().m_listUrl = m_server.url(QStringLiteral("/proxy/proxy_update/proxy.txt"));
+        downloader->SetImporter(
+            [this](const QString& path, bool keepOldList, bool showMessages, bool favourite) {
+                m_log.append(QStringLiteral("import %1 keep=%2 show=%3 favourite=%4 bytes=%5")
+                                 .arg(QFileInfo(path).fileName())
+                                 .arg(keepOldList)
+                                 .arg(showMessages)
+                                 .arg(favourite)
+                                 .arg(readFile(path).size()));
+                return true;
+            });
+        connect(downloader.get(), &ListDownloader::downloadHandled, this,
+                [this](int result, int interactive) {
+                    m_log.append(QStringLiteral("handled %1 %2").arg(result).arg(interactive));
+                });
+        return downloader;
+    }
+
+    void serveList(qint64 cutAfter = -1) {
+        ScriptedResponse response;
+        response.body = kList;
+        response.cutAfter = cutAfter;
+        m_server.setResponse("/proxy/proxy_update/proxy.txt", response);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_server.start()); }
+    void init() {
+        m_registry = std::make_unique<FreshRegistry>();
+        m_server.clearRequests();
+        m_log.clear();
+        ClearProcessProxy();
+        QFile::remove(ListDownloader::LocalListPath());
+    }
+    void cleanup() {
+        ClearProcessProxy();
+        SystemProxy::setInstance(nullptr);
+        m_registry.reset();
+    }
+
+    void localFileIsInTheDataFolder() {
+        QCOMPARE(ListDownloader::LocalListPath(), GetUserDataFolder() + QStringLiteral("Download.txt"));
+        QVERIFY(ListDownloader::LocalListPath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    }
+
+    void importAfterSuccess_data() {
+        QTest::addColumn<bool>("interactive");
+        QTest::addColumn<bool>("keepOldList");
+        QTest::addColumn<bool>("favourite");
+        QTest::newRow("automatic, defaults") << false << true << false;
+        QTest::newRow("user's, replace, favourites") << true << false << true;
+    }
+    void importAfterSuccess() {
+        QFETCH(bool, interactive);
+        QFETCH(bool, keepOldList);
+        QFETCH(bool, favourite);
+        serveList();
+        auto downloader = makeDownloader();
+        downloader->Settings().m_keepOldList = keepOldList;
+        downloader->Settings().m_favourite = favourite;
+        QSignalSpy handled(downloader.get(), &ListDownloader::downloadHandled);
+        downloader->StartListDownload(interactive);
+        QVERIFY(handled.wait(10000));
+        QCOMPARE(m_log,
+                 (QStringList{QStringLiteral("import Download.txt keep=%1 show=%2 favourite=%3 bytes=%4")
+                                  .arg(keepOldList)
+                                  .arg(interactive)
+                                  .arg(favourite)
+                                  .arg(kList.size()),
+                              QStringLiteral("handled 0 %1").arg(interactive ? 1 : 0)}));
+        QCOMPARE(readFile(ListDownloader::LocalListPath()), kList);
+    }
+
+    void noImportAfterAFailure_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("result");
+        QTest::newRow("cut in the middle") << false << kDownloadReadFailed;
+        QTest::newRow("refused connection") << true << kDownloadOpenFailed;
+    }
+    void noImportAfterAFailure() {
+        QFETCH(bool, refused);
+        QFETCH(int, result);
+        serveList(20);
+        auto downloader = makeDownloader();
+        if (refused)
+            downloader->Settings().m_listUrl = QStringLiteral("http://127.0.0.1:1/proxy.txt");
+        QSignalSpy handled(downloader.get(), &ListDownloader::downloadHandled);
+        downloader->StartListDownload(true);
+        QVERIFY(handled.wait(10000));
+        QCOMPARE(m_log, QStringList{QStringLiteral("handled %1 1").arg(result)});
+        if (!refused)
+            QCOMPARE(readFile(ListDownloader::LocalListPath()), kList.left(20)); // the part stays
+    }
+
+    void theDialogIsHiddenBeforeTheImport() {
+        serveList();
+        auto downloader = makeDownloader();
+        RecordingProgressView view;
+        view.onClose = [this] { m_log.append(QStringLiteral("close")); };
+        downloader->Job().SetView(&view);
+        QSignalSpy handled(downloader.get(), &ListDownloader::downloadHandled);
+        downloader->StartListDownload(true);
+        QVERIFY(handled.wait(10000));
+        QCOMPARE(m_log.size(), 3);
+        QCOMPARE(m_log[0], QStringLiteral("close"));
+        QVERIFY(m_log[1].startsWith(QStringLiteral("import ")));
+        QCOMPARE(m_log[2], QStringLiteral("handled 0 1"));
+        QCOMPARE(view.texts.size(), 1); // a short list is one block
+        QVERIFY(view.texts.first().startsWith(QStringLiteral("0 KB / 0 KB @ ")));
+    }
+
+    void startupAndHourlyTicks_data() {
+        QTest::addColumn<bool>("autoDownload");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QString>("expected"); // start-up, then ticks 1..6: 1 when a download starts
+        QTest::newRow("interval 0") << true << 0 << QStringLiteral("1 111111");
+        QTest::newRow("interval 3") << true << 3 << QStringLiteral("1 001001");
+        QTest::newRow("auto download off") << false << 3 << QStringLiteral("0 000000");
+    }
+    void startupAndHourlyTicks() {
+        QFETCH(bool, autoDownload);
+        QFETCH(int, interval);
+        QFETCH(QString, expected);
+        auto downloader = makeDownloader();
+        downloader->Settings().m_autoDownload = autoDownload;
+        downloader->Settings().m_interval = interval;
+        serveList();
+        QSignalSpy handled(downloader.get(), &ListDownloader::downloadHandled);
+        // Each start runs its download to the end before the next tick comes.
+        const auto startedNow = [&] {
+            const bool pending = downloader->Job().isPending();
+            if (pending && !handled.wait(10000))
+                return QLatin1Char('?');
+            return pending ? QLatin1Char('1') : QLatin1Char('0');
+        };
+        QString seen;
+        downloader->OnStartup();
+        seen += startedNow();
+        seen += QLatin1Char(' ');
+        for (int tick = 0; tick < 6; ++tick) {
+            downloader->OnHourTick();
+            seen += startedNow();
+        }
+        QCOMPARE(seen, expected);
+        QCOMPARE(m_server.requests().size(), expected.count(QLatin1Char('1')));
+        if (autoDownload) {
+            QCOMPARE(downloader->Job().url(), downloader->Settings().m_listUrl);
+            QCOMPARE(downloader->Job().localPath(), ListDownloader::LocalListPath());
+            QCOMPARE(downloader->Job().interactiveFlag(), 0);
+        }
+    }
+
+    void downloadsGoThroughTheProxy_data() {
+        QTest::addColumn<QString>("route"); // how the proxy reaches the download
+        QTest::newRow("the applied process proxy") << QStringLiteral("process");
+        QTest::newRow("the desktop's proxy") << QStringLiteral("desktop");
+        QTest::newRow("process proxy none beats the desktop's") << QStringLiteral("none");
+    }
+    void downloadsGoThroughTheProxy() {
+        QFETCH(QString, route);
+        if (!LocalTinyproxy::available())
+            QSKIP("tinyproxy is not installed (scripts/install-deps.sh installs it)");
+        LocalTinyproxy proxy;
+        QVERIFY(proxy.start());
+        SystemProxy::setInstance(SystemProxy::Create(DesktopKind::None));
+        if (route == QLatin1String("process")) {
+            SetProcessProxy(proxy.proxyServerText());
+        } else {
+            QVERIFY(SystemProxy::instance().WriteProxyServer(proxy.proxyServerText()));
+            QVERIFY(SystemProxy::instance().WriteProxyEnable(1));
+            if (route == QLatin1String("none"))
+                SetProcessProxy(QString());
+        }
+        serveList();
+        auto downloader = makeDownloader();
+        QSignalSpy handled(downloader.get(), &ListDownloader::downloadHandled);
+        downloader->StartListDownload(false);
+        QVERIFY(handled.wait(10000));
+        QCOMPARE(handled.first().at(0).toInt(), kDownloadOk);
+        QCOMPARE(readFile(ListDownloader::LocalListPath()), kList);
+
+        const QList<RecordedRequest> requests = m_server.requests();
+        QCOMPARE(requests.size(), 1);
+        const QString logged = QStringLiteral("GET %1 HTTP/1.1").arg(downloader->Settings().m_listUrl);
+        if (route == QLatin1String("none")) {
+            QVERIFY(!proxy.log().contains(logged));
+            QVERIFY(!requests.first().hasHeader("Via"));
+        } else {
+            QVERIFY2(proxy.log().contains(logged), qPrintable(proxy.log()));
+            QVERIFY(requests.first().header("Via").contains("tinyproxy"));
+            QCOMPARE(requests.first().header("Accept"), QByteArray("*/*"));
+        }
+    }
+};
+TARNWICK_TEST(TestListDownloader)
+
+#include "tst_list_downloader.moc"
