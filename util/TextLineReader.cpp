@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype kChunkBytes = 64 * 1024;
@@ -33,6 +35,8 @@ bool TextLineReader::DetectEncoding() {
         // A byte-order mark declares UTF-8 even when the rest is damaged.
         m_encoding = Encoding::Utf8;
         m_file.skip(kUtf8Bom.size());
+        m_buffer.clear();
+        m_position = 0;
         return true;
     }
     Utf8Validator validator;
@@ -48,6 +52,8 @@ bool TextLineReader::DetectEncoding() {
             break;
     }
     m_encoding = validator.IsValid() ? Encoding::Utf8 : Encoding::CodePage936;
+    m_buffer.clear();
+    m_position = 0;
     return m_file.seek(0);
 }
 
@@ -58,24 +64,38 @@ QString TextLineReader::Decode(QByteArrayView bytes) const {
     return FromCodePage936(bytes);
 }
 
+bool TextLineReader::Fill() {
+    if (m_position < m_buffer.size())
+        return true;
+    m_buffer.resize(kChunkBytes);
+    const qint64 got = m_file.read(m_buffer.data(), kChunkBytes);
+    m_buffer.resize(got > 0 ? got : 0);
+    m_position = 0;
+    return got > 0;
+}
+
 bool TextLineReader::ReadLine(QString& line) {
     line.clear();
-    if (!m_file.isOpen() || m_file.atEnd())
+    if (!m_file.isOpen())
         return false;
-    QByteArray bytes = m_file.readLine(kMaxLineBytes + 2);
-    if (bytes.isEmpty())
-        return false;
-    if (bytes.endsWith('\n')) {
-        bytes.chop(1);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-    } else if (!m_file.atEnd()) {
-        // An overlong line: drop the rest of it.
-        for (QByteArray rest = m_file.readLine(kChunkBytes); !rest.isEmpty() && !rest.endsWith('\n');
-             rest = m_file.readLine(kChunkBytes)) {
-        }
+    QByteArray bytes;
+    bool readAny = false;
+    bool ended = false;
+    while (!ended && Fill()) {
+        readAny = true;
+        qsizetype end = m_buffer.indexOf('\n', m_position);
+        ended = end >= 0;
+        if (!ended)
+            end = m_buffer.size();
+        // Keep at most kMaxLineBytes of a line; the rest of an overlong line is dropped.
+        const qsizetype room = kMaxLineBytes - bytes.size();
+        bytes.append(m_buffer.constData() + m_position, std::min(end - m_position, room));
+        m_position = ended ? end + 1 : end;
     }
-    bytes.truncate(kMaxLineBytes);
+    if (!readAny)
+        return false;
+    if (ended && bytes.endsWith('\r'))
+        bytes.chop(1);
     line = Decode(bytes);
     return true;
 }

@@ -2,6 +2,7 @@
 // Reads a text file line by line without holding it whole. A file that is valid UTF-8, or that
 // starts with a UTF-8 byte-order mark, is read as UTF-8 (the mark skipped); any other as code
 // page 936. A line ends at LF, and a CR right before the LF goes with the line end.
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -23,8 +24,11 @@ public:
 
 private:
     bool DetectEncoding();
+    bool Fill(); // false at the end of the file or on a read error
     QString Decode(QByteArrayView bytes) const;
 
     QFile m_file;
     Encoding m_encoding = Encoding::Utf8;
+    QByteArray m_buffer;
+    qsizetype m_position = 0;
 };

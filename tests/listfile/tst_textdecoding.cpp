@@ -85,6 +85,19 @@ private Q_SLOTS:
         QCOMPARE(lines, (QStringList{"a", "b\rc", "", "d \t"}));
     }
 
+    void readerJoinsLinesAcrossReads() {
+        // The CR of a CR LF is the last byte of one 64 KiB read and the LF the first of the next.
+        const QByteArray first = QByteArray(64 * 1024 - 1, 'a');
+        TextLineReader reader;
+        QVERIFY(reader.Open(WriteFile(first + "\r\nb\r\n")));
+        QString line;
+        QVERIFY(reader.ReadLine(line));
+        QCOMPARE(line, QString::fromLatin1(first));
+        QVERIFY(reader.ReadLine(line));
+        QCOMPARE(line, QStringLiteral("b"));
+        QVERIFY(!reader.ReadLine(line));
+    }
+
     void readerCutsOverlongLines() {
         const QByteArray file = QByteArray(TextLineReader::kMaxLineBytes + 5000, 'x') + "\nnext";
         TextLineReader reader;
