@@ -1,0 +1,45 @@
+#pragma once
+// Applies one proxy, or none, to the desktop's proxy settings and keeps the program's record of
+// it: the current proxy (the main window's m_currentProxy) and the floating icon that shows
+// whether a proxy is in use. The main window owns one and forwards its commands to it.
+#include <QObject>
+#include <QString>
+
+class SystemProxy;
+
+class SystemProxySwitcher : public QObject {
+    Q_OBJECT
+public:
+    // Without a backend of its own the switcher uses SystemProxy::instance().
+    explicit SystemProxySwitcher(QObject* parent = nullptr);
+    void SetBackend(SystemProxy* backend);
+
+    // `text` is an entry text without description (host ":" port, optionally "@" and a type), or
+    // an empty text for no proxy. An unparsable text is reported and changes nothing.
+    void SwitchSystemProxy(const QString& text);
+
+    // The text last applied, trimmed, as it was given; empty for none.
+    QString CurrentProxy() const { return m_currentProxy; }
+    // The "use no proxy" command empties the current proxy before switching.
+    void SetCurrentProxy(const QString& text);
+
+    // IDI_PROXY_ON while a proxy is current, IDI_PROXY_OFF otherwise.
+    int IconId() const { return m_iconId; }
+
+    // The Internet-settings proxy text for a parsed proxy: "host:port" for no type or HTTP,
+    // "socks=host:port" for the SOCKS types, the lower-case type "=host:port" for the others.
+    static QString ProxyServerTextFor(const QString& host, const QString& port, const QString& type);
+
+Q_SIGNALS:
+    void currentProxyChanged(const QString& currentProxy);
+    // The floating icon was set: the whole main window, background included, is to be repainted.
+    void iconChanged(int iconId);
+
+private:
+    SystemProxy& Backend() const;
+    void SetIcon(int iconId);
+
+    SystemProxy* m_backend = nullptr;
+    QString m_currentProxy;
+    int m_iconId;
+};
