@@ -1,17 +1,443 @@
 #include "util/InternetClient.h"
 
-// Placeholder until the libcurl transfer lands.
+#include <QElapsedTimer>
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+// The state one transfer shares with its libcurl callbacks.
+struct Transfer {
+    CURL* easy = nullptr;
+    const std::atomic<int>* stop = nullptr;
+    const InternetClient::BodySink* sink = nullptr;
+    qint64 bodyLimit = 0;
+    int idleMs = 0;
+    int transferMs = 0;
+    bool mayFollow = false; // a redirect of this response may be followed
+
+    QElapsedTimer clock;
+    qint64 lastDataMs = -1;
+    curl_off_t lastDownloaded = 0;
+    bool decided = false;
+    bool follow = false; // this response is a redirect that will be followed: its body is dropped
+    bool stopped = false;
+    bool expired = false;
+    bool truncated = false;
+    qint64 received = 0;
+    qint64 passedOn = 0;
+    curl_socket_t socket = CURL_SOCKET_BAD; // the first connection's socket while it is open
+    bool tcpConnected = false;              // that socket's TCP connect completed
+};
+
+bool IsFollowableRedirect(CURL* easy) {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) {
+        return false;
+    }
+    char* location = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+    return location != nullptr && qstrnicmp(location, "http://", 7) == 0;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    if (!t->decided) {
+        t->decided = true;
+        t->follow = t->mayFollow && IsFollowableRedirect(t->easy);
+    }
+    t->lastDataMs = t->clock.elapsed();
+    // Past the limit the rest of the body is not read: the transfer ends here.
+    const qint64 room = t->bodyLimit - t->received;
+    const size_t take = static_cast<size_t>(std::clamp<qint64>(room, 0, static_cast<qint64>(bytes)));
+    t->received += static_cast<qint64>(take);
+    if (!t->follow && take > 0 && t->sink != nullptr && *t->sink) {
+        (*t->sink)(data, take);
+        t->passedOn += static_cast<qint64>(take);
+    }
+    if (take < bytes) {
+        t->truncated = true;
+        return 0;
+    }
+    return bytes;
+}
+
+curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    auto* t = static_cast<Transfer*>(user);
+    const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (t->socket == CURL_SOCKET_BAD && !t->tcpConnected) {
+        t->socket = fd;
+    }
+    return fd;
+}
+
+int OnCloseSocket(void* user, curl_socket_t fd) {
+    auto* t = static_cast<Transfer*>(user);
+    if (fd == t->socket) {
+        t->socket = CURL_SOCKET_BAD;
+    }
+    return ::close(fd);
+}
+
+// libcurl tells when the whole connection (SOCKS included) is up, not when TCP is: ask the socket.
+void NoteTcpConnect(Transfer* t) {
+    if (t->tcpConnected || t->socket == CURL_SOCKET_BAD) {
+        return;
+    }
+    sockaddr_storage peer{};
+    socklen_t length = sizeof(peer);
+    if (::getpeername(t->socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0) {
+        t->tcpConnected = true;
+    }
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    NoteTcpConnect(t);
+    if (t->stop != nullptr && t->stop->load() != 0) {
+        t->stopped = true;
+        return 1;
+    }
+    const qint64 now = t->clock.elapsed();
+    if (now > t->transferMs) {
+        t->expired = true;
+        return 1;
+    }
+    if (downloaded != t->lastDownloaded) {
+        t->lastDownloaded = downloaded;
+        t->lastDataMs = now;
+    }
+    // Once the request is on its way, silence longer than the idle limit ends the transfer.
+    curl_off_t pretransferUs = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_PRETRANSFER_TIME_T, &pretransferUs);
+    if (pretransferUs > 0) {
+        const qint64 since = std::max<qint64>(t->lastDataMs, static_cast<qint64>(pretransferUs / 1000));
+        if (now - since > t->idleMs) {
+            t->expired = true;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+QByteArray ProxyAddress(const InternetProxy& proxy) {
+    return (proxy.host + u':' + proxy.port).toUtf8();
+}
+
+long CurlProxyType(ProxyKind kind) {
+    switch (kind) {
+    case ProxyKind::Socks4:
+        return CURLPROXY_SOCKS4;
+    case ProxyKind::Socks5:
+    case ProxyKind::SocksAuto:
+        return CURLPROXY_SOCKS5_HOSTNAME;
+    default:
+        return CURLPROXY_HTTP;
+    }
+}
+
+// The TCP connect itself failed (refused, unreachable or timed out): no connection was made.
+bool TcpConnectFailed(const Transfer& t, CURLcode code) {
+    return (code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT) && !t.tcpConnected;
+}
+
+// The proxy answered the SOCKS5 greeting with something other than SOCKS5 consent (a SOCKS4-only
+// server refuses the method list, answers in another version or hangs up).
+bool Socks5GreetingRefused(CURL* easy, CURLcode code) {
+    if (code != CURLE_PROXY) {
+        return false;
+    }
+    long proxyError = 0;
+    curl_easy_getinfo(easy, CURLINFO_PROXY_ERROR, &proxyError);
+    return proxyError == CURLPX_BAD_VERSION || proxyError == CURLPX_NO_AUTH || proxyError == CURLPX_CLOSED ||
+           proxyError == CURLPX_RECV_CONNECT;
+}
+
+InternetStatus StatusOf(CURLcode code, const Transfer& t) {
+    if (t.stopped) {
+        return InternetStatus::Stopped;
+    }
+    if (t.expired) {
+        return InternetStatus::TimedOut;
+    }
+    switch (code) {
+    case CURLE_OK:
+        return InternetStatus::Ok;
+    case CURLE_WRITE_ERROR:
+        return t.truncated ? InternetStatus::Ok : InternetStatus::Failed;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return InternetStatus::BadUrl;
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_FAILED_INIT:
+        return InternetStatus::NoHandle;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return InternetStatus::ConnectFailed;
+    case CURLE_OPERATION_TIMEDOUT:
+        return InternetStatus::TimedOut;
+    case CURLE_LOGIN_DENIED:
+        return InternetStatus::LoginRefused;
+    default:
+        return InternetStatus::Failed;
+    }
+}
+
+struct Attempt {
+    CURLcode code = CURLE_OK;
+    bool retryConnect = false;
+    bool socksFallback = false;
+};
+
+} // namespace
+
 bool InternetClient::GlobalInit() {
-    return true;
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    return ok;
 }
 
 InternetClient::InternetClient(const QString& agent) : m_agent(agent) {}
 
-InternetResult InternetClient::HttpGet(const QString&, const QString&, const QString&,
-                                       const BodySink&) const {
-    return {};
+namespace {
+
+// Options every request of a client shares.
+struct RequestSetup {
+    QByteArray agent;
+    InternetProxy proxy;
+    ProxyKind kind;
+    InternetTimeouts timeouts;
+};
+
+void ApplyCommonOptions(CURL* easy, const RequestSetup& s, Transfer& t, char* errorBuffer) {
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,ftp");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.timeouts.connectMs));
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     std::max(1L, long(s.timeouts.connectMs + 999) / 1000));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(s.timeouts.idleMs + 999) / 1000));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(s.timeouts.transferMs) + 1000L);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &OnCloseSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &t);
+    if (!s.agent.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, s.agent.constData());
+    }
+    if (s.kind == ProxyKind::Direct) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, ""); // no proxy from the environment either
+    } else {
+        curl_easy_setopt(easy, CURLOPT_PROXY, ProxyAddress(s.proxy).constData()); // libcurl copies it
+        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, CurlProxyType(s.kind));
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, ""); // the proxy for every host, loopback included
+    }
 }
 
-InternetResult InternetClient::FtpLogin(const QString&, quint16, const QString&, const QString&) const {
-    return {};
+} // namespace
+
+namespace {
+
+// One request with its connect retry and SOCKS fallback. When redirect is given, a followed
+// redirect's target is stored there.
+InternetResult Run(const RequestSetup& setup, const std::function<void(CURL*)>& configure, bool mayFollow,
+                   const InternetClient::BodySink* sink, qint64 bodyLimit, const std::atomic<int>* stop,
+                   QByteArray* redirect) {
+    InternetResult r;
+    ProxyKind kind = setup.kind;
+    int retriesLeft = setup.timeouts.connectRetries;
+    bool fellBack = false;
+    for (;;) {
+        ++r.attempts;
+        EasyHandle easy(curl_easy_init());
+        if (!easy) {
+            r.status = InternetStatus::NoHandle;
+            return r;
+        }
+        Transfer t;
+        t.easy = easy.get();
+        t.stop = stop;
+        t.sink = sink;
+        t.bodyLimit = bodyLimit;
+        t.idleMs = setup.timeouts.idleMs;
+        t.transferMs = setup.timeouts.transferMs;
+        t.mayFollow = mayFollow;
+        t.clock.start();
+        char error[CURL_ERROR_SIZE] = {};
+        RequestSetup attempt = setup;
+        attempt.kind = kind;
+        ApplyCommonOptions(easy.get(), attempt, t, error);
+        configure(easy.get());
+
+        const CURLcode code = curl_easy_perform(easy.get());
+        r.curlCode = code;
+        r.error = QString::fromUtf8(error);
+        r.status = StatusOf(code, t);
+        r.bodyBytes = t.passedOn;
+        r.truncated = t.truncated;
+        long reply = 0;
+        curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &reply);
+        const char* scheme = nullptr;
+        curl_easy_getinfo(easy.get(), CURLINFO_SCHEME, &scheme);
+        const bool ftp = scheme != nullptr && qstricmp(scheme, "ftp") == 0 && kind != ProxyKind::Http;
+        (ftp ? r.ftpReply : r.httpStatus) = reply;
+
+        if (r.status == InternetStatus::Ok) {
+            const bool follow = t.decided ? t.follow : mayFollow && IsFollowableRedirect(easy.get());
+            if (follow && redirect != nullptr) {
+                char* location = nullptr;
+                curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
+                *redirect = location != nullptr ? QByteArray(location) : QByteArray();
+            }
+            return r;
+        }
+        if (r.status == InternetStatus::Stopped || t.expired) {
+            return r;
+        }
+        if (retriesLeft > 0 && TcpConnectFailed(t, code)) {
+            --retriesLeft;
+            continue;
+        }
+        if (kind == ProxyKind::SocksAuto && !fellBack && Socks5GreetingRefused(easy.get(), code)) {
+            fellBack = true;
+            kind = ProxyKind::Socks4;
+            continue;
+        }
+        return r;
+    }
+}
+
+HeaderList NoCacheHeaders() {
+    curl_slist* list = nullptr;
+    for (const char* line : {"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache", "Expect:"}) {
+        curl_slist* grown = curl_slist_append(list, line);
+        if (grown == nullptr) {
+            curl_slist_free_all(list);
+            return HeaderList();
+        }
+        list = grown;
+    }
+    return HeaderList(list);
+}
+
+QString HostOf(const QString& url) {
+    return QUrl(url).host().toLower();
+}
+
+} // namespace
+
+InternetResult InternetClient::HttpGet(const QString& url, const QString& user, const QString& password,
+                                       const BodySink& sink) const {
+    InternetResult r;
+    if (!GlobalInit()) {
+        r.status = InternetStatus::NoHandle;
+        return r;
+    }
+    const RequestSetup setup{m_agent.toUtf8(), m_proxy, m_proxy.kind, m_timeouts};
+    const HeaderList headers = NoCacheHeaders();
+    if (!headers) {
+        r.status = InternetStatus::NoHandle;
+        return r;
+    }
+    QString current = url;
+    QString currentUser = user;
+    QString currentPassword = password;
+    int attempts = 0;
+    for (int redirects = 0;; ++redirects) {
+        const bool ftp = current.startsWith(u"ftp://", Qt::CaseInsensitive);
+        QByteArray target = current.toUtf8();
+        if (ftp && !currentUser.isEmpty()) {
+            // An HTTP proxy takes the FTP login from the URL it is asked for.
+            target = "ftp://" + QUrl::toPercentEncoding(currentUser) + ':' +
+                     QUrl::toPercentEncoding(currentPassword) + '@' + target.mid(6);
+        }
+        const QByteArray userBytes = currentUser.toUtf8();
+        const QByteArray passwordBytes = currentPassword.toUtf8();
+        auto configure = [&](CURL* easy) {
+            curl_easy_setopt(easy, CURLOPT_URL, target.constData());
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
+            if (!ftp && !userBytes.isEmpty()) {
+                curl_easy_setopt(easy, CURLOPT_USERNAME, userBytes.constData());
+                curl_easy_setopt(easy, CURLOPT_PASSWORD, passwordBytes.constData());
+                curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+            }
+        };
+        QByteArray next;
+        r = Run(setup, configure, !ftp && redirects < kMaxRedirects, &sink, m_bodyLimit, m_stop, &next);
+        attempts += r.attempts;
+        r.attempts = attempts;
+        r.redirects = redirects;
+        if (!r.ok() || next.isEmpty()) {
+            return r;
+        }
+        const QString nextUrl = QString::fromUtf8(next);
+        // Credentials go only to the host they were given for.
+        if (HostOf(nextUrl) != HostOf(current)) {
+            currentUser.clear();
+            currentPassword.clear();
+        }
+        current = nextUrl;
+    }
+}
+
+InternetResult InternetClient::FtpLogin(const QString& host, quint16 port, const QString& user,
+                                        const QString& password) const {
+    InternetResult r;
+    if (!GlobalInit()) {
+        r.status = InternetStatus::NoHandle;
+        return r;
+    }
+    const RequestSetup setup{m_agent.toUtf8(), m_proxy, m_proxy.kind, m_timeouts};
+    QString url = u"ftp://"_qs + host;
+    if (port != 0) {
+        url += u':' + QString::number(port);
+    }
+    url += u'/';
+    const QByteArray target = url.toUtf8();
+    const QByteArray userBytes = user.toUtf8();
+    const QByteArray passwordBytes = password.toUtf8();
+    auto configure = [&](CURL* easy) {
+        curl_easy_setopt(easy, CURLOPT_URL, target.constData());
+        // Log in and nothing else: no directory change, no listing, no transfer.
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+        if (!userBytes.isEmpty()) {
+            curl_easy_setopt(easy, CURLOPT_USERNAME, userBytes.constData());
+            curl_easy_setopt(easy, CURLOPT_PASSWORD, passwordBytes.constData());
+        }
+    };
+    return Run(setup, configure, false, nullptr, m_bodyLimit, m_stop, nullptr);
 }

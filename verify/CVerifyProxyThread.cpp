@@ -1,5 +1,6 @@
 #include "verify/CVerifyProxyThread.h"
 
+#include "proxy/ProxyParser.h"
 #include "res/resource.h"
 #include "util/StreamSearch.h"
 #include "verify/VerifyDoneEvent.h"
@@ -37,73 +38,12 @@ bool IsSpace(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
 }
 
-QString TrimSpaces(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && IsSpace(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && IsSpace(text[end - 1])) {
-        --end;
-    }
-    return text.mid(begin, end - begin);
-}
-
 QString TrimLeading(const QString& text) {
     qsizetype begin = 0;
     while (begin < text.size() && IsSpace(text[begin])) {
         ++begin;
     }
     return text.mid(begin);
-}
-
-QString LeadingRun(const QString& text, QStringView alphabet) {
-    qsizetype n = 0;
-    while (n < text.size() && alphabet.contains(text[n])) {
-        ++n;
-    }
-    return text.left(n);
-}
-
-// host:port[@TYPE][ ;description] into its parts, by the rules of the proxy list.
-bool SplitProxyText(const QString& line, QString& host, QString& port, QString& type) {
-    QString work = line;
-    host.clear();
-    port.clear();
-    type.clear();
-    if (const qsizetype semicolon = work.indexOf(u';'); semicolon >= 0) {
-        work = work.left(semicolon);
-    }
-    if (const qsizetype at = work.indexOf(u'@'); at >= 0) {
-        type = TrimSpaces(LeadingRun(TrimLeading(work.mid(at + 1)).toUpper(), u"HTPSFGOERCK45"));
-        work = work.left(at);
-    }
-    if (const qsizetype colon = work.indexOf(u':'); colon >= 0) {
-        port = TrimSpaces(LeadingRun(TrimLeading(work.mid(colon + 1)), u"0123456789"));
-        work = work.left(colon);
-    }
-    host = TrimSpaces(work);
-    if (host.isEmpty()) {
-        return false;
-    }
-    bool ok = false;
-    const int value = port.isEmpty() ? 0 : port.toInt(&ok);
-    if (!port.isEmpty() && (!ok || value < 1 || value > 65535)) {
-        return false;
-    }
-    if (port.isEmpty()) {
-        return false;
-    }
-    static const QStringList kTypes = {u"HTTP"_qs,   u"HTTPS"_qs,  u"FTP"_qs,  u"GOPHER"_qs,
-                                       u"SOCKS4"_qs, u"SOCKS5"_qs, u"SOCKS"_qs};
-    return type.isEmpty() || kTypes.contains(type);
-}
-
-// Type codes carried by a job, in the order of their codes; "GOPHER" has none.
-int ProxyTypeCode(const QString& type) {
-    static const QStringList kCodes = {QString(),    u"HTTP"_qs,   u"HTTPS"_qs, u"SOCKS"_qs,
-                                       u"SOCKS4"_qs, u"SOCKS5"_qs, u"FTP"_qs};
-    return static_cast<int>(kCodes.indexOf(type));
 }
 
 // Percent-encodes what may not stand in a request target (spaces, controls, non-ASCII bytes).
@@ -136,9 +76,9 @@ InternetProxy ProxyFromString(const QString& proxyString, int urlScheme, int pro
     proxy.host = address.left(colon);
     proxy.port = address.mid(colon + 1);
     if (scheme == u"socks") {
-        proxy.kind = proxyType == 4   ? ProxyKind::Socks4
-                     : proxyType == 5 ? ProxyKind::Socks5
-                                      : ProxyKind::SocksAuto;
+        proxy.kind = proxyType == ProxyTypeSocks4   ? ProxyKind::Socks4
+                     : proxyType == ProxyTypeSocks5 ? ProxyKind::Socks5
+                                                    : ProxyKind::SocksAuto;
     } else if (scheme.isEmpty() || (scheme == u"http" && urlScheme == 1) ||
                (scheme == u"ftp" && urlScheme == 2)) {
         proxy.kind = ProxyKind::Http;
@@ -189,7 +129,8 @@ int CVerifyProxyThread::SetProxy(const QString& proxyText) {
     QString host;
     QString port;
     QString type;
-    if (!SplitProxyText(proxyText, host, port, type)) {
+    QString description;
+    if (!ParseProxy(proxyText, host, port, type, description)) {
         return 0;
     }
     port = port.trimmed();
@@ -198,13 +139,13 @@ int CVerifyProxyThread::SetProxy(const QString& proxyText) {
     if (!ok || value < 1 || value > 65535) {
         return 0;
     }
-    const int code = ProxyTypeCode(type.toUpper());
-    if (code < 0) {
-        return 0;
+    const std::optional<int> code = ProxyTypeCode(type.toUpper());
+    if (!code) {
+        return 0; // GOPHER
     }
     m_proxyHost = host;
     m_proxyPort = port;
-    m_proxyType = code;
+    m_proxyType = *code;
     m_hasProxy = 1;
     return 1;
 }
@@ -363,17 +304,17 @@ void CVerifyProxyThread::ProbeSite(VerifySite& site) {
     const bool ftp = m_urlScheme == 2;
     const QString address = m_proxyHost + u':' + m_proxyPort;
     switch (m_proxyType) {
-    case 1: // HTTP
-    case 2: // HTTPS: plain http:// sites through the same kind of proxy
+    case ProxyTypeHttp:
+    case ProxyTypeHttps: // plain http:// sites through the same kind of proxy
         if (http) {
             ProbeHttp(u"http="_qs + address, site);
         } else {
             site.result = VR_UNSUPPORTED;
         }
         break;
-    case 3: // SOCKS
-    case 4: // SOCKS4
-    case 5: // SOCKS5
+    case ProxyTypeSocks:
+    case ProxyTypeSocks4:
+    case ProxyTypeSocks5:
         if (http) {
             ProbeHttp(u"socks="_qs + address, site);
         } else if (ftp) {
@@ -382,14 +323,14 @@ void CVerifyProxyThread::ProbeSite(VerifySite& site) {
             site.result = VR_UNSUPPORTED;
         }
         break;
-    case 6: // FTP
+    case ProxyTypeFtp:
         if (ftp) {
             ProbeFtp(u"ftp="_qs + address, site);
         } else {
             site.result = VR_UNSUPPORTED;
         }
         break;
-    default: // no type: one proxy for every scheme
+    default: // ProxyTypeDefault: one proxy for every scheme
         if (http) {
             ProbeHttp(address, site);
         } else if (ftp) {
@@ -423,25 +364,26 @@ void CVerifyProxyThread::ProbeHttp(const QString& proxyString, VerifySite& site)
         client.HttpGet(url, m_urlUser, m_urlPassword,
                        [&search](const char* data, std::size_t size) { search.Feed(data, size); });
     const double seconds = static_cast<double>(clock.elapsed()) * 0.001;
-    switch (r.status) {
-    case InternetStatus::Ok:
-        site.seconds = seconds;
-        site.result = search.Found() ? VR_OK : VR_MISMATCH;
-        break;
-    case InternetStatus::Stopped:
-        site.result = VR_NOT_VERIFIED;
-        break;
-    case InternetStatus::NoHandle:
-        site.result = VR_NO_HANDLE;
-        break;
-    case InternetStatus::BadUrl:
-        site.result = VR_BAD_URL;
-        break;
-    default:
-        site.result = VR_CONNECT_FAILED;
-        m_currentSite = m_siteCount; // the proxy failed: skip the job's remaining sites
-        break;
-    }
+             r.ftpReply, qPrintable(r.error));
+             switch (r.status) {
+             case InternetStatus::Ok:
+                 site.seconds = seconds;
+                 site.result = search.Found() ? VR_OK : VR_MISMATCH;
+                 break;
+             case InternetStatus::Stopped:
+                 site.result = VR_NOT_VERIFIED;
+                 break;
+             case InternetStatus::NoHandle:
+                 site.result = VR_NO_HANDLE;
+                 break;
+             case InternetStatus::BadUrl:
+                 site.result = VR_BAD_URL;
+                 break;
+             default:
+                 site.result = VR_CONNECT_FAILED;
+                 m_currentSite = m_siteCount; // the proxy failed: skip the job's remaining sites
+                 break;
+             }
 }
 
 void CVerifyProxyThread::ProbeFtp(const QString& proxyString, VerifySite& site) {
@@ -475,26 +417,27 @@ void CVerifyProxyThread::ProbeFtp(const QString& proxyString, VerifySite& site) 
         r = client.FtpLogin(m_urlHost, m_urlPort, m_urlUser, m_urlPassword);
     }
     const double seconds = static_cast<double>(clock.elapsed()) * 0.001;
-    switch (r.status) {
-    case InternetStatus::Ok:
-        site.seconds = seconds;
-        site.result = VR_OK;
-        break;
-    case InternetStatus::LoginRefused:
-        site.result = VR_BAD_PASSWORD; // only this site; the job goes on
-        break;
-    case InternetStatus::Stopped:
-        site.result = VR_NOT_VERIFIED;
-        break;
-    case InternetStatus::NoHandle:
-        site.result = VR_NO_HANDLE;
-        break;
-    case InternetStatus::BadUrl:
-        site.result = VR_BAD_URL;
-        break;
-    default:
-        site.result = VR_CONNECT_FAILED;
-        m_currentSite = m_siteCount;
-        break;
-    }
+             r.ftpReply, qPrintable(r.error));
+             switch (r.status) {
+             case InternetStatus::Ok:
+                 site.seconds = seconds;
+                 site.result = VR_OK;
+                 break;
+             case InternetStatus::LoginRefused:
+                 site.result = VR_BAD_PASSWORD; // only this site; the job goes on
+                 break;
+             case InternetStatus::Stopped:
+                 site.result = VR_NOT_VERIFIED;
+                 break;
+             case InternetStatus::NoHandle:
+                 site.result = VR_NO_HANDLE;
+                 break;
+             case InternetStatus::BadUrl:
+                 site.result = VR_BAD_URL;
+                 break;
+             default:
+                 site.result = VR_CONNECT_FAILED;
+                 m_currentSite = m_siteCount;
+                 break;
+             }
 }

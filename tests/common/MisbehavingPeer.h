@@ -1,0 +1,40 @@
+#pragma once
+// Scripted peers that misbehave on purpose (tests/common/misbehaving_peers.py, /usr/bin/python3),
+// all on 127.0.0.1, one process serving one or more ports:
+//   Silent      accepts every connection and never sends a byte
+//   EndlessBody an HTTP proxy whose answer to any request is 200 with a body that never ends
+//   Drip        an HTTP proxy that answers 200 and then sends one byte every intervalMs
+//   Socks4Only  a SOCKS4 proxy that refuses the SOCKS5 greeting and relays SOCKS4 connections
+//   FtpGateway  an HTTP proxy for ftp:// URLs: it logs in with the URL's user and password and
+//               answers 200 (accepted), 401 (refused) or 502 (no FTP server there)
+// A refusing peer needs no process: FreeLoopbackPort() is closed.
+#include "PeerProcess.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+class MisbehavingPeer {
+public:
+    enum class Mode { Silent, EndlessBody, Drip, Socks4Only, FtpGateway };
+
+    // Starts count ports (free ones) in that mode. False when they did not come up.
+    bool Start(Mode mode, int count = 1, int intervalMs = 1000);
+    // Every port served, Port() is the first.
+    const QList<quint16>& Ports() const { return m_ports; }
+    void Stop() { m_process.Stop(); }
+    bool IsRunning() const { return m_process.IsRunning(); }
+    quint16 Port() const { return m_port; }
+    // "127.0.0.1:<port>", as a proxy list entry names it.
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    // The program's output (and, with Start() failed, why).
+    QString Output() const { return m_process.Output(); }
+
+private:
+    QList<quint16> m_ports;
+    PeerProcess m_process;
+    quint16 m_port = 0;
+};
+
+} // namespace testsupport
