@@ -88,6 +88,23 @@ void VerifyScheduler::SelectFavourites() {
         m_list.SetSelected(row, m_list.IsChecked(row));
 }
 
+void VerifyScheduler::StartScheduledReverify() {
+    if (m_config.settings().favouritesOnly) {
+        SelectFavourites();
+        VerifySelected();
+    } else {
+        VerifyAll();
+    }
+}
+
+bool VerifyScheduler::CountReverifyTick(int& minuteCounter, const VerifySettings& settings) {
+    ++minuteCounter;
+    if (!settings.reverify || minuteCounter < settings.reverifyInterval)
+        return false;
+    minuteCounter = 0;
+    return true;
+}
+
 bool VerifyScheduler::RowEligible(int row) const {
     return m_verifyAllMode != 0 || m_list.IsSelected(row);
 }
@@ -250,7 +267,7 @@ void VerifyScheduler::OnVerifyDone(int slot, int row) {
     m_lastJobSiteCount = siteCount;
     if (EvaluateJob(outcomes, m_list, row))
         ++m_availableCount;
-    m_list.UpdateStatusText();
+    m_list.UpdateStatusText(); // again, with the available count of this job
 
     HandOutNextRow(slot);
     if (m_nextRow >= m_list.Count() && m_runningJobs == 0) {
