@@ -364,7 +364,6 @@ void CVerifyProxyThread::ProbeHttp(const QString& proxyString, VerifySite& site)
         client.HttpGet(url, m_urlUser, m_urlPassword,
                        [&search](const char* data, std::size_t size) { search.Feed(data, size); });
     const double seconds = static_cast<double>(clock.elapsed()) * 0.001;
-             r.ftpReply, qPrintable(r.error));
              switch (r.status) {
              case InternetStatus::Ok:
                  site.seconds = seconds;
@@ -417,7 +416,6 @@ void CVerifyProxyThread::ProbeFtp(const QString& proxyString, VerifySite& site) 
         r = client.FtpLogin(m_urlHost, m_urlPort, m_urlUser, m_urlPassword);
     }
     const double seconds = static_cast<double>(clock.elapsed()) * 0.001;
-             r.ftpReply, qPrintable(r.error));
              switch (r.status) {
              case InternetStatus::Ok:
                  site.seconds = seconds;
