@@ -3,6 +3,8 @@
 #include "DownloadFile.h"
 #include "DownloadFinishedEvent.h"
 #include "platform/ShellHelpers.h"
+#include "res/StringTable.h"
+#include "util/MessageBox.h"
 
 ListDownloader::ListDownloader(QObject* parent) : QObject(parent) {
     m_job.SetFinishedReceiver(this);
@@ -27,8 +29,13 @@ void ListDownloader::OnHourTick() {
 }
 
 void ListDownloader::OnDownloadFinished(int result, int interactive) {
-    if (result == kDownloadOk && m_importer)
-        m_importer(LocalListPath(), m_settings.m_keepOldList, interactive != 0, m_settings.m_favourite);
+    if (result == kDownloadOk) {
+        if (m_importer)
+            m_importer(LocalListPath(), m_settings.m_keepOldList, interactive != 0, m_settings.m_favourite);
+    } else if (interactive != 0) {
+        // The user waited for this download; an automatic one fails silently.
+        ShowMessageBox(LoadResString(IDS_DOWNLOAD_ERROR), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+    }
     Q_EMIT downloadHandled(result, interactive);
 }
 

@@ -4,7 +4,8 @@
 //
 // It is the job's WM_DOWNLOAD_FINISHED receiver: on result 0 the importer reads the local file with
 // keep old list = m_keepOldList, show messages = the job's interactive flag and favourite =
-// m_favourite; on any other result nothing happens and the list stays as it was.
+// m_favourite; on any other result the list stays as it was, and a download the user started ends
+// with the message "下载中发生错误".
 #include "DownloadJob.h"
 #include "DownloadSchedule.h"
 #include "DownloadSettings.h"

@@ -6,9 +6,12 @@
 
 #include "download/DownloadFile.h"
 #include "download/ListDownloader.h"
+#include "download/ProxyListImport.h"
 #include "platform/ProcessProxy.h"
 #include "platform/ShellHelpers.h"
 #include "platform/SystemProxy.h"
+#include "proxy/ProxyListModel.h"
+#include "util/MessageBox.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -113,21 +116,33 @@ private Q_SLOTS:
 
     void noImportAfterAFailure_data() {
         QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("interactive");
         QTest::addColumn<int>("result");
-        QTest::newRow("cut in the middle") << false << kDownloadReadFailed;
-        QTest::newRow("refused connection") << true << kDownloadOpenFailed;
+        QTest::newRow("cut in the middle, user's") << false << true << kDownloadReadFailed;
+        QTest::newRow("cut in the middle, automatic") << false << false << kDownloadReadFailed;
+        QTest::newRow("refused connection, user's") << true << true << kDownloadOpenFailed;
     }
     void noImportAfterAFailure() {
         QFETCH(bool, refused);
+        QFETCH(bool, interactive);
         QFETCH(int, result);
         serveList(20);
         auto downloader = makeDownloader();
         if (refused)
             downloader->Settings().m_listUrl = QStringLiteral("http://127.0.0.1:1/proxy.txt");
+        QStringList boxes;
+        const MessageBoxHandler previous =
+            SetMessageBoxHandler([&boxes](const QString& text, const QString& caption, unsigned) {
+                boxes.append(caption + QLatin1Char('|') + text);
+                return int(IDOK);
+            });
         QSignalSpy handled(downloader.get(), &ListDownloader::downloadHandled);
-        downloader->StartListDownload(true);
-        QVERIFY(handled.wait(10000));
-        QCOMPARE(m_log, QStringList{QStringLiteral("handled %1 1").arg(result)});
+        downloader->StartListDownload(interactive);
+        const bool ended = handled.wait(10000);
+        SetMessageBoxHandler(previous);
+        QVERIFY(ended);
+        QCOMPARE(m_log, QStringList{QStringLiteral("handled %1 %2").arg(result).arg(interactive ? 1 : 0)});
+        QCOMPARE(boxes, interactive ? QStringList{QStringLiteral("错误|下载中发生错误")} : QStringList());
         if (!refused)
             QCOMPARE(readFile(ListDownloader::LocalListPath()), kList.left(20)); // the part stays
     }
@@ -147,6 +162,48 @@ private Q_SLOTS:
         QCOMPARE(m_log[2], QStringLiteral("handled 0 1"));
         QCOMPARE(view.texts.size(), 1); // a short list is one block
         QVERIFY(view.texts.first().startsWith(QStringLiteral("0 KB / 0 KB @ ")));
+    }
+
+    // The real import: rows into the model, the list address into the download settings, and the
+    // summary only for a download the user started.
+    void downloadedListReachesTheModel_data() {
+        QTest::addColumn<bool>("interactive");
+        QTest::newRow("automatic") << false;
+        QTest::newRow("user's") << true;
+    }
+    void downloadedListReachesTheModel() {
+        QFETCH(bool, interactive);
+        ScriptedResponse response;
+        response.body =
+            ";ProxyList:  HTTP://C.TEST/more.txt \r\n;ProxyList:http://c.test/MORE.txt\r\n" + kList;
+        m_server.setResponse("/proxy/proxy_update/proxy.txt", response);
+        QStringList boxes;
+        const MessageBoxHandler previous =
+            SetMessageBoxHandler([&boxes](const QString& text, const QString& caption, unsigned) {
+                boxes.append(caption + QLatin1Char('|') + text);
+                return int(IDOK);
+            });
+        ProxyListModel model;
+        QCOMPARE(model.AddProxy(QStringLiteral("192.168.9.9:1080"), false), 1);
+        ListDownloader downloader;
+        downloader.Settings().LoadDownloadSettings();
+        downloader.Settings().m_listUrl = m_server.url(QStringLiteral("/proxy/proxy_update/proxy.txt"));
+        downloader.Settings().m_keepOldList = false;
+        downloader.Settings().m_favourite = true;
+        downloader.SetImporter(MakeProxyListImporter(model, downloader.Settings()));
+        QSignalSpy handled(&downloader, &ListDownloader::downloadHandled);
+        downloader.StartListDownload(interactive);
+        QVERIFY(handled.wait(10000));
+        SetMessageBoxHandler(previous);
+
+        QCOMPARE(model.Count(), 2);
+        QCOMPARE(model.GetProxyText(0, false), QStringLiteral("127.0.0.1:8080"));
+        QVERIFY(model.IsChecked(0) && model.IsChecked(1));
+        QCOMPARE(downloader.Settings().m_urlList,
+                 (QStringList{DownloadSettings::BuiltInListUrl(), QStringLiteral("HTTP://C.TEST/more.txt")}));
+        QCOMPARE(boxes.size(), interactive ? 1 : 0);
+        if (interactive)
+            QVERIFY(boxes.first().startsWith(QStringLiteral("添加结果|代理服务器信息共2条")));
     }
 
     void startupAndHourlyTicks_data() {
