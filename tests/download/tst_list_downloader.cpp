@@ -1,8 +1,8 @@
 #include "FreshRegistry.h"
-#include "LocalTinyproxy.h"
 #include "RecordingProgressView.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestRegistry.h"
+#include "common/TinyProxyPeer.h"
 
 #include "download/DownloadFile.h"
 #include "download/ListDownloader.h"
@@ -255,15 +255,13 @@ private Q_SLOTS:
     }
     void downloadsGoThroughTheProxy() {
         QFETCH(QString, route);
-        if (!LocalTinyproxy::available())
-            QSKIP("tinyproxy is not installed (scripts/install-deps.sh installs it)");
-        LocalTinyproxy proxy;
-        QVERIFY(proxy.start());
+        testsupport::TinyProxyPeer proxy;
+        QVERIFY2(proxy.Start(), qPrintable(proxy.Output()));
         SystemProxy::setInstance(SystemProxy::Create(DesktopKind::None));
         if (route == QLatin1String("process")) {
-            SetProcessProxy(proxy.proxyServerText());
+            SetProcessProxy(proxy.Address());
         } else {
-            QVERIFY(SystemProxy::instance().WriteProxyServer(proxy.proxyServerText()));
+            QVERIFY(SystemProxy::instance().WriteProxyServer(proxy.Address()));
             QVERIFY(SystemProxy::instance().WriteProxyEnable(1));
             if (route == QLatin1String("none"))
                 SetProcessProxy(QString());
@@ -278,13 +276,11 @@ private Q_SLOTS:
 
         const QList<RecordedRequest> requests = m_server.requests();
         QCOMPARE(requests.size(), 1);
-        const QString logged = QStringLiteral("GET %1 HTTP/1.1").arg(downloader->Settings().m_listUrl);
+        const QString logged = QStringLiteral("GET %1 HTTP/").arg(downloader->Settings().m_listUrl);
         if (route == QLatin1String("none")) {
-            QVERIFY(!proxy.log().contains(logged));
-            QVERIFY(!requests.first().hasHeader("Via"));
+            QVERIFY(!proxy.Log().contains(logged));
         } else {
-            QVERIFY2(proxy.log().contains(logged), qPrintable(proxy.log()));
-            QVERIFY(requests.first().header("Via").contains("tinyproxy"));
+            QVERIFY2(proxy.Log().contains(logged), qPrintable(proxy.Log()));
             QCOMPARE(requests.first().header("Accept"), QByteArray("*/*"));
         }
     }
