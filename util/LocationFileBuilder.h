@@ -1,0 +1,28 @@
+#pragma once
+// Writes location files in the layout that LookupIpLocation reads, from a list of address ranges,
+// so that users and tests can make one (tools/tarnwick-mklocation).
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+struct LocationRange {
+    quint32 start = 0; // IPv4 address, host order
+    quint32 end = 0;   // inclusive
+    QString region;
+    QString area;
+    QString further;
+};
+
+// Reads ranges from CSV text, one "start,end,region,area" line each (dotted addresses; the area is
+// the rest of the line); blank lines and lines starting with "#" are skipped. False with a message
+// naming the line on the first malformed line.
+bool ParseLocationCsv(const QString& text, QList<LocationRange>& ranges, QString& error);
+
+// The file's bytes: the ranges ordered by address, texts in code page 936 cut to their fields at a
+// character boundary. The search never reads the first record or the one the header's count
+// points at, so both are filler records that match no address. False with a message when two
+// ranges overlap or a range ends before it starts.
+bool BuildLocationFile(QList<LocationRange> ranges, QByteArray& file, QString& error);
+
+// "1.2.3.4" to its number; false for anything else.
+bool ParseDottedAddress(const QString& text, quint32& address);
