@@ -1,6 +1,24 @@
+#include "app/CProxyApp.h"
+#include "platform/Registry.h"
+#include "ui/QtMessageBoxHandler.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    QApplication::setOrganizationName(QStringLiteral("Quillmoor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("塔恩维克"));
+    QApplication::setDesktopFileName(QStringLiteral("塔恩维克"));
+    InstallQtMessageBoxHandler();
+
+    int exitCode = 0;
+    {
+        CProxyApp theApp;
+        if (!theApp.InitInstance())
+            return 0;
+        exitCode = theApp.ExitInstance(QApplication::exec());
+    }
+    Registry::reset();
+    return exitCode;
 }

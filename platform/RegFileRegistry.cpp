@@ -443,7 +443,13 @@ bool RegFileRegistry::parse(const QByteArray& text, KeyMap& keys) {
 
 QByteArray RegFileRegistry::serialize() const {
     QByteArray out = kHeader + "\n";
-    for (const KeyData& key : m_keys) {
+    for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
+        const KeyData& key = it.value();
+        // An empty key with subkeys exists through them; only empty leaves need their own line.
+        const QString childPrefix = it.key() + QLatin1Char('\\');
+        const auto next = m_keys.lowerBound(childPrefix);
+        if (key.values.isEmpty() && next != m_keys.cend() && next.key().startsWith(childPrefix))
+            continue;
         out += "\n[" + key.path.toUtf8() + "]\n";
         for (const NamedValue& v : key.values)
             out += valueLine(v.name, v.value) + '\n';

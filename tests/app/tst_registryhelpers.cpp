@@ -3,6 +3,7 @@
 #include "app/Profile.h"
 #include "app/RegistryHelpers.h"
 #include "app/SettingNames.h"
+#include "common/FreshRegistry.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,31 +16,14 @@ namespace {
 
 const QString kKey = QStringLiteral("Software\\Some\\Where");
 
-// Points the program's registry at a fresh folder for one test.
-class FreshRegistry {
-public:
-    FreshRegistry() : m_saved(qgetenv("XDG_CONFIG_HOME")) {
-        qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
-        Registry::reset();
-    }
-    ~FreshRegistry() {
-        Registry::reset();
-        qputenv("XDG_CONFIG_HOME", m_saved);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_saved;
-};
-
 } // namespace
 
 class TestRegistryHelpers : public QObject {
     Q_OBJECT
-    std::unique_ptr<FreshRegistry> m_registry;
+    std::unique_ptr<testsupport::FreshRegistry> m_registry;
 
 private Q_SLOTS:
-    void init() { m_registry = std::make_unique<FreshRegistry>(); }
+    void init() { m_registry = std::make_unique<testsupport::FreshRegistry>(); }
     void cleanup() { m_registry.reset(); }
 
     void readTextRules_data() {

@@ -1,0 +1,36 @@
+#include "app/CProxyApp.h"
+
+#include "platform/Registry.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+
+CProxyApp::CProxyApp() = default;
+
+CProxyApp::~CProxyApp() = default;
+
+bool CProxyApp::InitInstance(const QString& lockPath) {
+    if (!m_instanceLock.tryAcquire(lockPath))
+        return false; // another instance runs: end without a word
+    if (!m_mainWnd.Create())
+        return false;
+    m_mainWnd.show();
+
+    // The session ends: the session manager asks to save, or the process gets SIGTERM or SIGHUP.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QObject::connect(gui, &QGuiApplication::commitDataRequest, &m_mainWnd,
+                         [this](QSessionManager&) { m_mainWnd.OnQueryEndSession(); });
+        gui->setQuitOnLastWindowClosed(false); // the manager dialog may be the last window closed
+    }
+    m_signals = std::make_unique<SignalWatcher>();
+    QObject::connect(m_signals.get(), &SignalWatcher::terminationRequested, &m_mainWnd,
+                     [this](int) { m_mainWnd.OnTerminationSignal(); });
+    return true;
+}
+
+int CProxyApp::ExitInstance(int exitCode) {
+    m_signals.reset();
+    m_instanceLock.release();
+    Registry::instance().flush();
+    return exitCode;
+}

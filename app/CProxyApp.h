@@ -1,0 +1,27 @@
+#pragma once
+// The application object: the single-instance guard, the start-up order and the main window.
+// Constructed once, after the QApplication, by main().
+#include "app/SignalWatcher.h"
+#include "app/SingleInstanceLock.h"
+#include "ui/CFloatWnd.h"
+
+#include <memory>
+
+class CProxyApp {
+public:
+    CProxyApp();
+    ~CProxyApp();
+    CProxyApp(const CProxyApp&) = delete;
+    CProxyApp& operator=(const CProxyApp&) = delete;
+
+    // False ends the program before its message loop runs: a second instance ends here silently.
+    bool InitInstance(const QString& lockPath = SingleInstanceLock::defaultLockPath());
+    // Releases the single-instance lock and writes the settings store; gives the exit code.
+    int ExitInstance(int exitCode);
+
+    CFloatWnd m_mainWnd;
+
+private:
+    SingleInstanceLock m_instanceLock;
+    std::unique_ptr<SignalWatcher> m_signals;
+};

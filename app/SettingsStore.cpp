@@ -1,0 +1,138 @@
+#include "app/SettingsStore.h"
+
+#include "app/Profile.h"
+#include "app/SettingNames.h"
+#include "platform/Registry.h"
+#include "proxy/ProxyListModel.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace settingsstore {
+
+namespace {
+
+// The lines numbered 000 to 999 are deleted before a save; higher numbers are left alone, and only
+// the stored count decides what is read.
+constexpr int kDeletedLineNumbers = 1000;
+
+// Like the C library's atoi: an optional sign and the leading digits; 0 for anything else.
+long long leadingNumber(const QString& text) {
+    const QString s = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        negative = s[i++] == QLatin1Char('-');
+    long long value = 0;
+    for (; i < s.size() && s[i].isDigit() && s[i].unicode() < 128 && value < (1LL << 40); ++i)
+        value = value * 10 + (s[i].unicode() - '0');
+    return negative ? -value : value;
+}
+
+QString listKey() {
+    return ProfileRootKey() + QLatin1Char('\\') + settings::kProxyList;
+}
+
+// The numbers below `count` of the lines that exist under `pattern`, ascending. Reading only the
+// lines that exist gives the same list as reading every number below the count, without walking
+// millions of numbers when a stored count is damaged.
+QList<int> storedLineNumbers(const QString& pattern, int count) {
+    const QString prefix = pattern.left(pattern.indexOf(QLatin1Char('%'))).toLower();
+    QList<int> numbers;
+    for (const QString& name : Registry::instance().valueNames(RegistryRoot::CurrentUser, listKey())) {
+        const QString lower = name.toLower();
+        if (!lower.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const int number = lower.mid(prefix.size()).toInt(&ok, 10);
+        if (ok && number >= 0 && number < count &&
+            settings::NumberedName(pattern, number).compare(name, Qt::CaseInsensitive) == 0)
+            numbers << number;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+void loadLines(ProxyListModel& model, const QString& countName, const QString& pattern, bool favourite) {
+    const int count = GetProfileInt(settings::kProxyList, countName, 0);
+    for (const int number : storedLineNumbers(pattern, count)) {
+        const QString line = GetProfileString(settings::kProxyList, settings::NumberedName(pattern, number));
+        if (!line.isEmpty())
+            model.AddProxy(line, favourite);
+    }
+}
+
+} // namespace
+
+SystemProxy ParseSystemProxy(const QString& proxyServer, const QString& proxyEnable) {
+    QString server = proxyServer.trimmed();
+    const qsizetype semicolon = server.indexOf(QLatin1Char(';'));
+    if (semicolon >= 0)
+        server = server.left(semicolon).trimmed();
+    const qsizetype equals = server.indexOf(QLatin1Char('='));
+    if (equals >= 0) {
+        const QString scheme = server.left(equals).trimmed().toUpper();
+        static const QStringList known{QStringLiteral("HTTP"), QStringLiteral("HTTPS"), QStringLiteral("FTP"),
+                                       QStringLiteral("GOPHER"), QStringLiteral("SOCKS")};
+        if (known.contains(scheme))
+            server = server.mid(equals + 1).trimmed() + QLatin1Char('@') + scheme;
+    }
+    SystemProxy result;
+    result.serverText = server;
+    result.enabled = leadingNumber(proxyEnable) != 0 && !server.isEmpty();
+    return result;
+}
+
+QPoint ClampToWorkArea(const QPoint& position, const QRect& workArea, int size) {
+    const int right = workArea.x() + workArea.width();
+    const int bottom = workArea.y() + workArea.height();
+    const int left = std::min(std::max(position.x(), workArea.x()), right - size);
+    const int top = std::min(std::max(position.y(), workArea.y()), bottom - size);
+    return {left, top};
+}
+
+QPoint LoadWindowPosition(const QRect& workArea) {
+    const QPoint saved(
+        GetProfileInt(settings::kWindowPosition, settings::kWindowPosLeft, settings::kDefaultWindowPosLeft),
+        GetProfileInt(settings::kWindowPosition, settings::kWindowPosTop, settings::kDefaultWindowPosTop));
+    return ClampToWorkArea(saved, workArea);
+}
+
+void SaveWindowPosition(const QPoint& position) {
+    WriteProfileInt(settings::kWindowPosition, settings::kWindowPosLeft, position.x());
+    WriteProfileInt(settings::kWindowPosition, settings::kWindowPosTop, position.y());
+}
+
+void LoadProxyList(ProxyListModel& model) {
+    loadLines(model, settings::kFavoriteProxyCount, settings::kFavoriteProxyLine, true);
+    loadLines(model, settings::kUnfavoriteProxyCount, settings::kUnfavoriteProxyLine, false);
+}
+
+void SaveProxyList(const ProxyListModel& model) {
+    Registry& registry = Registry::instance();
+    if (registry.createKey(RegistryRoot::CurrentUser, listKey())) {
+        for (int i = 0; i < kDeletedLineNumbers; ++i) {
+            registry.deleteValue(RegistryRoot::CurrentUser, listKey(),
+                                 settings::NumberedName(settings::kFavoriteProxyLine, i));
+            registry.deleteValue(RegistryRoot::CurrentUser, listKey(),
+                                 settings::NumberedName(settings::kUnfavoriteProxyLine, i));
+        }
+    }
+    int favourites = 0;
+    int normals = 0;
+    for (int row = 0; row < model.Count(); ++row) {
+        const QString line = model.GetProxyText(row, true);
+        if (line.isEmpty())
+            continue;
+        if (model.IsChecked(row))
+            WriteProfileString(settings::kProxyList,
+                               settings::NumberedName(settings::kFavoriteProxyLine, favourites++), line);
+        else
+            WriteProfileString(settings::kProxyList,
+                               settings::NumberedName(settings::kUnfavoriteProxyLine, normals++), line);
+    }
+    WriteProfileInt(settings::kProxyList, settings::kFavoriteProxyCount, favourites);
+    WriteProfileInt(settings::kProxyList, settings::kUnfavoriteProxyCount, normals);
+}
+
+} // namespace settingsstore

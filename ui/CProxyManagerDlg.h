@@ -1,0 +1,60 @@
+#pragma once
+// The proxy manager: a hidden modeless dialog holding the proxy list and its commands. It is
+// created once with the main window and only shown and hidden afterwards.
+#include "app/ScheduleCounters.h"
+#include "proxy/ProxyListModel.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+class CProxyManagerDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CProxyManagerDlg(QWidget* parent = nullptr);
+    ~CProxyManagerDlg() override;
+
+    // Creates the controls from template 102 (once; the dialog stays hidden).
+    bool Create();
+
+    // The control with dialog number `id` (IDC_* of res/resource.h); null when it has none.
+    QWidget* Control(int id) const;
+
+    // Button 1002: adds the edit box text as a normal entry, empties the box when it was new.
+    void OnAddProxy();
+
+    // Every checked entry selected, every other entry deselected.
+    void SelectFavourites();
+    // The text of the n-th favourite entry among the first 50, empty when there is none.
+    QString GetFavouriteProxyText(int n, bool withDescription) const;
+
+    // Seams that the verification fills: a run over all or the selected entries, and telling every
+    // worker still held in the worker slots to end (the program is ending).
+    void VerifyAll() {}
+    void VerifySelected() {}
+    void QuitVerifyWorkers() {}
+    // Seam that the download and verify settings fill from their dialogs' live values.
+    ScheduleSettings CurrentScheduleSettings() const { return {}; }
+    // Seam that the run settings fill: "Place icon on systray".
+    bool TrayIconSetting() const { return false; }
+
+    ProxyListModel m_model;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QRect dialogUnits(int x, int y, int width, int height) const;
+    void addControl(int id, QWidget* widget, const QRect& geometry);
+
+    QHash<int, QWidget*> m_controls;
+    QGroupBox* m_listGroup = nullptr;
+    QTableView* m_listView = nullptr;
+    QLineEdit* m_proxyEdit = nullptr;
+    QPushButton* m_addButton = nullptr;
+    bool m_created = false;
+};

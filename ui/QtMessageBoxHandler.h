@@ -1,0 +1,3 @@
+#pragma once
+// Shows the program's message boxes (ShowMessageBox) as real modal QMessageBox windows.
+void InstallQtMessageBoxHandler();
