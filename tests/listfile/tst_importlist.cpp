@@ -1,5 +1,6 @@
 #include "MessageRecorder.h"
 #include "common/TestRegistry.h"
+#include "download/DownloadSettings.h"
 #include "proxy/IListUrlSink.h"
 #include "proxy/ListFile.h"
 #include "proxy/ProxyListModel.h"
@@ -240,6 +241,24 @@ private Q_SLOTS:
         QVERIFY(ImportListFile(model, WriteFile(";ProxyList:http://127.0.0.1/x\n10.0.0.9:80\n"), true, false,
                                false));
         QCOMPARE(model.Count(), 2);
+    }
+
+    void listUrlGoesToTheDownloadSettings() {
+        DownloadSettings settings;
+        settings.LoadDownloadSettings();
+        const QString builtIn = DownloadSettings::BuiltInListUrl();
+        QCOMPARE(settings.m_urlList, QStringList{builtIn});
+        ProxyListModel model;
+        MessageRecorder boxes;
+        QVERIFY(ImportListFile(model,
+                               WriteFile(";ProxyList:" + builtIn.toUpper().toUtf8() +
+                                         "\n;ProxyList:http://127.0.0.1/mirror.txt\n10.0.0.1:80\n"),
+                               true, false, false, &settings));
+        QCOMPARE(settings.m_urlList, (QStringList{builtIn, "http://127.0.0.1/mirror.txt"}));
+        // Kept in memory until the settings are next saved.
+        DownloadSettings stored;
+        stored.LoadDownloadSettings();
+        QCOMPARE(stored.m_urlList, QStringList{builtIn});
     }
 
     void utf8FileWithChineseDescriptions_data() {
