@@ -1,0 +1,467 @@
+#include "common/ScriptedHttpServer.h"
+#include "common/TestRegistry.h"
+
+#include "proxy/ProxyListModel.h"
+#include "res/resource.h"
+#include "util/MessageBox.h"
+#include "verify/CVerifyProxyThread.h"
+#include "verify/VerifyConfig.h"
+#include "verify/VerifyDoneEvent.h"
+#include "verify/VerifyScheduler.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kPage = "/page";
+const QString kVerifyString = u"VERIFY-OK"_qs;
+
+// An HTTP proxy on 127.0.0.1 that answers every GET for /page with a page holding the verify text.
+struct WorkingProxy {
+    ScriptedHttpServer server;
+    bool start() {
+        if (!server.start())
+            return false;
+        ScriptedResponse page;
+        page.body = "<html>hello " + kVerifyString.toLatin1() + "</html>";
+        server.setResponse(kPage, page);
+        return true;
+    }
+    QString row(const char* type = "@HTTP") const {
+        return u"127.0.0.1:%1%2"_qs.arg(server.port()).arg(QString::fromLatin1(type));
+    }
+};
+
+// A port that accepts connections (the kernel completes them) and never sends a byte.
+struct SilentPeer {
+    QTcpServer server;
+    bool start() { return server.listen(QHostAddress::LocalHost); }
+    QString row() const { return u"127.0.0.1:%1@HTTP"_qs.arg(server.serverPort()); }
+};
+
+struct Fixture {
+    ProxyListModel list;
+    VerifyConfig config;
+    std::unique_ptr<VerifyScheduler> scheduler;
+    std::unique_ptr<QSignalSpy> begun;
+    std::unique_ptr<QSignalSpy> ended;
+    QStringList switched;
+    QStringList boxes;
+    MessageBoxHandler previousHandler;
+
+    explicit Fixture(int sites = 1) {
+        VerifySettings& s = config.settings();
+        s.threads = 30;
+        s.useBest = 0;
+        s.deleteFailed = 0;
+        s.resetFavourites = 0;
+        QList<DestinationSite> siteList;
+        for (int i = 0; i < sites; ++i)
+            siteList.append({true, u"http://127.0.0.1:9/page"_qs, kVerifyString});
+        config.SetSites(siteList);
+        scheduler = std::make_unique<VerifyScheduler>(list, config);
+        scheduler->SetSwitchSystemProxy([this](const QString& text) { switched << text; });
+        begun = std::make_unique<QSignalSpy>(scheduler.get(), &VerifyScheduler::BeginVerifyUi);
+        ended = std::make_unique<QSignalSpy>(scheduler.get(), &VerifyScheduler::EndVerifyRun);
+        previousHandler = SetMessageBoxHandler([this](const QString& text, const QString&, unsigned) {
+            boxes << text;
+            return int(IDOK);
+        });
+    }
+    ~Fixture() {
+        scheduler.reset();
+        SetMessageBoxHandler(previousHandler);
+    }
+
+    void add(const QString& text) { QCOMPARE(list.AddProxy(text, false), 1); }
+    void selectOnly(const QList<int>& rows) {
+        for (int row = 0; row < list.Count(); ++row)
+            list.SetSelected(row, rows.contains(row));
+    }
+    int rowOf(const QString& text) const {
+        for (int row = 0; row < list.Count(); ++row)
+            if (list.GetProxyText(row, false) == text)
+                return row;
+        return -1;
+    }
+    QString status(int row) const { return list.Text(row, ProxyListModel::ColStatus); }
+    bool waitForEnd(int count = 1, int ms = 15000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (ended->count() < count && timer.elapsed() < ms)
+            QTest::qWait(20);
+        return ended->count() >= count;
+    }
+};
+
+} // namespace
+
+class TestVerifyScheduler : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void threeRowsThirtyThreads() {
+        Fixture f;
+        WorkingProxy a, b, c;
+        QVERIFY(a.start() && b.start() && c.start());
+        f.add(a.row());
+        f.add(b.row("@HTTPS"));
+        f.add(c.row(""));
+        f.config.settings().useBest = 1;
+        f.scheduler->VerifyAll();
+        QCOMPARE(f.begun->count(), 1);
+        QCOMPARE(f.scheduler->WorkerCount(), 3);
+        QCOMPARE(f.scheduler->runningJobs(), 3);
+        QCOMPARE(f.scheduler->remainingCount(), 3);
+        QVERIFY(f.scheduler->IsVerifyAllMode());
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(f.status(row), u"验证中..."_qs);
+            QVERIFY(f.scheduler->IsTimerActive(IDT_VERIFY_WATCHDOG_BASE + row));
+            QCOMPARE(f.scheduler->TimerInterval(IDT_VERIFY_WATCHDOG_BASE + row), 120000);
+        }
+        QVERIFY(!f.scheduler->IsTimerActive(IDT_VERIFY_WATCHDOG_BASE + 3));
+        QVERIFY(f.list.StatusText().contains(u"(已验证:0, 可用:0, 未验证:3)"_qs));
+
+        QVERIFY(f.waitForEnd());
+        QCOMPARE(f.scheduler->verifiedCount(), 3);
+        QCOMPARE(f.scheduler->availableCount(), 3);
+        QCOMPARE(f.scheduler->remainingCount(), 0);
+        QCOMPARE(f.scheduler->runningJobs(), 0);
+        QCOMPARE(f.scheduler->WorkerCount(), 0);
+        for (auto* proxy : {&a, &b, &c})
+            QCOMPARE(proxy->server.requestCount(kPage), 1);
+        for (int row = 0; row < 3; ++row) {
+            QVERIFY2(f.list.Score(row) > 1000, qPrintable(f.list.Text(row, ProxyListModel::ColResult)));
+            QVERIFY(!f.scheduler->IsTimerActive(IDT_VERIFY_WATCHDOG_BASE + row));
+        }
+        QCOMPARE(f.switched, QStringList{f.list.GetProxyText(0, false)});
+        QCOMPARE(f.ended->count(), 1);
+        QVERIFY(f.boxes.isEmpty());
+        QVERIFY(!f.list.StatusText().contains(u"已验证"_qs));
+    }
+
+    void selectedRowsTwoAndSeven() {
+        Fixture f;
+        WorkingProxy two, seven;
+        QVERIFY(two.start() && seven.start());
+        for (int row = 0; row < 9; ++row) {
+            // Rows that must stay untouched point at closed ports of 127.0.0.1.
+            f.add(row == 2 ? two.row() : row == 7 ? seven.row() : u"127.0.0.1:%1"_qs.arg(row + 1));
+        }
+        f.selectOnly({2, 7});
+        f.scheduler->VerifySelected();
+        QCOMPARE(f.scheduler->WorkerCount(), 2);
+        QVERIFY(!f.scheduler->IsVerifyAllMode());
+        QCOMPARE(f.scheduler->remainingCount(), 2);
+        QCOMPARE(f.status(2), u"验证中..."_qs);
+        QCOMPARE(f.status(7), u"验证中..."_qs);
+        QVERIFY(f.waitForEnd());
+        QCOMPARE(f.scheduler->verifiedCount(), 2);
+        QCOMPARE(f.scheduler->availableCount(), 2);
+        // The sort put the two verified rows on top; every other row is as it was added.
+        for (int row = 0; row < f.list.Count(); ++row) {
+            const QString text = f.list.GetProxyText(row, false);
+            const bool verified = text == two.row() || text == seven.row();
+            QCOMPARE(row < 2, verified);
+            if (!verified) {
+                QCOMPARE(f.status(row), u"未验证"_qs);
+                QCOMPARE(f.list.Score(row), -1);
+                QCOMPARE(f.list.Text(row, ProxyListModel::ColResult), QString());
+            }
+        }
+    }
+
+    void startWhileRunningDoesNothing() {
+        Fixture f;
+        SilentPeer silent;
+        QVERIFY(silent.start());
+        f.add(silent.row());
+        f.scheduler->VerifyAll();
+        QCOMPARE(f.scheduler->runningJobs(), 1);
+        CVerifyProxyThread* worker = f.scheduler->Worker(0);
+        f.scheduler->VerifyAll();
+        f.scheduler->VerifySelected();
+        QCOMPARE(f.begun->count(), 1);
+        QCOMPARE(f.scheduler->Worker(0), worker);
+        QCOMPARE(f.scheduler->WorkerCount(), 1);
+        QCOMPARE(f.scheduler->runningJobs(), 1);
+        QVERIFY(f.boxes.isEmpty());
+        f.scheduler->StopVerify();
+    }
+
+    void refusedStarts() {
+        Fixture f;
+        f.scheduler->VerifyAll(); // empty list
+        f.add(u"127.0.0.1:1"_qs);
+        f.selectOnly({});
+        f.scheduler->VerifySelected(); // nothing selected
+        f.config.SetSiteEnabled(0, false);
+        f.scheduler->VerifyAll(); // no enabled site
+        QCOMPARE(f.begun->count(), 0);
+        QCOMPARE(f.scheduler->WorkerCount(), 0);
+        QCOMPARE(f.status(0), u"未验证"_qs);
+    }
+
+    void stopKeepsResultsAndRunsNoEndAction() {
+        Fixture f;
+        f.config.settings() = VerifySettings{}; // use best, reset favourites ...
+        f.config.settings().deleteFailed = 1;
+        f.config.settings().threads = 2;
+        SilentPeer silent;
+        WorkingProxy working;
+        QVERIFY(silent.start() && working.start());
+        f.add(silent.row());
+        f.add(working.row());
+        f.add(u"localhost:%1@HTTP"_qs.arg(silent.server.serverPort()));
+        f.scheduler->VerifyAll();
+        QPointer<CVerifyProxyThread> first = f.scheduler->Worker(0);
+        // Row 1 reports; its worker takes row 2, which hangs like row 0.
+        QTRY_VERIFY_WITH_TIMEOUT(f.list.Score(1) > 0, 10000);
+        QCOMPARE(f.status(2), u"验证中..."_qs);
+        QPointer<CVerifyProxyThread> second = f.scheduler->Worker(1);
+        const QString result = f.list.Text(1, ProxyListModel::ColResult);
+
+        QElapsedTimer clock;
+        clock.start();
+        f.scheduler->StopVerify();
+        QVERIFY(clock.elapsed() < 1000); // never waits for a worker
+        QCOMPARE(f.ended->count(), 1);
+        QCOMPARE(f.scheduler->runningJobs(), 0);
+        QCOMPARE(f.scheduler->WorkerCount(), 0);
+        QCOMPARE(f.status(0), u"未验证"_qs);
+        QCOMPARE(f.status(2), u"未验证"_qs);
+        QCOMPARE(f.list.Text(1, ProxyListModel::ColResult), result);
+        QCOMPARE(f.list.GetProxyText(1, false), working.row()); // not sorted
+        QVERIFY(!f.list.IsChecked(1));                          // no favourite reset
+        QVERIFY(f.switched.isEmpty());
+        // The abandoned workers are cut short and freed once their threads end.
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull() && second.isNull(), 5000);
+    }
+
+    void watchdogAbandonsAStalledJob() {
+        Fixture f(2);
+        f.config.settings().threads = 1;
+        f.scheduler->SetWatchdogMsPerSite(150);
+        SilentPeer silent;
+        WorkingProxy working;
+        QVERIFY(silent.start() && working.start());
+        f.add(silent.row());
+        f.add(working.row());
+        f.scheduler->VerifyAll();
+        QCOMPARE(f.scheduler->TimerInterval(IDT_VERIFY_WATCHDOG_BASE), 300);
+        QPointer<CVerifyProxyThread> stalled = f.scheduler->Worker(0);
+
+        QVERIFY(f.waitForEnd());
+        // The stalled row is evaluated without success; its slot went on with the next row.
+        const int silentRow = f.rowOf(silent.row());
+        const int workingRow = f.rowOf(working.row());
+        QCOMPARE(f.list.Score(silentRow), 0);
+        QCOMPARE(f.status(silentRow), u"不可用"_qs);
+        QCOMPARE(f.list.Text(silentRow, ProxyListModel::ColResult), u"[0]未验证;未验证;"_qs);
+        QVERIFY(f.list.Score(workingRow) > 0);
+        QCOMPARE(f.scheduler->verifiedCount(), 2);
+        QCOMPARE(f.scheduler->availableCount(), 1);
+        QCOMPARE(working.server.requestCount(kPage), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(stalled.isNull(), 5000);
+    }
+
+    void lateReportOfAnAbandonedWorkerIsDropped() {
+        Fixture f;
+        f.config.settings().threads = 1;
+        f.scheduler->SetWatchdogMsPerSite(100);
+        SilentPeer silent, silent2;
+        QVERIFY(silent.start() && silent2.start());
+        f.add(silent.row());
+        f.add(silent2.row());
+        f.scheduler->VerifyAll();
+        CVerifyProxyThread* stalled = f.scheduler->Worker(0);
+        // The watchdog replaces the worker; its successor takes row 1.
+        QTRY_VERIFY_WITH_TIMEOUT(f.scheduler->verifiedCount() == 1, 5000);
+        CVerifyProxyThread* successor = f.scheduler->Worker(0);
+        QVERIFY(successor != stalled);
+        f.scheduler->SetWatchdogMsPerSite(120000);
+
+        // A report of the stalled worker arriving now, for its slot and even for the row its
+        // successor works on, changes nothing. (The pointer is only compared, never followed.)
+        for (int row : {0, 1}) {
+            VerifyDoneEvent late(WM_VERIFY_DONE, 0, row, stalled, 1);
+            QCoreApplication::sendEvent(f.scheduler.get(), &late);
+        }
+        // Nor does one of the successor for a row it was not given, or for a slot it is not in.
+        VerifyDoneEvent wrongRow(WM_VERIFY_DONE, 0, 0, successor, 1);
+        QCoreApplication::sendEvent(f.scheduler.get(), &wrongRow);
+        VerifyDoneEvent wrongSlot(WM_VERIFY_DONE, 5, 1, successor, 1);
+        QCoreApplication::sendEvent(f.scheduler.get(), &wrongSlot);
+        QCOMPARE(f.scheduler->verifiedCount(), 1);
+        QCOMPARE(f.scheduler->runningJobs(), 1);
+        QCOMPARE(f.status(1), u"验证中..."_qs);
+        f.scheduler->StopVerify();
+    }
+
+    void unparsableRowsGetNoResult() {
+        Fixture f;
+        WorkingProxy working;
+        QVERIFY(working.start());
+        f.add(u"127.0.0.1:1@GOPHER"_qs);
+        f.add(working.row());
+        f.add(u"127.0.0.1:2@GOPHER ;kept"_qs);
+        f.scheduler->VerifyAll();
+        QCOMPARE(f.scheduler->WorkerCount(), 3); // one per row ...
+        QCOMPARE(f.scheduler->runningJobs(), 1); // ... but only one job
+        QVERIFY(f.waitForEnd());
+        QCOMPARE(f.scheduler->verifiedCount(), 1);
+        const int gopher = f.rowOf(u"127.0.0.1:1@GOPHER"_qs);
+        QCOMPARE(f.status(gopher), u"未验证"_qs);
+        QCOMPARE(f.list.Score(gopher), -1);
+        QVERIFY(f.list.Score(f.rowOf(working.row())) > 0);
+    }
+
+    void runOfOnlyUnparsableRowsEndsAtOnce() {
+        Fixture f;
+        f.add(u"127.0.0.1:1@GOPHER"_qs);
+        f.scheduler->VerifyAll();
+        QCOMPARE(f.begun->count(), 1);
+        QCOMPARE(f.ended->count(), 1);
+        QCOMPARE(f.scheduler->WorkerCount(), 0);
+        QCOMPARE(f.status(0), u"未验证"_qs);
+    }
+
+    void jobWithoutAcceptedSitesClosesWithoutSuccess() {
+        Fixture f;
+        f.config.SetSites(
+            {{true, u"https://127.0.0.1:9/"_qs, u"x"_qs}, {false, u"http://127.0.0.1:9/"_qs, u"x"_qs}});
+        f.add(u"127.0.0.1:1@HTTP"_qs);
+        f.add(u"127.0.0.1:2@HTTP"_qs);
+        f.scheduler->VerifyAll();
+        QVERIFY(f.waitForEnd(1, 5000));
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(f.status(row), u"不可用"_qs);
+            QCOMPARE(f.list.Text(row, ProxyListModel::ColResult), u"[0]"_qs);
+        }
+        QCOMPARE(f.scheduler->verifiedCount(), 2);
+        QCOMPARE(f.scheduler->availableCount(), 0);
+    }
+
+    void zeroThreadsWaitsForStop() {
+        Fixture f;
+        f.config.settings().threads = 0;
+        f.add(u"127.0.0.1:1"_qs);
+        f.scheduler->VerifyAll();
+        QCOMPARE(f.begun->count(), 1);
+        QCOMPARE(f.scheduler->WorkerCount(), 0);
+        QCOMPARE(f.ended->count(), 0);
+        f.scheduler->StopVerify();
+        QCOMPARE(f.ended->count(), 1);
+    }
+
+    void selectFavourites() {
+        Fixture f;
+        for (int row = 0; row < 4; ++row)
+            f.add(u"127.0.0.1:%1"_qs.arg(row + 1));
+        f.list.SetChecked(1, true);
+        f.list.SetChecked(3, true);
+        f.selectOnly({0, 1});
+        f.scheduler->SelectFavourites();
+        QCOMPARE(f.list.SelectedRows(), (QList<int>{1, 3}));
+    }
+
+    void newProxiesAreVerifiedFiveSecondsAfterTheLastAddition() {
+        Fixture f;
+        WorkingProxy working;
+        QVERIFY(working.start());
+        f.add(u"127.0.0.1:1"_qs);
+        QVERIFY(!f.scheduler->IsTimerActive(IDT_VERIFY_NEW)); // "Verify new proxy" is off
+        f.config.settings().verifyNew = 1;
+        f.selectOnly({});
+        f.add(working.row());
+        QVERIFY(f.scheduler->IsTimerActive(IDT_VERIFY_NEW));
+        QCOMPARE(f.scheduler->TimerInterval(IDT_VERIFY_NEW), 5000);
+        QTest::qWait(1000);
+        f.add(u"127.0.0.1:2@GOPHER"_qs); // restarts the timer
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(f.begun->wait(7000));
+        QVERIFY(clock.elapsed() > 4000);
+        QVERIFY(f.waitForEnd());
+        QCOMPARE(f.scheduler->verifiedCount(), 1); // the two added rows; the GOPHER row has no job
+        QVERIFY(f.list.Score(f.rowOf(working.row())) > 0);
+        QCOMPARE(f.list.Score(f.rowOf(u"127.0.0.1:1"_qs)), -1);
+    }
+
+    void reverifyTicks_data() {
+        QTest::addColumn<int>("reverify");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QList<int>>("dueTicks"); // of ticks 1..12
+        QTest::newRow("every tenth") << 1 << 10 << QList<int>{10};
+        QTest::newRow("every third") << 1 << 3 << QList<int>{3, 6, 9, 12};
+        QTest::newRow("interval 0") << 1 << 0 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        QTest::newRow("off") << 0 << 1 << QList<int>{};
+    }
+    void reverifyTicks() {
+        QFETCH(int, reverify);
+        QFETCH(int, interval);
+        VerifySettings s;
+        s.reverify = reverify;
+        s.reverifyInterval = interval;
+        int counter = 0;
+        QList<int> due;
+        for (int tick = 1; tick <= 12; ++tick)
+            if (VerifyScheduler::CountReverifyTick(counter, s))
+                due << tick;
+        QTEST(due, "dueTicks");
+    }
+
+    void reverifyAfterSwitchingOnStartsAtTheNextTick() {
+        VerifySettings s;
+        s.reverify = 0;
+        s.reverifyInterval = 10;
+        int counter = 0;
+        for (int tick = 0; tick < 60; ++tick)
+            QVERIFY(!VerifyScheduler::CountReverifyTick(counter, s));
+        s.reverify = 1;
+        QVERIFY(VerifyScheduler::CountReverifyTick(counter, s));
+        QCOMPARE(counter, 0);
+    }
+
+    void scheduledReverifyOfFavourites() {
+        Fixture f;
+        f.config.settings().threads = 0; // starts no worker: only the choice of rows is seen
+        f.config.settings().favouritesOnly = 1;
+        for (int row = 0; row < 3; ++row)
+            f.add(u"127.0.0.1:%1"_qs.arg(row + 1));
+        f.list.SetChecked(1, true);
+        f.scheduler->StartScheduledReverify();
+        QCOMPARE(f.list.SelectedRows(), QList<int>{1});
+        QVERIFY(!f.scheduler->IsVerifyAllMode());
+        f.scheduler->StopVerify();
+        f.config.settings().favouritesOnly = 0;
+        f.scheduler->StartScheduledReverify();
+        QVERIFY(f.scheduler->IsVerifyAllMode());
+        f.scheduler->StopVerify();
+    }
+
+    void destroyingTheSchedulerNeverWaits() {
+        QPointer<CVerifyProxyThread> worker;
+        SilentPeer silent;
+        QVERIFY(silent.start());
+        QElapsedTimer clock;
+        {
+            Fixture f;
+            f.add(silent.row());
+            f.scheduler->VerifyAll();
+            worker = f.scheduler->Worker(0);
+            QTRY_VERIFY(!worker.isNull() && worker->m_busy.load() == 1);
+            clock.start();
+        }
+        QVERIFY(clock.elapsed() < 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 5000);
+    }
+};
+TARNWICK_TEST(TestVerifyScheduler)
+
+#include "tst_verify_scheduler.moc"
