@@ -46,17 +46,36 @@ struct Transfer {
     qint64 passedOn = 0;
     curl_socket_t socket = CURL_SOCKET_BAD; // the first connection's socket while it is open
     bool tcpConnected = false;              // that socket's TCP connect completed
+    QByteArray location;                    // Location header of the latest response
 };
 
-bool IsFollowableRedirect(CURL* easy) {
+// A redirect response whose target is again http:// (a relative target keeps the scheme).
+bool IsFollowableRedirect(CURL* easy, const QByteArray& location) {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) {
         return false;
     }
-    char* location = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
-    return location != nullptr && qstrnicmp(location, "http://", 7) == 0;
+    if (location.isEmpty()) {
+        return false;
+    }
+    const qsizetype scheme = location.indexOf("://");
+    const qsizetype firstSlash = location.indexOf('/');
+    const bool relative = scheme < 0 || (firstSlash >= 0 && firstSlash < scheme);
+    return relative || location.first(scheme).compare("http", Qt::CaseInsensitive) == 0;
+}
+
+// Keeps the Location header of the latest response head.
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    const QByteArray line(data, static_cast<qsizetype>(bytes));
+    if (line.startsWith("HTTP/")) {
+        t->location.clear();
+    } else if (line.size() > 9 && line.first(9).compare("location:", Qt::CaseInsensitive) == 0) {
+        t->location = line.mid(9).trimmed();
+    }
+    return bytes;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -64,7 +83,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     const size_t bytes = size * count;
     if (!t->decided) {
         t->decided = true;
-        t->follow = t->mayFollow && IsFollowableRedirect(t->easy);
+        t->follow = t->mayFollow && IsFollowableRedirect(t->easy, t->location);
     }
     t->lastDataMs = t->clock.elapsed();
     // Past the limit the rest of the body is not read: the transfer ends here.
@@ -249,6 +268,8 @@ void ApplyCommonOptions(CURL* easy, const RequestSetup& s, Transfer& t, char* er
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &t);
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &OnCloseSocket);
@@ -314,7 +335,8 @@ InternetResult Run(const RequestSetup& setup, const std::function<void(CURL*)>& 
         (ftp ? r.ftpReply : r.httpStatus) = reply;
 
         if (r.status == InternetStatus::Ok) {
-            const bool follow = t.decided ? t.follow : mayFollow && IsFollowableRedirect(easy.get());
+            const bool follow =
+                t.decided ? t.follow : mayFollow && IsFollowableRedirect(easy.get(), t.location);
             if (follow && redirect != nullptr) {
                 char* location = nullptr;
                 curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);

@@ -1,0 +1,232 @@
+// The worker as a thread: messages in, the blocking report out, the next job loaded inside the
+// report, abandoning (stop within a second, no report, freed after its thread ends).
+#include "common/LoopbackPorts.h"
+#include "common/MisbehavingPeer.h"
+#include "common/ScriptedHttpServer.h"
+#include "common/TestRegistry.h"
+#include "common/TinyProxyPeer.h"
+#include "res/resource.h"
+#include "verify/CVerifyProxyThread.h"
+#include "verify/VerifyDoneEvent.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+
+using namespace testsupport;
+
+namespace {
+
+struct Report {
+    int slot;
+    int row;
+    CVerifyProxyThread* worker;
+    quint64 jobId;
+    QList<int> results;
+    bool onOwnThread;
+    bool workerBusy;
+};
+
+// Stands in for the scheduler: records every report; onReport may load the next job.
+class ReportTarget : public QObject {
+public:
+    QList<Report> reports;
+    std::function<void(const VerifyDoneEvent&)> onReport;
+
+    bool event(QEvent* e) override {
+        if (e->type() != VerifyDoneEvent::kType) {
+            return QObject::event(e);
+        }
+        const auto* done = static_cast<VerifyDoneEvent*>(e);
+        Report r{done->slot(),
+                 done->row(),
+                 done->worker(),
+                 done->jobId(),
+                 {},
+                 thread() == QThread::currentThread(),
+                 done->worker()->m_busy.load() != 0};
+        for (int i = 0; i < done->worker()->m_siteCount; ++i) {
+            r.results.append(done->worker()->m_sites[i].result);
+        }
+        reports.append(r);
+        if (onReport) {
+            onReport(*done);
+        }
+        return true;
+    }
+};
+
+InternetTimeouts FastTimeouts() {
+    InternetTimeouts t;
+    t.connectMs = 1500;
+    t.idleMs = 1500;
+    t.transferMs = 4000;
+    return t;
+}
+
+} // namespace
+
+class TestWorkerThread : public QObject {
+    Q_OBJECT
+    ScriptedHttpServer m_destination;
+    TinyProxyPeer m_proxy;
+    MisbehavingPeer m_silent;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_destination.start());
+        ScriptedResponse page;
+        page.body = "hello from the destination";
+        m_destination.setResponse("/page", page);
+        QVERIFY2(m_proxy.Start(), qPrintable(m_proxy.Output()));
+        QVERIFY2(m_silent.Start(MisbehavingPeer::Mode::Silent), qPrintable(m_silent.Output()));
+    }
+
+    // The report arrives on the target's thread while the worker waits in it; the handler loads
+    // the next job and posts its start, which the worker runs once the report returns.
+    void reportAndNextJob() {
+        ReportTarget target;
+        auto* worker = new CVerifyProxyThread;
+        worker->SetTimeouts(FastTimeouts());
+        worker->SetReportTarget(&target, WM_VERIFY_DONE, 17, 3);
+        QCOMPARE(worker->SetProxy(m_proxy.Address()), 1);
+        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_qs), u"hello"_qs), 1);
+        target.onReport = [&](const VerifyDoneEvent& done) {
+            if (done.row() != 3) {
+                return;
+            }
+            done.worker()->SetReportTarget(&target, WM_VERIFY_DONE, 17, 4);
+            done.worker()->ClearSites();
+            done.worker()->AddSite(m_destination.url(u"/page"_qs), u"absent"_qs);
+            done.worker()->AddSite(m_destination.url(u"/page"_qs), u"hello"_qs);
+            done.worker()->PostStart();
+        };
+        worker->start();
+        worker->PostStart();
+        QTRY_COMPARE_WITH_TIMEOUT(target.reports.size(), 2, 10000);
+        const Report& first = target.reports[0];
+        QCOMPARE(first.slot, 17);
+        QCOMPARE(first.row, 3);
+        QCOMPARE(first.worker, worker);
+        QCOMPARE(first.jobId, quint64(1));
+        QCOMPARE(first.results, QList<int>{VR_OK});
+        QVERIFY(first.onOwnThread);
+        QVERIFY(first.workerBusy); // still inside its job: the fields are the handler's now
+        const Report& second = target.reports[1];
+        QCOMPARE(second.row, 4);
+        QCOMPARE(second.jobId, quint64(2));
+        QCOMPARE(second.results, (QList<int>{VR_MISMATCH, VR_OK}));
+        QTRY_COMPARE(worker->m_busy.load(), 0);
+
+        worker->PostQuit();
+        QVERIFY(worker->wait(5000));
+        delete worker;
+    }
+
+    // Without sites, proxy or slot the job reports at once and probes nothing.
+    void jobWithoutWorkReportsAtOnce_data() {
+        QTest::addColumn<bool>("withSite");
+        QTest::addColumn<bool>("withProxy");
+        QTest::addColumn<int>("slot");
+        QTest::newRow("no site") << false << true << 0;
+        QTest::newRow("no proxy") << true << false << 0;
+        QTest::newRow("no slot") << true << true << int(kNoSlot);
+    }
+    void jobWithoutWorkReportsAtOnce() {
+        QFETCH(bool, withSite);
+        QFETCH(bool, withProxy);
+        QFETCH(int, slot);
+        ReportTarget target;
+        CVerifyProxyThread worker;
+        worker.SetReportTarget(&target, WM_VERIFY_DONE, slot, 9);
+        if (withProxy) {
+            QCOMPARE(worker.SetProxy(m_silent.Address()), 1);
+        }
+        if (withSite) {
+            QCOMPARE(worker.AddSite(m_destination.url(u"/page"_qs), u"hello"_qs), 1);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        worker.start();
+        worker.PostStart();
+        QTRY_COMPARE(target.reports.size(), 1);
+        QVERIFY(clock.elapsed() < 1000); // the silent proxy was never asked
+        QVERIFY(!target.reports[0].workerBusy);
+        QCOMPARE(target.reports[0].results, withSite ? QList<int>{VR_NOT_VERIFIED} : QList<int>{});
+        worker.PostQuit();
+        QVERIFY(worker.wait(5000));
+    }
+
+    // A stop request cuts a pending transfer within a second; the abandoned worker reports
+    // nothing and frees itself once its thread has ended.
+    void abandonCutsTransferShort() {
+        ReportTarget target;
+        auto* worker = new CVerifyProxyThread; // default time-outs: 7 s of silence before an error
+        worker->SetReportTarget(&target, WM_VERIFY_DONE, 0, 0);
+        QCOMPARE(worker->SetProxy(m_silent.Address() + u"@HTTP"_qs), 1);
+        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_qs), u"hello"_qs), 1);
+        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_qs), u"hello"_qs), 1);
+        QPointer<CVerifyProxyThread> alive(worker);
+        worker->start();
+        worker->PostStart();
+        QTRY_COMPARE(worker->m_busy.load(), 1);
+        QTest::qWait(500); // well inside the transfer
+        QElapsedTimer clock;
+        clock.start();
+        worker->Abandon();
+        QVERIFY(worker->IsAbandoned());
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 3000);
+        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        QTest::qWait(200);
+        QVERIFY(target.reports.isEmpty());
+    }
+
+    // A report already on its way when the worker is abandoned is dropped: the target never
+    // sees it, although the worker had finished its job.
+    void lateReportIsDropped() {
+        ReportTarget target;
+        auto* worker = new CVerifyProxyThread;
+        worker->SetReportTarget(&target, WM_VERIFY_DONE, 5, 1);
+        QCOMPARE(worker->SetProxy(u"127.0.0.1:%1"_qs.arg(FreeLoopbackPort())), 1); // refuses at once
+        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_qs), u"hello"_qs), 1);
+        QPointer<CVerifyProxyThread> alive(worker);
+        worker->start();
+        worker->PostStart();
+        // Keep this thread from handling the report: the worker is blocked in it meanwhile.
+        QThread::msleep(700);
+        QCOMPARE(worker->m_busy.load(), 1);
+        worker->Abandon();
+        QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 3000);
+        QVERIFY(target.reports.isEmpty());
+    }
+
+    // Abandoning a worker whose thread never started frees it too.
+    void abandonBeforeStart() {
+        auto* worker = new CVerifyProxyThread;
+        QPointer<CVerifyProxyThread> alive(worker);
+        worker->Abandon();
+        QTRY_VERIFY(alive.isNull());
+    }
+
+    // The target going away releases a worker waiting in its report.
+    void targetDestroyedWhileReporting() {
+        auto* target = new ReportTarget;
+        CVerifyProxyThread worker;
+        worker.SetReportTarget(target, WM_VERIFY_DONE, 0, 0);
+        QCOMPARE(worker.SetProxy(u"127.0.0.1:%1"_qs.arg(FreeLoopbackPort())), 1);
+        QCOMPARE(worker.AddSite(m_destination.url(u"/page"_qs), u"hello"_qs), 1);
+        worker.start();
+        worker.PostStart();
+        QThread::msleep(500);
+        QCOMPARE(worker.m_busy.load(), 1);
+        delete target;
+        QTRY_COMPARE(worker.m_busy.load(), 0);
+        worker.PostQuit();
+        QVERIFY(worker.wait(5000));
+    }
+};
+
+TARNWICK_TEST(TestWorkerThread)
+#include "tst_WorkerThread.moc"
