@@ -1,7 +1,11 @@
 #include "app/CProxyApp.h"
 
 #include "platform/Registry.h"
+#include "platform/ShellHelpers.h"
+#include "res/ResIcons.h"
+#include "res/resource.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
 
@@ -12,6 +16,7 @@ CProxyApp::~CProxyApp() = default;
 bool CProxyApp::InitInstance(const QString& lockPath) {
     if (!m_instanceLock.tryAcquire(lockPath))
         return false; // another instance runs: end without a word
+    ExportDesktopIcon();
     if (!m_mainWnd.Create())
         return false;
     m_mainWnd.show();
@@ -26,6 +31,13 @@ bool CProxyApp::InitInstance(const QString& lockPath) {
     QObject::connect(m_signals.get(), &SignalWatcher::terminationRequested, &m_mainWnd,
                      [this](int) { m_mainWnd.OnTerminationSignal(); });
     return true;
+}
+
+void CProxyApp::ExportDesktopIcon() {
+    // Desktop entries name the program icon by file; write it once where they can find it.
+    const QString file = DesktopIconFile();
+    if (!QFileInfo::exists(file))
+        LoadResIcon(IDR_MAINFRAME).pixmap(64, 64).save(file, "PNG");
 }
 
 int CProxyApp::ExitInstance(int exitCode) {

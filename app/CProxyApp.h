@@ -22,6 +22,8 @@ public:
     CFloatWnd m_mainWnd;
 
 private:
+    static void ExportDesktopIcon();
+
     SingleInstanceLock m_instanceLock;
     std::unique_ptr<SignalWatcher> m_signals;
 };

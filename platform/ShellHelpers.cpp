@@ -133,10 +133,11 @@ bool CreateDesktopShortcut(const QString& targetPath, const QString& linkFileNam
                                          "Name=%1\n"
                                          "Comment=%2\n"
                                          "Exec=%3\n"
-                                         "Icon=tarnwick\n"
+                                         "Icon=%4\n"
                                          "Terminal=false\n"
                                          "Categories=Network;\n")
-                              .arg(entryString(name), entryString(description), execArgument(targetPath));
+                              .arg(entryString(name), entryString(description), execArgument(targetPath),
+                                   entryString(DesktopIconName()));
     QSaveFile file(desktop + linkFileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -148,6 +149,15 @@ bool CreateDesktopShortcut(const QString& targetPath, const QString& linkFileNam
                                                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                                                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                                              QFileDevice::ExeOther);
+}
+
+QString DesktopIconFile() {
+    return GetUserDataFolder() + QStringLiteral("tarnwick.png");
+}
+
+QString DesktopIconName() {
+    const QString file = DesktopIconFile();
+    return QFileInfo::exists(file) ? file : QStringLiteral("tarnwick");
 }
 
 QString GetUserDataFolder() {

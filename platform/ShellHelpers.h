@@ -15,3 +15,7 @@ bool CreateDesktopShortcut(const QString& targetPath, const QString& linkFileNam
 QString GetUserDataFolder();
 // A read-only data file: the program folder first, then the XDG data folders; empty when absent.
 QString FindDataFile(const QString& fileName);
+// The program icon's file for desktop entries (in the data folder; the program writes it at start),
+// and the Icon= value: that file when it exists, else the icon theme name "tarnwick".
+QString DesktopIconFile();
+QString DesktopIconName();

@@ -7,6 +7,7 @@
 #include "res/ResIcons.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "util/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -95,6 +96,8 @@ bool CFloatWnd::OnCreate() {
     SetFloatIcon(IDI_PROXY_OFF);
     if (!m_managerDlg.Create())
         return false;
+    if (!RegisterDropTarget())
+        ShowMessageBox(QStringLiteral("建立OleDropTarget失败"), QStringLiteral("Tarnwick"), MB_OK);
     LoadSettings();
     if (CurrentScheduleSettings().autoDownload)
         StartListDownload();
@@ -275,7 +278,8 @@ void CFloatWnd::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CFloatWnd::ShowManager() {
-    m_managerDlg.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (!(m_managerDlg.windowFlags() & Qt::WindowStaysOnTopHint))
+        m_managerDlg.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     m_managerDlg.show();
     m_managerDlg.raise();
     m_managerDlg.activateWindow();

@@ -133,17 +133,21 @@ private Q_SLOTS:
         QCOMPARE(desktopEntryValue(entry, "Comment"), QStringLiteral("代理服务器工具"));
         QCOMPARE(desktopEntryValue(entry, "Exec"),
                  QStringLiteral("\"/opt/塔恩 维克/bin/tarn\\\\\"wick\\\\$1%%\""));
-        QVERIFY(!desktopEntryValue(entry, "Icon").isEmpty());
+        QCOMPARE(desktopEntryValue(entry, "Icon"),
+                 QStringLiteral("tarnwick")); // no icon file yet: the theme name
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
         QVERIFY(st.st_mode & S_IXUSR);
 
-        // A second call replaces the first entry.
+        // A second call replaces the first entry; the icon file, once written, is named by path.
+        writeFile(DesktopIconFile(), "png");
         QVERIFY(CreateDesktopShortcut(QStringLiteral("/usr/bin/tarnwick"), QStringLiteral("塔恩维克.desktop"),
                                       QStringLiteral("second"), 1));
         const QByteArray second = readFile(file);
         QCOMPARE(desktopEntryValue(second, "Exec"), QStringLiteral("\"/usr/bin/tarnwick\""));
         QCOMPARE(desktopEntryValue(second, "Comment"), QStringLiteral("second"));
+        QCOMPARE(desktopEntryValue(second, "Icon"), DesktopIconFile());
+        QFile::remove(DesktopIconFile());
         QCOMPARE(QDir(desktop).entryList(QDir::Files).filter(QStringLiteral("塔恩维克")).size(), 1);
     }
 

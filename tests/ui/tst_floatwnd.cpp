@@ -5,8 +5,10 @@
 #include "app/Profile.h"
 #include "app/RegistryHelpers.h"
 #include "app/SettingNames.h"
+#include "platform/ShellHelpers.h"
 #include "res/resource.h"
 #include "ui/CFloatWnd.h"
+#include "util/MessageBox.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -228,6 +230,23 @@ private Q_SLOTS:
         QVERIFY(wnd.windowFlags() & Qt::FramelessWindowHint);
     }
 
+    void runsOnWithoutDragAndDrop() {
+        struct NoDropWnd : CFloatWnd {
+            bool RegisterDropTarget() override { return false; }
+        } wnd;
+        QStringList boxes;
+        const MessageBoxHandler previous =
+            SetMessageBoxHandler([&](const QString& text, const QString& caption, unsigned) {
+                boxes << caption + QLatin1Char('|') + text;
+                return int(IDOK);
+            });
+        const bool created = wnd.Create();
+        SetMessageBoxHandler(previous);
+        QVERIFY(created);
+        QCOMPARE(boxes, QStringList({"Tarnwick|建立OleDropTarget失败"}));
+        QVERIFY(wnd.Timers().isActive(IDT_SCHEDULED_REVERIFY));
+    }
+
     void trayIconIsRemovedOnceWhetherOrNotAdded() {
         QuitRecorder quits;
         RecordingFloatWnd wnd;
@@ -301,6 +320,7 @@ private Q_SLOTS:
         }
         QCOMPARE(wnd.SettingsSaveCount(), 1);
         QCOMPARE(quits.codes.size(), expectedQuits);
+        QVERIFY(!QImage(DesktopIconFile()).isNull()); // written at start for the desktop entry
         QCOMPARE(app.ExitInstance(0), 0);
         Registry::reset();
         QCOMPARE(GetProfileInt(settings::kWindowPosition, settings::kWindowPosLeft, 0), 100);
