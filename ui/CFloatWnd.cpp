@@ -51,6 +51,8 @@ QRect workArea(const QWidget& window) {
 
 CFloatWnd::CFloatWnd() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     m_timers.setHandler([this](int id) { OnTimer(id); });
+    // The end of a verification run applies the best proxy through the main window.
+    m_managerDlg.m_scheduler.SetSwitchSystemProxy([this](const QString& text) { SwitchSystemProxy(text); });
 }
 
 CFloatWnd::~CFloatWnd() {

@@ -21,7 +21,14 @@ constexpr int kDialogHeightDu = 245;
 
 } // namespace
 
-CProxyManagerDlg::CProxyManagerDlg(QWidget* parent) : QDialog(parent) {}
+CProxyManagerDlg::CProxyManagerDlg(QWidget* parent) : QDialog(parent) {
+    connect(&m_scheduler, &VerifyScheduler::BeginVerifyUi, this, [this] { SetVerifyBusy(true); });
+    connect(&m_scheduler, &VerifyScheduler::EndVerifyRun, this, [this] { SetVerifyBusy(false); });
+    connect(&m_scheduler, &VerifyScheduler::RowHandedOut, this, [this](int row) {
+        if (m_listView)
+            m_listView->scrollTo(m_model.index(row, 0));
+    });
+}
 
 CProxyManagerDlg::~CProxyManagerDlg() = default;
 
@@ -47,6 +54,7 @@ bool CProxyManagerDlg::Create() {
     if (m_created)
         return true;
     m_created = true;
+    m_verifyConfig.LoadVerifySettings();
     setWindowTitle(QStringLiteral("塔恩维克～(参数设置)"));
     setWindowIcon(LoadResIcon(IDR_MAINFRAME));
     setModal(false);
@@ -92,6 +100,26 @@ bool CProxyManagerDlg::Create() {
     m_model.UpdateStatusText();
     m_listGroup->setTitle(m_model.StatusText());
     return true;
+}
+
+ScheduleSettings CProxyManagerDlg::CurrentScheduleSettings() const {
+    ScheduleSettings schedule;
+    const VerifySettings& verify = m_verifyConfig.settings();
+    schedule.reverify = verify.reverify != 0;
+    schedule.reverifyInterval = verify.reverifyInterval;
+    schedule.favouritesOnly = verify.favouritesOnly != 0;
+    return schedule;
+}
+
+void CProxyManagerDlg::SetVerifyBusy(bool busy) {
+    static constexpr int kLockedWhileVerifying[] = {
+        IDC_PROXY_LIST,    IDC_VERIFY_ALL, IDC_VERIFY_SELECTED, IDC_VERIFY_SETTINGS,
+        IDC_DOWNLOAD_LIST, IDC_ADD_PROXY,  IDC_IMPORT_LIST,     IDC_DELETE_SELECTED};
+    for (int id : kLockedWhileVerifying)
+        if (QWidget* control = Control(id))
+            control->setEnabled(!busy);
+    if (QWidget* stop = Control(IDC_STOP_VERIFY))
+        stop->setEnabled(busy);
 }
 
 void CProxyManagerDlg::OnAddProxy() {

@@ -3,6 +3,8 @@
 // created once with the main window and only shown and hidden afterwards.
 #include "app/ScheduleCounters.h"
 #include "proxy/ProxyListModel.h"
+#include "verify/VerifyConfig.h"
+#include "verify/VerifyScheduler.h"
 
 #include <QDialog>
 #include <QHash>
@@ -32,17 +34,21 @@ public:
     // The text of the n-th favourite entry among the first 50, empty when there is none.
     QString GetFavouriteProxyText(int n, bool withDescription) const;
 
-    // Seams that the verification fills: a run over all or the selected entries, and telling every
-    // worker still held in the worker slots to end (the program is ending).
-    void VerifyAll() {}
-    void VerifySelected() {}
-    void QuitVerifyWorkers() {}
+    // A verification run over all or the selected entries, and telling every worker still held in
+    // the worker slots to end (the program is ending; nothing waits for them).
+    void VerifyAll() { m_scheduler.VerifyAll(); }
+    void VerifySelected() { m_scheduler.VerifySelected(); }
+    void QuitVerifyWorkers() { m_scheduler.ReleaseWorkers(); }
     // Seam that the download and verify settings fill from their dialogs' live values.
-    ScheduleSettings CurrentScheduleSettings() const { return {}; }
+    ScheduleSettings CurrentScheduleSettings() const;
     // Seam that the run settings fill: "Place icon on systray".
     bool TrayIconSetting() const { return false; }
 
     ProxyListModel m_model;
+    // The live verify settings and sites (edited by the verify settings dialog) and the scheduler
+    // that runs verifications over m_model; declared after the model, which they use.
+    VerifyConfig m_verifyConfig;
+    VerifyScheduler m_scheduler{m_model, m_verifyConfig};
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,6 +56,8 @@ protected:
 private:
     QRect dialogUnits(int x, int y, int width, int height) const;
     void addControl(int id, QWidget* widget, const QRect& geometry);
+    // Disables the list and the commands that change it while a verification runs.
+    void SetVerifyBusy(bool busy);
 
     QHash<int, QWidget*> m_controls;
     QGroupBox* m_listGroup = nullptr;

@@ -88,23 +88,6 @@ void VerifyScheduler::SelectFavourites() {
         m_list.SetSelected(row, m_list.IsChecked(row));
 }
 
-void VerifyScheduler::StartScheduledReverify() {
-    if (m_config.settings().favouritesOnly) {
-        SelectFavourites();
-        VerifySelected();
-    } else {
-        VerifyAll();
-    }
-}
-
-bool VerifyScheduler::CountReverifyTick(int& minuteCounter, const VerifySettings& settings) {
-    ++minuteCounter;
-    if (!settings.reverify || minuteCounter < settings.reverifyInterval)
-        return false;
-    minuteCounter = 0;
-    return true;
-}
-
 bool VerifyScheduler::RowEligible(int row) const {
     return m_verifyAllMode != 0 || m_list.IsSelected(row);
 }

@@ -34,12 +34,6 @@ public:
     void VerifySelected();
     void SelectFavourites();
     void StopVerify();
-    // The periodic re-verification: favourites only (selected first) or every row.
-    void StartScheduledReverify();
-    // One tick of the main window's minute timer: counts it and says whether the re-verification
-    // is due now (the count then starts again). The count also advances while "Reverify by time"
-    // is off.
-    static bool CountReverifyTick(int& minuteCounter, const VerifySettings& settings);
     // The program is ending: every worker is told to end and is released, without waiting.
     void ReleaseWorkers();
 

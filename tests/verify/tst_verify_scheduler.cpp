@@ -393,58 +393,6 @@ private Q_SLOTS:
         QCOMPARE(f.list.Score(f.rowOf(u"127.0.0.1:1"_qs)), -1);
     }
 
-    void reverifyTicks_data() {
-        QTest::addColumn<int>("reverify");
-        QTest::addColumn<int>("interval");
-        QTest::addColumn<QList<int>>("dueTicks"); // of ticks 1..12
-        QTest::newRow("every tenth") << 1 << 10 << QList<int>{10};
-        QTest::newRow("every third") << 1 << 3 << QList<int>{3, 6, 9, 12};
-        QTest::newRow("interval 0") << 1 << 0 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-        QTest::newRow("off") << 0 << 1 << QList<int>{};
-    }
-    void reverifyTicks() {
-        QFETCH(int, reverify);
-        QFETCH(int, interval);
-        VerifySettings s;
-        s.reverify = reverify;
-        s.reverifyInterval = interval;
-        int counter = 0;
-        QList<int> due;
-        for (int tick = 1; tick <= 12; ++tick)
-            if (VerifyScheduler::CountReverifyTick(counter, s))
-                due << tick;
-        QTEST(due, "dueTicks");
-    }
-
-    void reverifyAfterSwitchingOnStartsAtTheNextTick() {
-        VerifySettings s;
-        s.reverify = 0;
-        s.reverifyInterval = 10;
-        int counter = 0;
-        for (int tick = 0; tick < 60; ++tick)
-            QVERIFY(!VerifyScheduler::CountReverifyTick(counter, s));
-        s.reverify = 1;
-        QVERIFY(VerifyScheduler::CountReverifyTick(counter, s));
-        QCOMPARE(counter, 0);
-    }
-
-    void scheduledReverifyOfFavourites() {
-        Fixture f;
-        f.config.settings().threads = 0; // starts no worker: only the choice of rows is seen
-        f.config.settings().favouritesOnly = 1;
-        for (int row = 0; row < 3; ++row)
-            f.add(u"127.0.0.1:%1"_qs.arg(row + 1));
-        f.list.SetChecked(1, true);
-        f.scheduler->StartScheduledReverify();
-        QCOMPARE(f.list.SelectedRows(), QList<int>{1});
-        QVERIFY(!f.scheduler->IsVerifyAllMode());
-        f.scheduler->StopVerify();
-        f.config.settings().favouritesOnly = 0;
-        f.scheduler->StartScheduledReverify();
-        QVERIFY(f.scheduler->IsVerifyAllMode());
-        f.scheduler->StopVerify();
-    }
-
     void destroyingTheSchedulerNeverWaits() {
         QPointer<CVerifyProxyThread> worker;
         SilentPeer silent;
