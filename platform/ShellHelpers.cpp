@@ -107,8 +107,12 @@ QString GetProgramFolder() {
     const ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
     if (n <= 0)
         return QStringLiteral("./");
-    const QString path = QFile::decodeName(QByteArray(buffer, static_cast<qsizetype>(n)));
-    return withTrailingSlash(path.left(path.lastIndexOf(QLatin1Char('/')) + 1));
+    return FolderOfFile(QFile::decodeName(QByteArray(buffer, static_cast<qsizetype>(n))));
+}
+
+QString FolderOfFile(const QString& filePath) {
+    const qsizetype slash = filePath.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QStringLiteral("./") : filePath.left(slash + 1);
 }
 
 bool GetDesktopFolder(QString& folder) {

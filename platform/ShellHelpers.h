@@ -4,6 +4,8 @@
 
 // The running program file's folder, with a trailing "/".
 QString GetProgramFolder();
+// The folder part of a file path, up to and including its last "/" ("/" for a file at the root).
+QString FolderOfFile(const QString& filePath);
 // The user's desktop folder (XDG), with a trailing "/"; false and `folder` untouched when unknown.
 bool GetDesktopFolder(QString& folder);
 // Writes an XDG desktop entry `linkFileName` (e.g. "塔恩维克.desktop") on the desktop that starts

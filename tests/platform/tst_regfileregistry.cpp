@@ -253,6 +253,21 @@ private Q_SLOTS:
         QCOMPARE(again.queryValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("new"))->number, 1u);
     }
 
+    void storeThatCannotBeReadIsNeverWritten() {
+        QVERIFY(QDir().mkpath(path())); // something that exists but cannot be read as a file
+        writeFile(path() + QStringLiteral("/keep"), "data");
+        BoxRecorder boxes;
+        RegFileRegistry reg(path(), 10);
+        QVERIFY(reg.isReadOnly());
+        QVERIFY(
+            reg.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("v"), RegistryValue::fromDword(1)));
+        QVERIFY(!reg.flush());
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts.first().contains(QStringLiteral("不会被保存")));
+        QCOMPARE(readFile(path() + QStringLiteral("/keep")), QByteArray("data"));
+        QCOMPARE(filesIn(folder()), QStringList());
+    }
+
     void secondSetAsideGetsItsOwnName() {
         writeFile(path(), "broken");
         QString first;

@@ -71,6 +71,24 @@ private Q_SLOTS:
         QVERIFY(!folder.endsWith(QLatin1String("//")));
     }
 
+    void folderOfFile_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("at the root: one slash") << "/tarnwick"
+                                                << "/";
+        QTest::newRow("installed") << "/usr/bin/tarnwick"
+                                   << "/usr/bin/";
+        QTest::newRow("Chinese folder") << "/home/用户/塔恩维克/tarnwick"
+                                        << "/home/用户/塔恩维克/";
+        QTest::newRow("no folder") << "tarnwick"
+                                   << "./";
+    }
+    void folderOfFile() {
+        QFETCH(QString, file);
+        QFETCH(QString, folder);
+        QCOMPARE(FolderOfFile(file), folder);
+    }
+
     void desktopFolder_data() {
         QTest::addColumn<QString>("environment"); // XDG_DESKTOP_DIR, "-" for unset
         QTest::addColumn<QByteArray>("userDirs"); // contents of user-dirs.dirs, empty for none
