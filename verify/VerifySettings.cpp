@@ -32,7 +32,7 @@ double ReadTimeLimitText(const QString& text) {
 QList<DestinationSite> DefaultDestinationSites() {
     // Home pages with a text that stays on the page for years and does not occur in the address.
     return {
-        {true, QStringLiteral("http://www.google.com/"), QStringLiteral("news.google.com/")},
+        {true, QStringLiteral("http://www.google.com/"), QStringLiteral("news.google.com")},
         {false, QStringLiteral("http://www.yahoo.com/"), QStringLiteral("My Yahoo")},
         {false, QStringLiteral("http://www.microsoft.com/"), QStringLiteral("support.microsoft.com")},
         {false, QStringLiteral("http://www.hotmail.com/"), QStringLiteral("login.live.com")},
