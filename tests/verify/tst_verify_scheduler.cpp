@@ -176,6 +176,27 @@ private Q_SLOTS:
         }
     }
 
+    void neverMoreThan200Workers() {
+        Fixture f;
+        f.config.settings().threads = 500; // edited by hand beyond the dialog's range
+        // 250 closed ports of 127.0.0.1: every job fails at once.
+        std::vector<std::unique_ptr<QTcpServer>> holders;
+        for (int i = 0; i < 250; ++i) {
+            holders.push_back(std::make_unique<QTcpServer>());
+            QVERIFY(holders.back()->listen(QHostAddress::LocalHost));
+            f.add(u"127.0.0.1:%1@HTTP"_qs.arg(holders.back()->serverPort()));
+        }
+        holders.clear();
+        f.scheduler->VerifyAll();
+        QCOMPARE(f.scheduler->WorkerCount(), 200);
+        QCOMPARE(f.scheduler->runningJobs(), 200);
+        QVERIFY(f.waitForEnd());
+        QCOMPARE(f.scheduler->verifiedCount(), 250);
+        QCOMPARE(f.scheduler->availableCount(), 0);
+        for (int row = 0; row < f.list.Count(); ++row)
+            QCOMPARE(f.list.Text(row, ProxyListModel::ColResult), u"[0]无法连接代理服务器;"_qs);
+    }
+
     void startWhileRunningDoesNothing() {
         Fixture f;
         SilentPeer silent;
@@ -212,12 +233,12 @@ private Q_SLOTS:
         f.config.settings() = VerifySettings{}; // use best, reset favourites ...
         f.config.settings().deleteFailed = 1;
         f.config.settings().threads = 2;
-        SilentPeer silent;
+        SilentPeer silent, silent2;
         WorkingProxy working;
-        QVERIFY(silent.start() && working.start());
+        QVERIFY(silent.start() && silent2.start() && working.start());
         f.add(silent.row());
         f.add(working.row());
-        f.add(u"localhost:%1@HTTP"_qs.arg(silent.server.serverPort()));
+        f.add(silent2.row());
         f.scheduler->VerifyAll();
         QPointer<CVerifyProxyThread> first = f.scheduler->Worker(0);
         // Row 1 reports; its worker takes row 2, which hangs like row 0.
