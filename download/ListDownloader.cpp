@@ -18,14 +18,9 @@ void ListDownloader::StartListDownload(bool interactive) {
     m_job.Start(m_settings.m_listUrl, LocalListPath(), interactive);
 }
 
-void ListDownloader::OnStartup() {
-    if (DownloadSchedule::DownloadAtStartup(m_settings))
-        StartListDownload(false);
-}
-
-void ListDownloader::OnHourTick() {
-    if (m_schedule.OnHourTick(m_settings))
-        StartListDownload(false);
+void ListDownloader::FillScheduleSettings(ScheduleSettings& schedule) const {
+    schedule.autoDownload = m_settings.m_autoDownload;
+    schedule.autoDownloadInterval = m_settings.m_interval;
 }
 
 void ListDownloader::OnDownloadFinished(int result, int interactive) {

@@ -1,14 +1,16 @@
 #pragma once
-// The program's proxy list downloads: the download settings, the one download job, the schedule,
-// and what happens when a job ends (the import of the downloaded file).
+// The program's proxy list downloads: the download settings, the one download job, and what happens
+// when a job ends (the import of the downloaded file). The main window's hourly timer and its hour
+// counter decide when automatic downloads start (app/ScheduleCounters.h), from the settings that
+// FillScheduleSettings() gives them.
 //
 // It is the job's WM_DOWNLOAD_FINISHED receiver: on result 0 the importer reads the local file with
 // keep old list = m_keepOldList, show messages = the job's interactive flag and favourite =
 // m_favourite; on any other result the list stays as it was, and a download the user started ends
 // with the message "下载中发生错误".
 #include "DownloadJob.h"
-#include "DownloadSchedule.h"
 #include "DownloadSettings.h"
+#include "app/ScheduleCounters.h"
 
 #include <QObject>
 
@@ -25,7 +27,6 @@ public:
     DownloadSettings& Settings() { return m_settings; }
     const DownloadSettings& Settings() const { return m_settings; }
     DownloadJob& Job() { return m_job; }
-    const DownloadSchedule& Schedule() const { return m_schedule; }
 
     // How a downloaded file reaches the proxy list; without one a download is only stored.
     void SetImporter(Importer importer) { m_importer = std::move(importer); }
@@ -36,10 +37,9 @@ public:
     // Starting a list download: the list URL and the local path into the job, and its wait
     // (re)starts. `interactive` for a download the user asked for.
     void StartListDownload(bool interactive);
-    // The start-up rule: an automatic download when auto download is on.
-    void OnStartup();
-    // One tick of the hourly timer (timer 2).
-    void OnHourTick();
+
+    // Puts auto download and its interval, as the hourly timer reads them, into `schedule`.
+    void FillScheduleSettings(ScheduleSettings& schedule) const;
 
     // The completion handling of WM_DOWNLOAD_FINISHED (result, interactive flag).
     void OnDownloadFinished(int result, int interactive);
@@ -53,7 +53,6 @@ protected:
 
 private:
     DownloadSettings m_settings;
-    DownloadSchedule m_schedule;
     DownloadJob m_job;
     Importer m_importer;
 };

@@ -110,6 +110,12 @@ bool CFloatWnd::OnCreate() {
     return true;
 }
 
+// An automatic list download: the list URL into the job, "Download.txt" in the data folder, and the
+// job's wait starts; the progress stays hidden.
+void CFloatWnd::StartListDownload() {
+    m_managerDlg.m_listDownloader.StartListDownload(false);
+}
+
 void CFloatWnd::OnTimer(int id) {
     switch (id) {
     case IDT_UPDATE_VISIBILITY:

@@ -66,7 +66,7 @@ public:
     virtual bool TrayIconOn() const { return m_managerDlg.TrayIconSetting(); }
     virtual void AddTrayIcon() {}
     virtual void RemoveTrayIcon() {}                   // deletes tray icon 101, added or not
-    virtual void StartListDownload() {}                // start-up and timer 2
+    virtual void StartListDownload();                  // start-up and timer 2
     virtual bool RegisterDropTarget() { return true; } // text dropped on the window
     virtual void SwitchSystemProxy(const QString& text) { Q_UNUSED(text); }
     virtual void ShowMainMenu(const QPoint& globalPosition); // menu 129

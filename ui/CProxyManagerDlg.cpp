@@ -1,5 +1,6 @@
 #include "ui/CProxyManagerDlg.h"
 
+#include "download/ProxyListImport.h"
 #include "res/ResIcons.h"
 #include "res/resource.h"
 
@@ -55,6 +56,8 @@ bool CProxyManagerDlg::Create() {
         return true;
     m_created = true;
     m_verifyConfig.LoadVerifySettings();
+    m_listDownloader.Settings().LoadDownloadSettings();
+    m_listDownloader.SetImporter(MakeProxyListImporter(m_model, m_listDownloader.Settings()));
     setWindowTitle(QStringLiteral("塔恩维克～(参数设置)"));
     setWindowIcon(LoadResIcon(IDR_MAINFRAME));
     setModal(false);
@@ -108,6 +111,7 @@ ScheduleSettings CProxyManagerDlg::CurrentScheduleSettings() const {
     schedule.reverify = verify.reverify != 0;
     schedule.reverifyInterval = verify.reverifyInterval;
     schedule.favouritesOnly = verify.favouritesOnly != 0;
+    m_listDownloader.FillScheduleSettings(schedule);
     return schedule;
 }
 

@@ -2,6 +2,7 @@
 // The proxy manager: a hidden modeless dialog holding the proxy list and its commands. It is
 // created once with the main window and only shown and hidden afterwards.
 #include "app/ScheduleCounters.h"
+#include "download/ListDownloader.h"
 #include "proxy/ProxyListModel.h"
 #include "verify/VerifyConfig.h"
 #include "verify/VerifyScheduler.h"
@@ -49,6 +50,8 @@ public:
     // that runs verifications over m_model; declared after the model, which they use.
     VerifyConfig m_verifyConfig;
     VerifyScheduler m_scheduler{m_model, m_verifyConfig};
+    // The download settings and the download job, until their dialogs hold them.
+    ListDownloader m_listDownloader;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,9 +1,8 @@
-#include "FreshRegistry.h"
+#include "common/FreshRegistry.h"
 #include "common/TestRegistry.h"
 
 #include "app/Profile.h"
 #include "app/SettingNames.h"
-#include "download/DownloadSchedule.h"
 #include "download/DownloadSettings.h"
 
 #include <QTest>
@@ -34,10 +33,10 @@ DownloadSettings loaded() {
 // The download settings against a real registry file in a temporary folder.
 class TestDownloadSettings : public QObject {
     Q_OBJECT
-    std::unique_ptr<FreshRegistry> m_registry;
+    std::unique_ptr<testsupport::FreshRegistry> m_registry;
 
 private Q_SLOTS:
-    void init() { m_registry = std::make_unique<FreshRegistry>(); }
+    void init() { m_registry = std::make_unique<testsupport::FreshRegistry>(); }
     void cleanup() { m_registry.reset(); }
 
     void emptyRegistryDefaults() {
@@ -74,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("Proxy File List URL (01)")), kA);
         QCOMPARE(stored(QStringLiteral("Proxy File List URL (02)")), kB);
 
-        m_registry->restart();
+        Registry::reset(); // a new start reads the store file again
         const DownloadSettings again = loaded();
         QCOMPARE(again.m_urlList,
                  (QStringList{kBuiltIn, kB, kA})); // the list URL before the numbered entries
@@ -126,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(storedNumber(settings::kAutoDownloadInterval), 2400);
         QCOMPARE(storedNumber(settings::kAddToFavoriteAfterDownload), 1);
         QCOMPARE(storedNumber(settings::kAppendDownloadProxies), 0);
-        m_registry->restart();
+        Registry::reset(); // a new start reads the store file again
         const DownloadSettings again = loaded();
         QCOMPARE(again.m_autoDownload, true);
         QCOMPARE(again.m_interval, 2400);
@@ -144,50 +143,8 @@ private Q_SLOTS:
         settings.SaveDownloadSettings();
         QCOMPARE(storedNumber(settings::kOtherListUrlCount), 1);
         QCOMPARE(stored(QStringLiteral("Proxy File List URL (02)")), kB); // still there, not valid
-        m_registry->restart();
+        Registry::reset(); // a new start reads the store file again
         QCOMPARE(loaded().m_urlList, QStringList{kBuiltIn});
-    }
-
-    void schedule_data() {
-        QTest::addColumn<bool>("autoDownload");
-        QTest::addColumn<int>("interval");
-        QTest::addColumn<bool>("atStartup");
-        QTest::addColumn<QList<int>>("downloadTicks"); // of ticks 1..10
-        QTest::newRow("interval 0") << true << 0 << true << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-        QTest::newRow("interval 1") << true << 1 << true << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-        QTest::newRow("interval 3") << true << 3 << true << QList<int>{3, 6, 9};
-        QTest::newRow("auto download off") << false << 3 << false << QList<int>{};
-        QTest::newRow("auto download off, interval 0") << false << 0 << false << QList<int>{};
-    }
-    void schedule() {
-        QFETCH(bool, autoDownload);
-        QFETCH(int, interval);
-        QFETCH(bool, atStartup);
-        QFETCH(QList<int>, downloadTicks);
-        DownloadSettings settings;
-        settings.m_autoDownload = autoDownload;
-        settings.m_interval = interval;
-        QCOMPARE(DownloadSchedule::DownloadAtStartup(settings), atStartup);
-        DownloadSchedule schedule;
-        QList<int> fired;
-        for (int tick = 1; tick <= 10; ++tick)
-            if (schedule.OnHourTick(settings))
-                fired.append(tick);
-        QCOMPARE(fired, downloadTicks);
-        if (!autoDownload)
-            QCOMPARE(schedule.hourCounter(), 10); // counts on while the feature is off
-    }
-
-    void switchingOnLateDownloadsAtTheNextTick() {
-        DownloadSettings settings;
-        settings.m_interval = 3;
-        DownloadSchedule schedule;
-        for (int tick = 0; tick < 7; ++tick)
-            QVERIFY(!schedule.OnHourTick(settings));
-        settings.m_autoDownload = true;
-        QVERIFY(schedule.OnHourTick(settings));
-        QCOMPARE(schedule.hourCounter(), 0);
-        QVERIFY(!schedule.OnHourTick(settings));
     }
 };
 TARNWICK_TEST(TestDownloadSettings)

@@ -1,5 +1,5 @@
-#include "FreshRegistry.h"
 #include "RecordingProgressView.h"
+#include "common/FreshRegistry.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestRegistry.h"
 #include "common/TinyProxyPeer.h"
@@ -33,7 +33,7 @@ QByteArray readFile(const QString& path) {
 // The program's list downloads end to end: settings, job, import hook, schedule and proxy.
 class TestListDownloader : public QObject {
     Q_OBJECT
-    std::unique_ptr<FreshRegistry> m_registry;
+    std::unique_ptr<testsupport::FreshRegistry> m_registry;
     ScriptedHttpServer m_server;
     QStringList m_log;
 
@@ -69,7 +69,7 @@ class TestListDownloader : public QObject {
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_server.start()); }
     void init() {
-        m_registry = std::make_unique<FreshRegistry>();
+        m_registry = std::make_unique<testsupport::FreshRegistry>();
         m_server.clearRequests();
         m_log.clear();
         ClearProcessProxy();
@@ -204,47 +204,6 @@ private Q_SLOTS:
         QCOMPARE(boxes.size(), interactive ? 1 : 0);
         if (interactive)
             QVERIFY(boxes.first().startsWith(QStringLiteral("添加结果|代理服务器信息共2条")));
-    }
-
-    void startupAndHourlyTicks_data() {
-        QTest::addColumn<bool>("autoDownload");
-        QTest::addColumn<int>("interval");
-        QTest::addColumn<QString>("expected"); // start-up, then ticks 1..6: 1 when a download starts
-        QTest::newRow("interval 0") << true << 0 << QStringLiteral("1 111111");
-        QTest::newRow("interval 3") << true << 3 << QStringLiteral("1 001001");
-        QTest::newRow("auto download off") << false << 3 << QStringLiteral("0 000000");
-    }
-    void startupAndHourlyTicks() {
-        QFETCH(bool, autoDownload);
-        QFETCH(int, interval);
-        QFETCH(QString, expected);
-        auto downloader = makeDownloader();
-        downloader->Settings().m_autoDownload = autoDownload;
-        downloader->Settings().m_interval = interval;
-        serveList();
-        QSignalSpy handled(downloader.get(), &ListDownloader::downloadHandled);
-        // Each start runs its download to the end before the next tick comes.
-        const auto startedNow = [&] {
-            const bool pending = downloader->Job().isPending();
-            if (pending && !handled.wait(10000))
-                return QLatin1Char('?');
-            return pending ? QLatin1Char('1') : QLatin1Char('0');
-        };
-        QString seen;
-        downloader->OnStartup();
-        seen += startedNow();
-        seen += QLatin1Char(' ');
-        for (int tick = 0; tick < 6; ++tick) {
-            downloader->OnHourTick();
-            seen += startedNow();
-        }
-        QCOMPARE(seen, expected);
-        QCOMPARE(m_server.requests().size(), expected.count(QLatin1Char('1')));
-        if (autoDownload) {
-            QCOMPARE(downloader->Job().url(), downloader->Settings().m_listUrl);
-            QCOMPARE(downloader->Job().localPath(), ListDownloader::LocalListPath());
-            QCOMPARE(downloader->Job().interactiveFlag(), 0);
-        }
     }
 
     void downloadsGoThroughTheProxy_data() {
