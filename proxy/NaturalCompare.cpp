@@ -127,23 +127,28 @@ int CompareNatural(const QString& a, const QString& b) {
 }
 
 NaturalSortKey MakeNaturalSortKey(const QString& text) {
+    NaturalSortKey key;
+    AppendNaturalSortKey(text, key);
+    return key;
+}
+
+void AppendNaturalSortKey(const QString& text, NaturalSortKey& key) {
     // Numbers are their values (below 2^31); characters lie above 2^40 and pack their signed bytes
     // into 9-bit fields, lead byte first, so that they compare like byte strings. The last element
     // tells how the text ended: -2 when nothing was left, -1 when only ignored characters were left.
     constexpr qint64 kCharacterBase = qint64(1) << 40;
     const QByteArray bytes = codePageBytes(text);
     const QByteArrayView view(bytes);
-    NaturalSortKey key;
     qsizetype pos = 0;
     for (;;) {
         if (pos == view.size()) {
             key.push_back(-2);
-            return key;
+            return;
         }
         pos = skipIgnored(view, pos);
         if (pos == view.size()) {
             key.push_back(-1);
-            return key;
+            return;
         }
         if (isDigitByte(view[pos])) {
             key.push_back(digitRunValue(view, pos));

@@ -15,3 +15,5 @@ int CompareNaturalBytes(QByteArrayView a, QByteArrayView b);
 // that a sort can convert each row once instead of on every comparison.
 using NaturalSortKey = std::vector<qint64>;
 NaturalSortKey MakeNaturalSortKey(const QString& text);
+// Appends the key of `text` to `keys` (a sort keeps the keys of all rows in one buffer).
+void AppendNaturalSortKey(const QString& text, NaturalSortKey& keys);

@@ -56,6 +56,9 @@ struct Entry {
     QString key; // MakeProxyKey of host, port and type
     int score = -1;
     bool checked = false;
+    // The entry's row when it was last numbered; removals, moves and sorts make it stale, and
+    // rowOf() numbers the rows again when it finds it so.
+    int row = 0;
 };
 
 QString proxyText(const Entry& entry, bool withDescription) {
@@ -125,11 +128,24 @@ std::vector<int> scoreOrder(const std::vector<int>& scores, bool descending) {
 // The insertion sort over a text column with CompareNatural: flag 1 is the stable ascending
 // order; with flag 0 every row moves in front of the first row it is not below, which gives the
 // exact reverse of the stable ascending order.
-std::vector<int> textOrder(const std::vector<NaturalSortKey>& keys, bool ascending) {
-    std::vector<int> order(keys.size());
+std::vector<int> textOrder(const std::vector<const QString*>& texts, bool ascending) {
+    // All keys in one buffer: one allocation, and the comparisons stay in the cache.
+    NaturalSortKey keys;
+    std::vector<std::pair<size_t, size_t>> spans(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        spans[i].first = keys.size();
+        AppendNaturalSortKey(*texts[i], keys);
+        spans[i].second = keys.size();
+    }
+    std::vector<int> order(texts.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    const qint64* base = keys.data();
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto& ka = spans[size_t(a)];
+        const auto& kb = spans[size_t(b)];
+        return std::lexicographical_compare(base + ka.first, base + ka.second, base + kb.first,
+                                            base + kb.second);
+    });
     if (!ascending)
         std::reverse(order.begin(), order.end());
     return order;
@@ -154,6 +170,14 @@ struct ProxyListModel::Impl {
     bool flushQueued = false;
 
     bool valid(int row) const { return row >= 0 && row < int(rows.size()); }
+
+    int rowOf(Entry* entry) {
+        if (!valid(entry->row) || rows[size_t(entry->row)].get() != entry) {
+            for (size_t i = 0; i < rows.size(); ++i)
+                rows[i]->row = int(i);
+        }
+        return entry->row;
+    }
 };
 
 ProxyListModel::ProxyListModel(QObject* parent) : QAbstractTableModel(parent), d(new Impl) {
@@ -202,10 +226,7 @@ int ProxyListModel::AddProxy(const QString& text, bool favourite) {
         Entry* entry = found.value();
         if (AsciiEqualsNoCase(proxyText(*entry, false), lineText)) {
             entry->texts[ColDescription] = description;
-            const auto at =
-                std::find_if(d->rows.begin(), d->rows.end(),
-                             [entry](const std::unique_ptr<Entry>& e) { return e.get() == entry; });
-            const int entryRow = int(at - d->rows.begin());
+            const int entryRow = d->rowOf(entry);
             Q_EMIT dataChanged(index(entryRow, ColDescription), index(entryRow, ColDescription));
         }
         return AddDuplicate;
@@ -218,6 +239,7 @@ int ProxyListModel::AddProxy(const QString& text, bool favourite) {
     entry->texts[ColStatus] = kNotVerified;
     entry->texts[ColDescription] = description;
     entry->key = key;
+    entry->row = row;
     d->m_proxyKeySet.insert(key, entry.get());
     beginInsertRows({}, row, row);
     d->rows.push_back(std::move(entry));
@@ -349,10 +371,10 @@ void ProxyListModel::SortList(int column, int directionFlag) {
             scores[i] = d->rows[i]->score;
         order = scoreOrder(scores, directionFlag != 0);
     } else {
-        std::vector<NaturalSortKey> keys(d->rows.size());
+        std::vector<const QString*> texts(d->rows.size());
         for (size_t i = 0; i < d->rows.size(); ++i)
-            keys[i] = MakeNaturalSortKey(d->rows[i]->texts[size_t(column)]);
-        order = textOrder(keys, directionFlag != 0);
+            texts[i] = &d->rows[i]->texts[size_t(column)];
+        order = textOrder(texts, directionFlag != 0);
     }
     applyOrder(order);
     d->sortState.fill(0);

@@ -4,7 +4,10 @@
 #include "util/CodePage936.h"
 #include "util/TextRules.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <QThread>
 
 #include <array>
 #include <climits>
@@ -27,10 +30,40 @@ QString& overridePath() {
     return path;
 }
 
+// Finding the file means probing several folders, and a lookup reads about twenty records, which
+// together cost more than the rest of adding a line. An import adds thousands of lines without
+// returning to the event loop, so such a burst looks for the file once and keeps the records it
+// has read; both are forgotten when control returns to the event loop, so a file put in place,
+// removed or replaced is seen by the next burst. 0 means nothing may be kept (another thread, or
+// no application object).
+quint64 currentBurst() {
+    static quint64 number = 0;
+    static bool running = false;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return 0;
+    if (!running) {
+        running = true;
+        ++number;
+        QMetaObject::invokeMethod(
+            app, [] { running = false; }, Qt::QueuedConnection);
+    }
+    return number;
+}
+
 QString locationFilePath() {
     if (!overridePath().isEmpty())
         return overridePath();
-    return FindDataFile(QStringLiteral("wry.dll"));
+    static quint64 foundInBurst = 0;
+    static QString path;
+    const quint64 burst = currentBurst();
+    if (burst == 0)
+        return FindDataFile(QStringLiteral("wry.dll"));
+    if (burst != foundInBurst) {
+        path = FindDataFile(QStringLiteral("wry.dll"));
+        foundInBurst = burst;
+    }
+    return path;
 }
 
 // The dotted address as a search key, or empty when the host is no dotted address.
@@ -90,9 +123,10 @@ int compareBytes(QByteArrayView a, QByteArrayView b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-// The open location file, kept between lookups while the path names the same file, so that an
-// import of many lines does not open it once per line. Every lookup re-reads the header and the
-// records, so a file changed in place is seen at once.
+// The open location file, kept between lookups while the path names the same, unchanged file, so
+// that an import of many lines neither opens it once per line nor reads the upper levels of the
+// search again for every address. Every lookup checks the file's identity, size and change times
+// first; any change, and the end of a burst, drops what was read before.
 class LocationFile {
 public:
     ~LocationFile() { close(); }
@@ -104,50 +138,83 @@ public:
             close();
             return false;
         }
-        if (m_fd >= 0 && native == m_path && info.st_dev == m_device && info.st_ino == m_inode)
+        if (m_fd >= 0 && native == m_path && sameVersion(info))
             return true;
         close();
         m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
         if (m_fd < 0)
             return false;
-        struct stat opened {};
-        if (::fstat(m_fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (::fstat(m_fd, &m_version) != 0 || !S_ISREG(m_version.st_mode)) {
             close();
             return false;
         }
         m_path = native;
-        m_device = opened.st_dev;
-        m_inode = opened.st_ino;
         return true;
     }
 
-    // Reads `size` bytes at `offset`; whatever lies beyond the file's end reads as zero.
-    void read(quint64 offset, char* buffer, size_t size) const {
-        std::memset(buffer, 0, size);
-        if (offset > quint64(LLONG_MAX) - size)
-            return;
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t got = ::pread(m_fd, buffer + done, size - done, off_t(offset + done));
-            if (got <= 0)
-                return;
-            done += size_t(got);
+    // Reads kReadSize bytes at `offset`; whatever lies beyond the file's end reads as zero.
+    void read(quint64 offset, char* buffer) {
+        const quint64 burst = currentBurst();
+        if (burst != m_cacheBurst) {
+            m_cache.clear();
+            m_cacheBurst = burst;
         }
+        if (const auto cached = m_cache.constFind(offset); cached != m_cache.cend()) {
+            std::memcpy(buffer, cached->data(), kReadSize);
+            return;
+        }
+        std::memset(buffer, 0, kReadSize);
+        if (offset <= quint64(LLONG_MAX) - kReadSize) {
+            size_t done = 0;
+            while (done < size_t(kReadSize)) {
+                const ssize_t got = ::pread(m_fd, buffer + done, kReadSize - done, off_t(offset + done));
+                if (got <= 0)
+                    break;
+                done += size_t(got);
+            }
+        }
+        if (burst == 0)
+            return;
+        if (m_cache.size() >= kCacheLimit)
+            m_cache.clear();
+        std::array<char, kReadSize>& slot = m_cache[offset];
+        std::memcpy(slot.data(), buffer, kReadSize);
     }
 
 private:
+    static constexpr qsizetype kCacheLimit = 1 << 16; // about 7 MB
+
+    bool sameVersion(const struct stat& info) const {
+        return info.st_dev == m_version.st_dev && info.st_ino == m_version.st_ino &&
+               info.st_size == m_version.st_size && info.st_mtim.tv_sec == m_version.st_mtim.tv_sec &&
+               info.st_mtim.tv_nsec == m_version.st_mtim.tv_nsec &&
+               info.st_ctim.tv_sec == m_version.st_ctim.tv_sec &&
+               info.st_ctim.tv_nsec == m_version.st_ctim.tv_nsec;
+    }
+
     void close() {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
         m_path.clear();
+        m_cache.clear();
     }
 
     int m_fd = -1;
     QByteArray m_path;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
+    struct stat m_version {};
+    QHash<quint64, std::array<char, kReadSize>> m_cache;
+    quint64 m_cacheBurst = 0;
 };
+
+// Addresses are ASCII; only the place texts need the converter.
+QString decode(QByteArrayView bytes) {
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return FromCodePage936(bytes);
+    }
+    return QString::fromLatin1(bytes);
+}
 
 quint32 littleEndian32(const unsigned char* p) {
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
@@ -167,8 +234,9 @@ bool LookupIpLocationInFile(const QString& path, const QString& host, IpLocation
     if (path.isEmpty() || !file.open(path))
         return false;
 
-    unsigned char header[kHeaderSize];
-    file.read(0, reinterpret_cast<char*>(header), sizeof header);
+    std::array<char, kReadSize> headerBytes{};
+    file.read(0, headerBytes.data());
+    const auto* header = reinterpret_cast<const unsigned char*>(headerBytes.data());
     const quint64 count = littleEndian32(header + 4);
     const quint64 base = littleEndian16(header + 8);
     const quint64 length = littleEndian16(header + 10);
@@ -181,15 +249,15 @@ bool LookupIpLocationInFile(const QString& path, const QString& host, IpLocation
     std::array<char, kReadSize> record{};
     for (int step = 0; step < 70; ++step) {
         const quint64 mid = (lower + upper) / 2;
-        file.read(base + mid * length + 1, record.data(), record.size());
+        file.read(base + mid * length + 1, record.data());
         if (compareBytes(key, field(record, kStartOffset, kStartSize)) < 0) {
             upper = mid;
         } else if (compareBytes(key, field(record, kEndOffset, kEndSize)) <= 0) {
-            location.startAddress = FromCodePage936(field(record, kStartOffset, kStartSize));
-            location.endAddress = FromCodePage936(field(record, kEndOffset, kEndSize));
-            location.region = FromCodePage936(field(record, kRegionOffset, kRegionSize));
-            location.area = FromCodePage936(field(record, kAreaOffset, kAreaSize));
-            location.further = FromCodePage936(field(record, kFurtherOffset, kFurtherSize));
+            location.startAddress = decode(field(record, kStartOffset, kStartSize));
+            location.endAddress = decode(field(record, kEndOffset, kEndSize));
+            location.region = decode(field(record, kRegionOffset, kRegionSize));
+            location.area = decode(field(record, kAreaOffset, kAreaSize));
+            location.further = decode(field(record, kFurtherOffset, kFurtherSize));
             return true;
         } else {
             lower = mid;

@@ -5,6 +5,7 @@
 #include "util/IpLocation.h"
 #include "util/LocationFileBuilder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -28,9 +29,21 @@ LocationRange range(const char* start, const char* end, const QString& region, c
     return r;
 }
 
+// Lookups keep what they found until control returns to the event loop, as it does between an
+// import and the user's next action; each change of a file here is followed by that return.
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    const bool written =
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    file.close();
+    QCoreApplication::processEvents();
+    return written;
+}
+
+bool removeFile(const QString& path) {
+    const bool removed = QFile::remove(path);
+    QCoreApplication::processEvents();
+    return removed;
 }
 
 // One record's bytes as the file holds them, for files the builder would never write.
@@ -236,7 +249,7 @@ private Q_SLOTS:
     }
 
     void missingFileAndReplacedFile() {
-        QFile::remove(m_path);
+        removeFile(m_path);
         QCOMPARE(lookup("1.2.3.4"), QStringLiteral("-"));
         QByteArray first, second;
         QString error;
@@ -248,11 +261,12 @@ private Q_SLOTS:
         const QString other = m_dir.filePath("new.dll");
         QVERIFY(writeFile(other, second));
         QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(m_path).constData()) == 0);
+        QCoreApplication::processEvents();
         QCOMPARE(lookup("1.2.3.4"), QStringLiteral("乙|b"));
         // Truncated in place.
         QVERIFY(writeFile(m_path, second.left(20)));
         QCOMPARE(lookup("1.2.3.4"), QStringLiteral("-"));
-        QFile::remove(m_path);
+        removeFile(m_path);
         QCOMPARE(lookup("1.2.3.4"), QStringLiteral("-"));
     }
 
@@ -269,7 +283,7 @@ private Q_SLOTS:
         QVERIFY(LookupIpLocation("1.2.3.4", region, area));
         QCOMPARE(region, QStringLiteral("北京市"));
         QCOMPARE(area, QStringLiteral("电信"));
-        QVERIFY(QFile::remove(folder + "/wry.dll"));
+        QVERIFY(removeFile(folder + "/wry.dll"));
         QVERIFY(!LookupIpLocation("1.2.3.4", region, area));
     }
 
@@ -293,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(model.AddProxy("1.2.3.6:80@http", false), 0);
         QCOMPARE(model.GetProxyDescription(4), QStringLiteral("北京 电信"));
         SetLocationFilePath({});
-        QFile::remove(m_path);
+        removeFile(m_path);
     }
 
     void toolBuildsTheSameFile() {
