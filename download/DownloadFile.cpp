@@ -147,18 +147,23 @@ private:
         m_window->SetControlText(m_textControlId, DownloadProgressText(m_received, m_total, m_elapsed));
     }
 
+    // Tells the head of the reply that is the download from the heads of redirects that are followed.
     void noteHeaderLine(const QByteArray& line) {
         if (line.startsWith("HTTP/")) {
             m_replyStarted = false;
+            m_hasLocation = false;
+            return;
+        }
+        if (line.size() > 9 && qstrnicmp(line.constData(), "location:", 9) == 0) {
+            m_hasLocation = true;
             return;
         }
         if (line != "\r\n" && line != "\n")
             return;
         long status = 0;
         curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
-        char* redirect = nullptr;
-        curl_easy_getinfo(m_curl, CURLINFO_REDIRECT_URL, &redirect);
-        const bool followed = status / 100 == 3 && redirect != nullptr;
+        const bool followed = m_hasLocation && (status == 301 || status == 302 || status == 303 ||
+                                                status == 307 || status == 308);
         m_replyStarted = status >= 200 && !followed;
     }
 
@@ -171,6 +176,7 @@ private:
     QFile m_file;
     Failure m_failure = Failure::None;
     bool m_replyStarted = false; // the head of the final reply is complete
+    bool m_hasLocation = false;  // the reply being read names a redirect target
     std::uint32_t m_total = 0;
     std::uint32_t m_received = 0;
     std::uint32_t m_start = 0;

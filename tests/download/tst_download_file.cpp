@@ -186,6 +186,27 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_path), real.body);
     }
 
+    // A redirect never leads to a local file or another protocol, and a loop ends.
+    void redirectsThatLeadNowhere_data() {
+        QTest::addColumn<QByteArray>("location");
+        QTest::newRow("to a local file") << QByteArray("file:///etc/hostname");
+        QTest::newRow("to another protocol") << QByteArray("gopher://127.0.0.1/");
+        QTest::newRow("to itself") << QByteArray("/loop.txt");
+    }
+    void redirectsThatLeadNowhere() {
+        QFETCH(QByteArray, location);
+        writeFile(m_path, "previous list");
+        ScriptedResponse moved;
+        moved.status = 302;
+        moved.reason = "Found";
+        moved.headers = {{"Location", location}};
+        m_server.setResponse("/loop.txt", moved);
+        QCOMPARE(DownloadFile(nullptr, kTextId, 0, m_server.url(QStringLiteral("/loop.txt")), m_path),
+                 kDownloadOpenFailed);
+        QCOMPARE(readFile(m_path), QByteArray("previous list"));
+        QVERIFY(m_server.requestCount("/loop.txt") <= 11);
+    }
+
     // Every text uses the time measured before its block was requested; the first block, and any
     // block within the millisecond of the start, use 10 ms.
     void speedUsesTheTimeBeforeTheBlock() {
