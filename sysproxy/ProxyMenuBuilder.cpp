@@ -4,7 +4,6 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "sysproxy/ProxyMenu.h"
-#include "sysproxy/SystemProxySwitcher.h"
 #include "util/TextRules.h"
 
 bool BuildProxyMenu(const ProxyListModel& list, ProxyMenu& submenu, const QString& currentText) {
@@ -47,13 +46,10 @@ QString GetFavouriteProxyText(const ProxyListModel& list, int n, bool withDescri
     return {};
 }
 
-bool OnProxyMenuCommand(int command, const ProxyListModel& list, SystemProxySwitcher& switcher) {
+bool OnProxyMenuCommand(int command, const ProxyListModel& list,
+                        const SwitchSystemProxyFunction& switchSystemProxy) {
     if (command < ID_PROXY_FIRST || command > ID_PROXY_LAST)
         return false;
-    // A favourite that is gone by now (the list changed while the menu was open) is no order to
-    // drop the proxy in use.
-    const QString text = GetFavouriteProxyText(list, command - ID_PROXY_FIRST, false);
-    if (!text.isEmpty())
-        switcher.SwitchSystemProxy(text);
+    switchSystemProxy(GetFavouriteProxyText(list, command - ID_PROXY_FIRST, false));
     return true;
 }

@@ -3,9 +3,10 @@
 // back to its proxy, and the command handler of the main window for them.
 #include <QString>
 
+#include <functional>
+
 class ProxyListModel;
 class ProxyMenu;
-class SystemProxySwitcher;
 
 // Appends an item for each favourite entry (checked entries, reserved ones included) in list
 // order, commands from ID_PROXY_FIRST, at most MAX_PROXY_MENU_ITEMS; the text is the entry text
@@ -22,5 +23,8 @@ void PrepareMainMenu(const ProxyListModel& list, ProxyMenu& submenu, const QStri
 QString GetFavouriteProxyText(const ProxyListModel& list, int n, bool withDescription);
 
 // The main window's handler of the commands ID_PROXY_FIRST to ID_PROXY_LAST: switches to the
-// picked favourite (nothing when it no longer exists). False for any other command.
-bool OnProxyMenuCommand(int command, const ProxyListModel& list, SystemProxySwitcher& switcher);
+// picked favourite through `switchSystemProxy` (an empty text, no proxy, when there is no such
+// favourite). False for any other command.
+using SwitchSystemProxyFunction = std::function<void(const QString& text)>;
+bool OnProxyMenuCommand(int command, const ProxyListModel& list,
+                        const SwitchSystemProxyFunction& switchSystemProxy);

@@ -13,6 +13,8 @@ public:
     // Without a backend of its own the switcher uses SystemProxy::instance().
     explicit SystemProxySwitcher(QObject* parent = nullptr);
     void SetBackend(SystemProxy* backend);
+    // The desktop's proxy settings the switcher writes, and the program reads at start.
+    SystemProxy& Backend() const;
 
     // `text` is an entry text without description (host ":" port, optionally "@" and a type), or
     // an empty text for no proxy. An unparsable text is reported and changes nothing.
@@ -36,7 +38,6 @@ Q_SIGNALS:
     void iconChanged(int iconId);
 
 private:
-    SystemProxy& Backend() const;
     void SetIcon(int iconId);
 
     SystemProxy* m_backend = nullptr;

@@ -4,9 +4,12 @@
 #include "app/SettingNames.h"
 #include "app/SettingsStore.h"
 #include "platform/Registry.h"
+#include "platform/SystemProxy.h"
 #include "res/ResIcons.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "sysproxy/ProxyMenu.h"
+#include "sysproxy/ProxyMenuBuilder.h"
 #include "util/MessageBox.h"
 
 #include <QApplication>
@@ -53,6 +56,7 @@ CFloatWnd::CFloatWnd() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     m_timers.setHandler([this](int id) { OnTimer(id); });
     // The end of a verification run applies the best proxy through the main window.
     m_managerDlg.m_scheduler.SetSwitchSystemProxy([this](const QString& text) { SwitchSystemProxy(text); });
+    connect(&m_proxySwitcher, &SystemProxySwitcher::iconChanged, this, &CFloatWnd::SetFloatIcon);
 }
 
 CFloatWnd::~CFloatWnd() {
@@ -152,10 +156,9 @@ void CFloatWnd::OnTimer(int id) {
 }
 
 void CFloatWnd::OnCommand(int id) {
-    if (id >= ID_PROXY_FIRST && id <= ID_PROXY_LAST) {
-        SwitchSystemProxy(m_managerDlg.GetFavouriteProxyText(id - ID_PROXY_FIRST, false));
+    if (OnProxyMenuCommand(id, m_managerDlg.m_model,
+                           [this](const QString& text) { SwitchSystemProxy(text); }))
         return;
-    }
     switch (id) {
     case ID_SETTINGS:
         ShowManager();
@@ -205,8 +208,15 @@ void CFloatWnd::closeEvent(QCloseEvent* event) {
 }
 
 CFloatWnd::SystemProxyTexts CFloatWnd::ReadSystemProxyTexts() const {
-    return {RegReadText(RegistryRoot::CurrentUser, settings::kInternetSettingsKey, settings::kProxyServer),
-            RegReadText(RegistryRoot::CurrentUser, settings::kInternetSettingsKey, settings::kProxyEnable)};
+    SystemProxy& desktop = m_proxySwitcher.Backend();
+    return {desktop.ReadProxyServer(), QString::number(desktop.ReadProxyEnable())};
+}
+
+void CFloatWnd::SwitchSystemProxy(const QString& text) {
+    // The switcher sets the icon through its signal; m_currentProxy stays the window's own record.
+    m_proxySwitcher.SetCurrentProxy(m_currentProxy);
+    m_proxySwitcher.SwitchSystemProxy(text);
+    m_currentProxy = m_proxySwitcher.CurrentProxy();
 }
 
 void CFloatWnd::LoadSettings() {
@@ -294,20 +304,22 @@ void CFloatWnd::ShowManager() {
 }
 
 void CFloatWnd::ShowMainMenu(const QPoint& globalPosition) {
-    // The plain form of menu 129; the proxy menu adds the favourite proxies.
+    ProxyMenu items = ProxyMenu::MainMenu();
+    if (m_currentProxy.isEmpty())
+        items.CheckMenuItem(ID_NO_PROXY, true);
+    m_managerDlg.BuildProxyMenu(items, m_currentProxy);
+
     QMenu menu(this);
-    const auto add = [&](int id, const QString& text) {
-        QAction* action = menu.addAction(text);
+    for (const ProxyMenuItem& item : items.Items()) {
+        if (item.command == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(item.text);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+        const int id = item.command;
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-        return action;
-    };
-    add(ID_SETTINGS, QStringLiteral("参数设置"));
-    add(ID_VERIFY_ALL, QStringLiteral("验证全部代理"));
-    menu.addSeparator();
-    add(ID_EXIT, QStringLiteral("退出程序"));
-    menu.addSeparator();
-    QAction* noProxy = add(ID_NO_PROXY, QStringLiteral("不使用代理"));
-    noProxy->setCheckable(true);
-    noProxy->setChecked(m_currentProxy.isEmpty());
+    }
     menu.exec(globalPosition);
 }

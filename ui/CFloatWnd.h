@@ -4,6 +4,7 @@
 // settings once when the program ends.
 #include "app/ScheduleCounters.h"
 #include "app/TimerTable.h"
+#include "sysproxy/SystemProxySwitcher.h"
 #include "ui/CProxyManagerDlg.h"
 
 #include <QPixmap>
@@ -49,6 +50,7 @@ public:
     int m_targetAlpha = 255; // the opacity the window fades toward
     QString m_currentProxy;  // the entry text of the proxy applied to the system; empty for none
     CProxyManagerDlg m_managerDlg;
+    SystemProxySwitcher m_proxySwitcher; // writes the desktop's proxy settings, reads them at start
     // Process-wide state.
     int m_trayBlinkState = 0;
     int m_currentOpacity = 255;
@@ -68,7 +70,8 @@ public:
     virtual void RemoveTrayIcon() {}                   // deletes tray icon 101, added or not
     virtual void StartListDownload();                  // start-up and timer 2
     virtual bool RegisterDropTarget() { return true; } // text dropped on the window
-    virtual void SwitchSystemProxy(const QString& text) { Q_UNUSED(text); }
+    // Applies a proxy, or none (empty text), to the desktop; sets m_currentProxy and the icon.
+    virtual void SwitchSystemProxy(const QString& text);
     virtual void ShowMainMenu(const QPoint& globalPosition); // menu 129
     virtual void ShowManager();
     virtual SystemProxyTexts ReadSystemProxyTexts() const; // where the system proxy is read from

@@ -3,6 +3,7 @@
 #include "download/ProxyListImport.h"
 #include "res/ResIcons.h"
 #include "res/resource.h"
+#include "sysproxy/ProxyMenuBuilder.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -138,14 +139,11 @@ void CProxyManagerDlg::SelectFavourites() {
 }
 
 QString CProxyManagerDlg::GetFavouriteProxyText(int n, bool withDescription) const {
-    int favourites = 0;
-    for (int row = 0; row < m_model.Count() && favourites < MAX_PROXY_MENU_ITEMS; ++row) {
-        if (!m_model.IsChecked(row))
-            continue;
-        if (favourites++ == n)
-            return m_model.GetProxyText(row, withDescription);
-    }
-    return {};
+    return ::GetFavouriteProxyText(m_model, n, withDescription);
+}
+
+bool CProxyManagerDlg::BuildProxyMenu(ProxyMenu& submenu, const QString& currentText) const {
+    return ::BuildProxyMenu(m_model, submenu, currentText);
 }
 
 void CProxyManagerDlg::keyPressEvent(QKeyEvent* event) {

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QHash>
 
+class ProxyMenu;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +35,8 @@ public:
     void SelectFavourites();
     // The text of the n-th favourite entry among the first 50, empty when there is none.
     QString GetFavouriteProxyText(int n, bool withDescription) const;
+    // Appends the favourite proxies of the list (or the hint item) to menu 129's submenu.
+    bool BuildProxyMenu(ProxyMenu& submenu, const QString& currentText) const;
 
     // A verification run over all or the selected entries, and telling every worker still held in
     // the worker slots to end (the program is ending; nothing waits for them).

@@ -29,6 +29,10 @@ ProxyMenu preparedMenu(const ProxyListModel& list, const QString& current) {
     return menu;
 }
 
+SwitchSystemProxyFunction switchWith(SystemProxySwitcher& switcher) {
+    return [&switcher](const QString& text) { switcher.SwitchSystemProxy(text); };
+}
+
 QList<int> checkedCommands(const ProxyMenu& menu) {
     QList<int> commands;
     for (const ProxyMenuItem& item : menu.Items()) {
@@ -166,12 +170,12 @@ private Q_SLOTS:
         SystemProxySwitcher switcher;
         switcher.SetBackend(&store);
 
-        QVERIFY(OnProxyMenuCommand(ID_PROXY_FIRST, list, switcher));
+        QVERIFY(OnProxyMenuCommand(ID_PROXY_FIRST, list, switchWith(switcher)));
         QCOMPARE(switcher.CurrentProxy(), QStringLiteral("10.0.0.1:3128"));
         QCOMPARE(store.ReadProxyServer(), QStringLiteral("10.0.0.1:3128"));
         QCOMPARE(checkedCommands(preparedMenu(list, switcher.CurrentProxy())), QList<int>{ID_PROXY_FIRST});
 
-        QVERIFY(OnProxyMenuCommand(ID_PROXY_FIRST + 1, list, switcher));
+        QVERIFY(OnProxyMenuCommand(ID_PROXY_FIRST + 1, list, switchWith(switcher)));
         QCOMPARE(switcher.CurrentProxy(), QStringLiteral("10.0.0.2:1080@SOCKS5"));
         QCOMPARE(store.ReadProxyServer(), QStringLiteral("socks=10.0.0.2:1080"));
         QCOMPARE(checkedCommands(preparedMenu(list, switcher.CurrentProxy())),
@@ -190,17 +194,17 @@ private Q_SLOTS:
         StoreSystemProxy store;
         SystemProxySwitcher switcher;
         switcher.SetBackend(&store);
-        QVERIFY(!OnProxyMenuCommand(ID_PROXY_FIRST - 1, list, switcher));
-        QVERIFY(!OnProxyMenuCommand(ID_PROXY_LAST + 1, list, switcher));
-        QVERIFY(!OnProxyMenuCommand(ID_NO_PROXY, list, switcher));
+        QVERIFY(!OnProxyMenuCommand(ID_PROXY_FIRST - 1, list, switchWith(switcher)));
+        QVERIFY(!OnProxyMenuCommand(ID_PROXY_LAST + 1, list, switchWith(switcher)));
+        QVERIFY(!OnProxyMenuCommand(ID_NO_PROXY, list, switchWith(switcher)));
         QCOMPARE(switcher.CurrentProxy(), QString());
 
-        // An item whose favourite is gone keeps the proxy in use.
-        QVERIFY(OnProxyMenuCommand(ID_PROXY_FIRST, list, switcher));
-        QVERIFY(OnProxyMenuCommand(ID_PROXY_LAST, list, switcher));
-        QVERIFY(OnProxyMenuCommand(ID_PROXY_FIRST + 1, list, switcher));
+        QVERIFY(OnProxyMenuCommand(ID_PROXY_FIRST, list, switchWith(switcher)));
         QCOMPARE(switcher.CurrentProxy(), QStringLiteral("10.0.0.1:3128"));
-        QCOMPARE(store.ReadProxyEnable(), 1u);
+        // Command 1174 and items past the favourites name no proxy: the switch is to none.
+        QVERIFY(OnProxyMenuCommand(ID_PROXY_LAST, list, switchWith(switcher)));
+        QCOMPARE(switcher.CurrentProxy(), QString());
+        QCOMPARE(store.ReadProxyEnable(), 0u);
     }
 };
 TARNWICK_TEST(TestProxyMenu)
