@@ -3,6 +3,9 @@
 #include "GSettingsTestEnvironment.h"
 #include "platform/KdeSystemProxy.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -214,21 +217,49 @@ private Q_SLOTS:
                        QStringLiteral("type='signal',interface='org.kde.KIO.Scheduler'")});
         QVERIFY(monitor.waitForStarted());
 
-        const QByteArray previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
-        QTemporaryDir dir;
-        KdeSystemProxy proxy(dir.filePath(QStringLiteral("kioslaverc")));
+        // Qt keeps the first session bus it connects to for the whole process, so the notice is
+        // sent by a child run of this executable that knows only the private bus.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        env.insert(QStringLiteral("TARNWICK_TEST_ANNOUNCE_CHILD"), QStringLiteral("1"));
+        const auto announceFromChild = [&env] {
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--class"), QStringLiteral("TestKdeAnnounce")});
+            return child.waitForFinished(30000) && child.exitCode() == 0;
+        };
         // The monitor may still be registering: announce until it has seen one notice.
         QByteArray seen;
-        QTRY_VERIFY_WITH_TIMEOUT((proxy.AnnounceChange(), seen += monitor.readAllStandardOutput())
-                                     .contains("reparseSlaveConfiguration"),
-                                 10000);
-        qputenv("DBUS_SESSION_BUS_ADDRESS", previous);
+        QElapsedTimer clock;
+        clock.start();
+        while (!seen.contains("reparseSlaveConfiguration") && clock.elapsed() < 20000) {
+            QVERIFY(announceFromChild());
+            monitor.waitForReadyRead(200);
+            seen += monitor.readAllStandardOutput();
+        }
         QVERIFY(seen.contains("path=/KIO/Scheduler"));
         QVERIFY(seen.contains("interface=org.kde.KIO.Scheduler"));
         QVERIFY(seen.contains("string \"\""));
     }
 };
 TARNWICK_TEST(TestKdeSystemProxy)
+
+// The child side of announcesOnTheSessionBus: one notice on the session bus it was given.
+class TestKdeAnnounce : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void announce() {
+        if (!qEnvironmentVariableIsSet("TARNWICK_TEST_ANNOUNCE_CHILD"))
+            QSKIP("run by announcesOnTheSessionBus");
+        QTemporaryDir dir;
+        KdeSystemProxy(dir.filePath(QStringLiteral("kioslaverc"))).AnnounceChange();
+        QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"),
+            QStringLiteral("GetId"))); // waits until the notice is out
+    }
+};
+TARNWICK_TEST(TestKdeAnnounce)
 
 #include "tst_KdeSystemProxy.moc"
