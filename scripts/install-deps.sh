@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libcurl4-openssl-dev libsodium-dev libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend
+    libcurl4-openssl-dev libsodium-dev libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dbus-daemon dbus-bin
     fonts-wqy-microhei
     tinyproxy microsocks dante-server python3 python3-pyftpdlib curl
 )

@@ -115,6 +115,27 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QCOMPARE(int(SystemProxy::DetectDesktop(current, kdeVersion, kdeFull)), kind);
     }
+
+    void backendForTheDesktop_data() {
+        QTest::addColumn<QByteArray>("currentDesktop");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("GNOME") << QByteArray("GNOME") << int(DesktopKind::Gnome);
+        QTest::newRow("KDE") << QByteArray("KDE") << int(DesktopKind::Kde);
+        QTest::newRow("none") << QByteArray() << int(DesktopKind::None);
+    }
+    void backendForTheDesktop() {
+        QFETCH(QByteArray, currentDesktop);
+        QFETCH(int, kind);
+        QCOMPARE(int(SystemProxy::Create(DesktopKind(kind))->Desktop()), kind);
+
+        const QByteArray previous = qgetenv("XDG_CURRENT_DESKTOP");
+        qputenv("XDG_CURRENT_DESKTOP", currentDesktop);
+        SystemProxy::setInstance(nullptr);
+        const DesktopKind chosen = SystemProxy::instance().Desktop();
+        qputenv("XDG_CURRENT_DESKTOP", previous);
+        SystemProxy::setInstance(nullptr);
+        QCOMPARE(int(chosen), kind);
+    }
 };
 TARNWICK_TEST(TestProxyServerText)
 
