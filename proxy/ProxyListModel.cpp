@@ -346,10 +346,11 @@ void ProxyListModel::UpdateStatusText() {
     if (!d->rows.empty()) {
         if (d->counters && d->counters->runningJobs() > 0) {
             text += formatCounts(
-                LoadResString(IDS_STATUS_VERIFYING),
+                QStringLiteral("(已验证:%d, 可用:%d, 未验证:%d)"),
                 {d->counters->verifiedCount(), d->counters->availableCount(), d->counters->remainingCount()});
         } else {
-            text += formatCounts(LoadResString(IDS_STATUS_TOTALS), {Count(), d->m_favouriteCount});
+            text +=
+                formatCounts(QStringLiteral("(代理总数:%d, 常用代理:%d)"), {Count(), d->m_favouriteCount});
         }
     }
     d->statusText = text;

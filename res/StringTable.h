@@ -20,10 +20,10 @@ inline QString LoadResString(int id) {
         return QStringLiteral("正在连接服务器...");
     case IDS_MENU_HINT:
         return QStringLiteral("(只有代理列表中打勾的“常用代理”才会在菜单中)");
-    case IDS_STATUS_TOTALS:
-        return QStringLiteral("(代理总数:%d, 常用代理:%d)");
-    case IDS_STATUS_VERIFYING:
-        return QStringLiteral("(已验证:%d, 可用:%d, 未验证:%d)");
+    case IDS_UNAVAILABLE:
+        return QStringLiteral("不可用");
+    case IDS_VERIFYING:
+        return QStringLiteral("验证中...");
     case IDS_VERSION:
         return QStringLiteral("23版");
     case IDS_RESERVED_MARKER:

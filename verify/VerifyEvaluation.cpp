@@ -1,6 +1,7 @@
 #include "verify/VerifyEvaluation.h"
 
 #include "proxy/ProxyListModel.h"
+#include "res/StringTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,7 @@
 
 namespace {
 
-const QString kUnavailable = QStringLiteral("不可用");
+const QString kUnavailable = LoadResString(IDS_UNAVAILABLE);
 
 // trunc(value) as an int, saturated so that absurd times cannot overflow the score.
 int TruncatedPoints(double value) {

@@ -1,6 +1,7 @@
 #include "verify/VerifyScheduler.h"
 
 #include "proxy/ProxyListModel.h"
+#include "res/StringTable.h"
 #include "res/resource.h"
 #include "util/MessageBox.h"
 #include "verify/CVerifyProxyThread.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString kVerifying = QStringLiteral("验证中...");
+const QString kVerifying = LoadResString(IDS_VERIFYING);
 const QString kNotVerified = QStringLiteral("未验证");
 const QString kCreateFailedText = QStringLiteral("创建验证线程中发生异常");
 const QString kCreateFailedCaption = QStringLiteral("验证失败");
