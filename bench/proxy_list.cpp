@@ -54,7 +54,7 @@ long residentKiB() {
 }
 
 struct Figures {
-    double add = 0, sortScore = 0, sortHost = 0, duplicates = 0;
+    double add = 0, sortScore = 0, sortHost = 0, duplicates = 0, select = 0;
 };
 
 Figures measure(int count) {
@@ -75,6 +75,18 @@ Figures measure(int count) {
         for (const QString& line : lines)
             model.AddProxy(line + QStringLiteral(" ;again"), false);
     });
+    // Every other row selected, as "verify the favourites" does, read back row by row and handed
+    // to the selection model that a view shares.
+    f.select = seconds([&] {
+        for (int row = 0; row < model.Count(); ++row)
+            model.SetSelected(row, row % 2 == 0);
+        int selected = 0;
+        for (int row = 0; row < model.Count(); ++row)
+            selected += model.IsSelected(row) ? 1 : 0;
+        model.selectionModel();
+        if (selected != (model.Count() + 1) / 2)
+            std::printf("selection lost\n");
+    });
     return f;
 }
 
@@ -88,6 +100,7 @@ Figures best(int count) {
         f.sortScore = std::min(f.sortScore, again.sortScore);
         f.sortHost = std::min(f.sortHost, again.sortHost);
         f.duplicates = std::min(f.duplicates, again.duplicates);
+        f.select = std::min(f.select, again.select);
     }
     return f;
 }
@@ -102,6 +115,7 @@ void report(const char* title, double addLimit, const Figures& small, const Figu
     row("sort by score (column 3)", small.sortScore, large.sortScore, 0.5);
     row("sort by host (column 0)", small.sortHost, large.sortHost, 0.5);
     row("add duplicates of every entry", small.duplicates, large.duplicates, 2.0);
+    row("select every other row", small.select, large.select, 0.5);
 }
 
 } // namespace

@@ -59,6 +59,7 @@ struct Entry {
     // The entry's row when it was last numbered; removals, moves and sorts make it stale, and
     // rowOf() numbers the rows again when it finds it so.
     int row = 0;
+    bool selected = false;
 };
 
 QString proxyText(const Entry& entry, bool withDescription) {
@@ -162,12 +163,15 @@ struct ProxyListModel::Impl {
     const IVerifyCounters* counters = nullptr;
     QString statusText = kListCaption;
     QItemSelectionModel* selection = nullptr;
-    // Appended rows from this one to the end are still to be selected: selecting them one by one
-    // costs the selection model time in proportion to its ranges, so a burst of additions is
-    // selected as one range, before anything reads the selection and when control returns to the
-    // event loop.
-    int pendingSelectionFrom = -1;
-    bool flushQueued = false;
+    // The entries' own flags are the selection; the selection model that the view shares follows
+    // them. Qt's selection model spends time in proportion to the ranges it holds on every change,
+    // so changes made through the model (new entries, SetSelected) are handed to it at once when
+    // control returns to the event loop or when someone asks for it, and a view's changes come
+    // back through its selectionChanged signal.
+    bool selectionDirty = false;
+    bool syncQueued = false;
+    bool pushing = false;
+    int selectionRanges = 0; // about how many ranges the selection model holds
 
     bool valid(int row) const { return row >= 0 && row < int(rows.size()); }
 
@@ -182,6 +186,74 @@ struct ProxyListModel::Impl {
 
 ProxyListModel::ProxyListModel(QObject* parent) : QAbstractTableModel(parent), d(new Impl) {
     d->selection = new QItemSelectionModel(this, this);
+    connect(d->selection, &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                if (d->pushing)
+                    return;
+                takeSelection(deselected, false);
+                takeSelection(selected, true);
+                d->selectionRanges += int(selected.size());
+            });
+}
+
+void ProxyListModel::takeSelection(const QItemSelection& ranges, bool selected) {
+    // A row is selected when its first cell is.
+    for (const QItemSelectionRange& range : ranges) {
+        if (!range.isValid() || range.left() != 0 || range.parent().isValid())
+            continue;
+        for (int row = qMax(range.top(), 0); row <= range.bottom() && row < Count(); ++row)
+            d->rows[size_t(row)]->selected = selected;
+    }
+}
+
+void ProxyListModel::markSelectionChanged() {
+    d->selectionDirty = true;
+    if (d->syncQueued)
+        return;
+    d->syncQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            d->syncQueued = false;
+            syncSelectionModel();
+        },
+        Qt::QueuedConnection);
+}
+
+void ProxyListModel::syncSelectionModel() const {
+    if (!d->selectionDirty)
+        return;
+    d->selectionDirty = false;
+    QItemSelection ranges;
+    const int count = Count();
+    for (int row = 0; row < count; ++row) {
+        if (!d->rows[size_t(row)]->selected)
+            continue;
+        int last = row;
+        while (last + 1 < count && d->rows[size_t(last) + 1]->selected)
+            ++last;
+        ranges.append(QItemSelectionRange(index(row, 0), index(last, ColumnCount - 1)));
+        row = last;
+    }
+    // Emptied first, so that neither step compares the old ranges with the new ones.
+    d->pushing = true;
+    d->selection->clearSelection();
+    if (!ranges.isEmpty())
+        d->selection->select(ranges, QItemSelectionModel::Select);
+    d->pushing = false;
+    d->selectionRanges = int(ranges.size());
+}
+
+void ProxyListModel::releaseLargeSelection() {
+    // Removing or moving rows makes the selection model walk all its ranges; with many of them it
+    // is cheaper to empty it and hand it the selection again afterwards.
+    if (d->selectionRanges <= 256)
+        return;
+    d->pushing = true;
+    d->selection->clearSelection();
+    d->pushing = false;
+    d->selectionRanges = 0;
+    markSelectionChanged();
 }
 
 ProxyListModel::~ProxyListModel() {
@@ -194,17 +266,6 @@ QString ProxyListModel::ReservedMarker() {
 
 int ProxyListModel::ColumnWidth(int column) {
     return column >= 0 && column < ColumnCount ? kColumns[size_t(column)].width : 0;
-}
-
-void ProxyListModel::flushPendingSelection() const {
-    if (d->pendingSelectionFrom < 0)
-        return;
-    const int from = d->pendingSelectionFrom;
-    d->pendingSelectionFrom = -1;
-    if (from < int(d->rows.size())) {
-        const QItemSelection range(index(from, 0), index(int(d->rows.size()) - 1, ColumnCount - 1));
-        d->selection->select(range, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
 }
 
 int ProxyListModel::AddProxy(const QString& text, bool favourite) {
@@ -240,23 +301,13 @@ int ProxyListModel::AddProxy(const QString& text, bool favourite) {
     entry->texts[ColDescription] = description;
     entry->key = key;
     entry->row = row;
+    entry->selected = true;
     d->m_proxyKeySet.insert(key, entry.get());
     beginInsertRows({}, row, row);
     d->rows.push_back(std::move(entry));
     endInsertRows();
 
-    if (d->pendingSelectionFrom < 0)
-        d->pendingSelectionFrom = row;
-    if (!d->flushQueued) {
-        d->flushQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                d->flushQueued = false;
-                flushPendingSelection();
-            },
-            Qt::QueuedConnection);
-    }
+    markSelectionChanged();
     if (favourite)
         SetChecked(row, true);
     Q_EMIT proxyAdded();
@@ -266,7 +317,7 @@ int ProxyListModel::AddProxy(const QString& text, bool favourite) {
 void ProxyListModel::RemoveProxy(int index) {
     if (!d->valid(index))
         return;
-    flushPendingSelection();
+    releaseLargeSelection();
     Entry* entry = d->rows[size_t(index)].get();
     if (const auto found = d->m_proxyKeySet.find(entry->key);
         found != d->m_proxyKeySet.end() && *found == entry)
@@ -278,12 +329,46 @@ void ProxyListModel::RemoveProxy(int index) {
     endRemoveRows();
 }
 
+void ProxyListModel::RemoveProxies(QList<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.removeIf([this](int row) { return !d->valid(row); });
+    if (rows.isEmpty())
+        return;
+    releaseLargeSelection();
+    // From the bottom up, so that the rows still to be removed keep their numbers.
+    qsizetype end = rows.size();
+    while (end > 0) {
+        qsizetype begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
+            --begin;
+        const int first = rows[begin], last = rows[end - 1];
+        for (int row = first; row <= last; ++row) {
+            Entry* entry = d->rows[size_t(row)].get();
+            if (const auto found = d->m_proxyKeySet.find(entry->key);
+                found != d->m_proxyKeySet.end() && *found == entry)
+                d->m_proxyKeySet.erase(found);
+            if (entry->checked)
+                --d->m_favouriteCount;
+        }
+        beginRemoveRows({}, first, last);
+        d->rows.erase(d->rows.begin() + first, d->rows.begin() + last + 1);
+        endRemoveRows();
+        end = begin;
+    }
+}
+
+void ProxyListModel::RemoveSelectedProxies() {
+    RemoveProxies(SelectedRows());
+}
+
 void ProxyListModel::ClearProxies() {
     beginResetModel();
     d->rows.clear();
     d->m_proxyKeySet.clear();
     d->m_favouriteCount = 0;
-    d->pendingSelectionFrom = -1;
+    d->selectionDirty = false;
+    d->selectionRanges = 0;
     endResetModel();
 }
 
@@ -364,7 +449,7 @@ QString ProxyListModel::StatusText() const {
 void ProxyListModel::SortList(int column, int directionFlag) {
     if (column < 0 || column >= ColumnCount)
         return;
-    flushPendingSelection();
+    releaseLargeSelection();
     std::vector<int> order;
     if (column == ColStatus) {
         std::vector<int> scores(d->rows.size());
@@ -407,7 +492,7 @@ void ProxyListModel::MoveRow(int source, int target) {
     const int count = Count();
     if (source < 0 || source >= count || target < 0 || target > count)
         return;
-    flushPendingSelection();
+    releaseLargeSelection();
     if (!beginMoveRows({}, source, source, {}, target))
         return; // already in place
     auto entry = std::move(d->rows[size_t(source)]);
@@ -478,37 +563,27 @@ void ProxyListModel::SetScore(int row, int score) {
 }
 
 bool ProxyListModel::IsSelected(int row) const {
-    if (!d->valid(row))
-        return false;
-    flushPendingSelection();
-    return d->selection->isSelected(index(row, 0));
+    return d->valid(row) && d->rows[size_t(row)]->selected;
 }
 
 void ProxyListModel::SetSelected(int row, bool selected) {
-    if (!d->valid(row))
+    if (!d->valid(row) || d->rows[size_t(row)]->selected == selected)
         return;
-    flushPendingSelection();
-    d->selection->select(index(row, 0),
-                         (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                             QItemSelectionModel::Rows);
+    d->rows[size_t(row)]->selected = selected;
+    markSelectionChanged();
 }
 
 QList<int> ProxyListModel::SelectedRows() const {
-    flushPendingSelection();
     QList<int> rows;
-    for (const QItemSelectionRange& range : d->selection->selection()) {
-        if (range.left() != 0)
-            continue;
-        for (int row = range.top(); row <= range.bottom(); ++row)
+    for (int row = 0; row < Count(); ++row) {
+        if (d->rows[size_t(row)]->selected)
             rows.append(row);
     }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
 QItemSelectionModel* ProxyListModel::selectionModel() const {
-    flushPendingSelection();
+    syncSelectionModel();
     return d->selection;
 }
 

@@ -28,6 +28,10 @@ public:
     // Entry operations (names as the rest of the program knows them).
     int AddProxy(const QString& text, bool favourite);
     void RemoveProxy(int index);
+    // The same as RemoveProxy on each of the rows (any order; rows out of range are ignored), with
+    // one removal per run of adjacent rows: for deleting the selection or many failed proxies.
+    void RemoveProxies(QList<int> rows);
+    void RemoveSelectedProxies();
     void ClearProxies();
     QString GetProxyText(int index, bool withDescription) const;
     QString GetProxyDescription(int index) const;
@@ -80,7 +84,10 @@ Q_SIGNALS:
     void statusTextChanged(const QString& text); // from UpdateStatusText
 
 private:
-    void flushPendingSelection() const;
+    void takeSelection(const QItemSelection& ranges, bool selected);
+    void markSelectionChanged();
+    void syncSelectionModel() const;
+    void releaseLargeSelection();
     void setDescription(int row, const QString& description);
     void applyOrder(const std::vector<int>& order);
 

@@ -30,6 +30,16 @@ int checkedRows(const ProxyListModel& model) {
     return n;
 }
 
+// The selection model that the view shares must hold exactly the rows the model calls selected.
+bool selectionAgrees(const ProxyListModel& model) {
+    QItemSelectionModel* selection = model.selectionModel();
+    for (int row = 0; row < model.Count(); ++row) {
+        if (selection->isSelected(model.index(row, 0)) != model.IsSelected(row))
+            return false;
+    }
+    return true;
+}
+
 QString rowKey(const ProxyListModel& model, int row) {
     return MakeProxyKey(model.Text(row, ProxyListModel::ColHost), model.Text(row, ProxyListModel::ColPort),
                         model.Text(row, ProxyListModel::ColType));
@@ -88,6 +98,53 @@ private Q_SLOTS:
         QCOMPARE(selection->selectedRows().size(), 50);
         model.AddProxy("10.2.0.1:80", false);
         QTRY_VERIFY(selection->isRowSelected(50, {})); // reached through the event loop alone
+    }
+
+    void viewAndModelShareTheSelection() {
+        ProxyListModel model;
+        for (int i = 0; i < 6; ++i)
+            model.AddProxy(QStringLiteral("10.0.0.%1:80").arg(i), false);
+        QItemSelectionModel* selection = model.selectionModel();
+        selection->select(model.index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCOMPARE(model.SelectedRows(), QList<int>({2}));
+        selection->select(QItemSelection(model.index(4, 0), model.index(5, 5)), QItemSelectionModel::Select);
+        QCOMPARE(model.SelectedRows(), QList<int>({2, 4, 5}));
+        // A row counts as selected by its first cell.
+        selection->select(model.index(5, 3), QItemSelectionModel::Deselect);
+        QVERIFY(model.IsSelected(5));
+        selection->select(model.index(1, 2), QItemSelectionModel::Select);
+        QVERIFY(!model.IsSelected(1));
+        model.SetSelected(0, true);
+        model.SetSelected(2, false);
+        QTRY_VERIFY(selection->isSelected(model.index(0, 0)));
+        QVERIFY(!selection->isSelected(model.index(2, 0)));
+        QVERIFY(selectionAgrees(model));
+    }
+
+    void largeScatteredSelectionsStayRight() {
+        ProxyListModel model;
+        for (int i = 0; i < 1200; ++i)
+            model.AddProxy(QStringLiteral("10.0.%1.%2:80").arg(i / 256).arg(i % 256), false);
+        for (int row = 0; row < model.Count(); ++row) {
+            model.SetSelected(row, row % 2 == 0);
+            model.SetScore(row, row % 7);
+        }
+        QVERIFY(selectionAgrees(model));
+        model.selectionModel()->setCurrentIndex(model.index(7, 0), QItemSelectionModel::NoUpdate);
+        model.RemoveProxy(3);
+        model.RemoveProxy(0);
+        QCOMPARE(model.Count(), 1198);
+        QVERIFY(!model.IsSelected(0)); // the former row 1
+        QVERIFY(model.IsSelected(1));  // the former row 2
+        QCOMPARE(model.selectionModel()->currentIndex().row(), 5);
+        QVERIFY(selectionAgrees(model));
+        const QList<int> before = model.SelectedRows();
+        model.MoveRow(0, 1198);
+        model.MoveRow(1197, 0);
+        QCOMPARE(model.SelectedRows(), before);
+        model.SortList(ProxyListModel::ColStatus, 1);
+        QCOMPARE(model.SelectedRows().size(), before.size());
+        QVERIFY(selectionAgrees(model));
     }
 
     void socks4AndSocks5AreOneProxy() {
@@ -158,6 +215,48 @@ private Q_SLOTS:
         QCOMPARE(model.AddProxy("10.0.0.2:80", true), 1);
         QCOMPARE(model.AddProxy("10.0.0.3:80", true), 1);
         QCOMPARE(model.FavouriteCount(), 2);
+    }
+
+    void removingManyIsRemovingEach() {
+        QRandomGenerator random(5);
+        for (int round = 0; round < 30; ++round) {
+            ProxyListModel batch, single;
+            QAbstractItemModelTester tester(&batch, QAbstractItemModelTester::FailureReportingMode::QtTest);
+            const int count = int(random.bounded(40));
+            for (int i = 0; i < count; ++i) {
+                const QString line = QStringLiteral("10.0.0.%1:80 ;d").arg(i);
+                const bool favourite = random.bounded(2) == 1, selected = random.bounded(3) == 0;
+                for (ProxyListModel* model : {&batch, &single}) {
+                    model->AddProxy(line, favourite);
+                    model->SetSelected(i, selected);
+                }
+            }
+            QList<int> rows;
+            if (round % 2) {
+                rows = single.SelectedRows();
+                batch.RemoveSelectedProxies();
+            } else {
+                for (int i = 0; i < 10; ++i)
+                    rows << int(random.bounded(count + 3)) - 1; // with repeats and rows out of range
+                batch.RemoveProxies(rows);
+                std::sort(rows.begin(), rows.end());
+                rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+            }
+            for (qsizetype i = rows.size() - 1; i >= 0; --i)
+                single.RemoveProxy(rows[i]);
+            QCOMPARE(batch.Count(), single.Count());
+            for (int row = 0; row < batch.Count(); ++row) {
+                QCOMPARE(batch.GetProxyText(row, true), single.GetProxyText(row, true));
+                QCOMPARE(batch.IsChecked(row), single.IsChecked(row));
+                QCOMPARE(batch.IsSelected(row), single.IsSelected(row));
+            }
+            QCOMPARE(batch.FavouriteCount(), checkedRows(batch));
+            for (int i = 0; i < count; ++i) {
+                const QString key = QStringLiteral("10.0.0.%1:80@HTTP").arg(i);
+                QCOMPARE(batch.ContainsKey(key), single.ContainsKey(key));
+            }
+            QVERIFY(selectionAgrees(batch));
+        }
     }
 
     void proxyTextForms() {
@@ -336,8 +435,10 @@ private Q_SLOTS:
                         QVERIFY(!wasKnown);
                         everyKey.insert(rowKey(model, model.Count() - 1));
                     }
-                } else if (op < 50 && count) {
+                } else if (op < 49 && count) {
                     model.RemoveProxy(row);
+                } else if (op < 50) {
+                    model.RemoveSelectedProxies();
                 } else if (op < 52) {
                     model.ClearProxies();
                 } else if (op < 65 && count) {
@@ -359,8 +460,17 @@ private Q_SLOTS:
                     model.SetSelectedNormal();
                 } else if (op < 93 && count) {
                     model.SetReserved(row, random.bounded(2) == 1);
-                } else if (op < 96 && count) {
+                } else if (op < 94 && count) {
                     model.MoveRow(row, int(random.bounded(count + 1)));
+                } else if (op < 96 && count) {
+                    // As a view does it: straight on the shared selection model.
+                    const int last = qMin(count - 1, row + int(random.bounded(4)));
+                    const QItemSelectionModel::SelectionFlags flags[] = {
+                        QItemSelectionModel::ClearAndSelect, QItemSelectionModel::Select,
+                        QItemSelectionModel::Deselect, QItemSelectionModel::Toggle};
+                    model.selectionModel()->select(QItemSelection(model.index(row, 0), model.index(last, 0)),
+                                                   flags[random.bounded(4)] | QItemSelectionModel::Rows);
+                    QVERIFY(selectionAgrees(model));
                 } else if (count) {
                     model.SetScore(row, int(random.bounded(5)) - 1);
                     model.SortList(int(random.bounded(6)), int(random.bounded(2)));
@@ -375,6 +485,8 @@ private Q_SLOTS:
                 }
                 for (const QString& key : std::as_const(everyKey))
                     QCOMPARE(model.ContainsKey(key), rowKeys.contains(key));
+                if (random.bounded(8) == 0)
+                    QVERIFY(selectionAgrees(model));
             }
         }
     }

@@ -219,6 +219,8 @@ private Q_SLOTS:
             sorted.SortList(column, flag);
             referenceSort(reference, column, flag);
             QCOMPARE(listState(sorted), listState(reference));
+            for (int row = 0; row < sorted.Count(); ++row) // the view's selection moved with the rows
+                QCOMPARE(sorted.selectionModel()->isSelected(sorted.index(row, 0)), sorted.IsSelected(row));
             QCOMPARE(sorted.FavouriteCount(), favourites);
             QCOMPARE(reference.FavouriteCount(), favourites);
         }
