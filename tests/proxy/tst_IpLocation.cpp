@@ -122,7 +122,7 @@ private Q_SLOTS:
                                                        << "北京市|电信";
         QTest::newRow("fourth part is the rest") << "1.2.3.4.5"
                                                  << "北京市|电信";
-        QTest::newRow("part 300 is searched as 300") << "1.2.3.300"
+        QTest::newRow("a number 300 is searched as 300") << "1.2.3.300"
                                                      << "-";
         QTest::newRow("four digits compare as text") << "1.2.3.1000"
                                                      << "北京市|电信";
