@@ -36,7 +36,6 @@ struct Transfer {
 
     QElapsedTimer clock;
     qint64 lastDataMs = -1;
-    curl_off_t lastDownloaded = 0;
     bool decided = false;
     bool follow = false; // this response is a redirect that will be followed: its body is dropped
     bool stopped = false;
@@ -70,6 +69,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
     const QByteArray line(data, static_cast<qsizetype>(bytes));
+    t->lastDataMs = t->clock.elapsed();
     if (line.startsWith("HTTP/")) {
         t->location.clear();
     } else if (line.size() > 9 && line.first(9).compare("location:", Qt::CaseInsensitive) == 0) {
@@ -130,33 +130,89 @@ void NoteTcpConnect(Transfer* t) {
     }
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t) {
-    auto* t = static_cast<Transfer*>(user);
+// True when the transfer must end now: the stop flag, the overall cap, or silence longer than the
+// idle limit once the request is on its way.
+bool LimitReached(Transfer* t) {
     NoteTcpConnect(t);
     if (t->stop != nullptr && t->stop->load() != 0) {
         t->stopped = true;
-        return 1;
+        return true;
     }
     const qint64 now = t->clock.elapsed();
     if (now > t->transferMs) {
         t->expired = true;
-        return 1;
+        return true;
     }
-    if (downloaded != t->lastDownloaded) {
-        t->lastDownloaded = downloaded;
-        t->lastDataMs = now;
-    }
-    // Once the request is on its way, silence longer than the idle limit ends the transfer.
     curl_off_t pretransferUs = 0;
     curl_easy_getinfo(t->easy, CURLINFO_PRETRANSFER_TIME_T, &pretransferUs);
     if (pretransferUs > 0) {
         const qint64 since = std::max<qint64>(t->lastDataMs, static_cast<qint64>(pretransferUs / 1000));
         if (now - since > t->idleMs) {
             t->expired = true;
-            return 1;
+            return true;
         }
     }
-    return 0;
+    return false;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return LimitReached(static_cast<Transfer*>(user)) ? 1 : 0;
+}
+
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+
+// A waiting transfer looks at the stop flag at least this often, and at its limits when they fall due.
+constexpr int kStopCheckMs = 500;
+
+// Milliseconds until the next limit of the transfer falls due, at most kStopCheckMs.
+int NextCheckMs(Transfer* t) {
+    const qint64 now = t->clock.elapsed();
+    qint64 due = t->transferMs - now;
+    curl_off_t pretransferUs = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_PRETRANSFER_TIME_T, &pretransferUs);
+    if (pretransferUs > 0) {
+        const qint64 since = std::max<qint64>(t->lastDataMs, static_cast<qint64>(pretransferUs / 1000));
+        due = std::min(due, since + t->idleMs - now);
+    }
+    return static_cast<int>(std::clamp<qint64>(due + 1, 1, kStopCheckMs));
+}
+
+// Runs one transfer to its end, or until a limit of LimitReached() cuts it short.
+CURLcode Perform(CURL* easy, Transfer& t) {
+    MultiHandle multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
+        return CURLE_OUT_OF_MEMORY;
+    }
+    CURLcode code = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            code = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+                if (message->msg == CURLMSG_DONE) {
+                    code = message->data.result;
+                }
+            }
+            break;
+        }
+        if (LimitReached(&t)) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_poll(multi.get(), nullptr, 0, NextCheckMs(&t), nullptr) != CURLM_OK) {
+            code = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), easy);
+    return code;
 }
 
 QByteArray ProxyAddress(const InternetProxy& proxy) {
@@ -261,7 +317,8 @@ void ApplyCommonOptions(CURL* easy, const RequestSetup& s, Transfer& t, char* er
     curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                      std::max(1L, long(s.timeouts.connectMs + 999) / 1000));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(s.timeouts.idleMs + 999) / 1000));
+    // A backstop only: the idle limit itself is kept by LimitReached() to a tenth of a second.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(s.timeouts.idleMs + 999) / 1000 + 1));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(s.timeouts.transferMs) + 1000L);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
@@ -321,7 +378,7 @@ InternetResult Run(const RequestSetup& setup, const std::function<void(CURL*)>& 
         ApplyCommonOptions(easy.get(), attempt, t, error);
         configure(easy.get());
 
-        const CURLcode code = curl_easy_perform(easy.get());
+        const CURLcode code = Perform(easy.get(), t);
         r.curlCode = code;
         r.error = QString::fromUtf8(error);
         r.status = StatusOf(code, t);

@@ -13,6 +13,10 @@ class DantePeer {
 public:
     // Starts on port (0: a free port). False when it did not come up (see Output()).
     bool Start(quint16 port = 0);
+    // Starts one danted listening on count free ports, with servers pre-forked server processes
+    // (for load). Port() is the first of Ports().
+    bool StartOnPorts(int count, int servers = 1);
+    const QList<quint16>& Ports() const { return m_ports; }
     void Stop() { m_process.Stop(); }
     bool IsRunning() const { return m_process.IsRunning(); }
     quint16 Port() const { return m_port; }
@@ -26,6 +30,7 @@ public:
 private:
     PeerProcess m_process;
     quint16 m_port = 0;
+    QList<quint16> m_ports;
 };
 
 } // namespace testsupport

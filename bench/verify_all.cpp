@@ -1,0 +1,281 @@
+// A whole VerifyAll run over 1,000 loopback proxies with 200 workers and the real time-outs:
+// 600 working (tinyproxy, microsocks and danted instances in front of an HTTP destination),
+// 200 refusing (closed ports) and 200 that accept and never answer. Prints the wall time, the
+// ideal bound of the mix, their ratio, the same probes through `xargs -P 200 curl`, the CPU time
+// per probe and the peak memory.
+#include "common/DantePeer.h"
+#include "common/HttpDestinationPeer.h"
+#include "common/LoopbackPorts.h"
+#include "common/MicroSocksPeer.h"
+#include "common/MisbehavingPeer.h"
+#include "common/TinyProxyPeer.h"
+#include "proxy/ProxyListModel.h"
+#include "res/resource.h"
+#include "verify/CVerifyProxyThread.h"
+#include "verify/VerifyConfig.h"
+#include "verify/VerifyScheduler.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+using namespace testsupport;
+
+namespace {
+
+constexpr int kWorking = 600;
+constexpr int kRefusing = 200;
+constexpr int kSilent = 200;
+constexpr int kThreads = 200;
+constexpr int kTinyProxies = 50; // two entries each: @HTTP and @HTTPS
+constexpr int kMicroSocks = 100; // one entry each: @SOCKS5
+constexpr int kDantePorts = 200; // per danted, two of them: @SOCKS4 and @SOCKS5 entries
+const QByteArray kPage =
+    "<html><head><title>Loopback destination</title></head><body>verify me</body></html>";
+const QString kVerify = QStringLiteral("verify me");
+
+struct Entry {
+    QString text;      // the list entry
+    QString curlProxy; // the same proxy for curl's -x
+    int kind;          // 0 working, 1 refusing, 2 silent
+};
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+qint64 PeakRssKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return -1;
+}
+
+// One probe of an entry on a thread of its own, timed; the worker is run directly.
+double ProbeSeconds(const QString& proxy, const QString& url) {
+    CVerifyProxyThread worker;
+    worker.SetProxy(proxy);
+    worker.AddSite(url, kVerify);
+    worker.SetReportTarget(nullptr, WM_VERIFY_DONE, 0, 0);
+    QElapsedTimer clock;
+    clock.start();
+    worker.RunJob();
+    return double(clock.nsecsElapsed()) * 1e-9;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void UsePrivateFolders(const QString& root) {
+    for (const char* name :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        const QString dir = root + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        QDir().mkpath(dir);
+        qputenv(name, dir.toUtf8());
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("GSETTINGS_BACKEND", "memory");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir root;
+    UsePrivateFolders(root.path());
+    QApplication app(argc, argv);
+
+    std::printf("verify_all: starting the loopback peers...\n");
+    std::fflush(stdout);
+    HttpDestinationPeer destination;
+    if (!destination.Start(kPage)) {
+        qFatal("destination: %s", qPrintable(destination.Output()));
+    }
+    const QString site = destination.Url(QStringLiteral("/"));
+    std::vector<std::unique_ptr<TinyProxyPeer>> tinyproxies;
+    std::vector<std::unique_ptr<MicroSocksPeer>> microsocks;
+    DantePeer dante4;
+    DantePeer dante5;
+    MisbehavingPeer silent;
+    std::vector<Entry> entries;
+    QSet<quint16> used;
+    for (int i = 0; i < kTinyProxies; ++i) {
+        auto peer = std::make_unique<TinyProxyPeer>();
+        if (!peer->Start()) {
+            qFatal("tinyproxy: %s", qPrintable(peer->Output()));
+        }
+        used.insert(peer->Port());
+        const QString curl = QStringLiteral("http://") + peer->Address();
+        entries.push_back({peer->Address() + QStringLiteral("@HTTP"), curl, 0});
+        entries.push_back({peer->Address() + QStringLiteral("@HTTPS"), curl, 0});
+        tinyproxies.push_back(std::move(peer));
+    }
+    for (int i = 0; i < kMicroSocks; ++i) {
+        auto peer = std::make_unique<MicroSocksPeer>();
+        if (!peer->Start()) {
+            qFatal("microsocks: %s", qPrintable(peer->Output()));
+        }
+        used.insert(peer->Port());
+        entries.push_back(
+            {peer->Address() + QStringLiteral("@SOCKS5"), QStringLiteral("socks5h://") + peer->Address(), 0});
+        microsocks.push_back(std::move(peer));
+    }
+    if (!dante4.StartOnPorts(kDantePorts, 8) || !dante5.StartOnPorts(kDantePorts, 8)) {
+        qFatal("danted: %s %s", qPrintable(dante4.Output()), qPrintable(dante5.Output()));
+    }
+    for (const quint16 port : dante4.Ports()) {
+        used.insert(port);
+        entries.push_back({QStringLiteral("127.0.0.1:%1@SOCKS4").arg(port),
+                           QStringLiteral("socks4://127.0.0.1:%1").arg(port), 0});
+    }
+    for (const quint16 port : dante5.Ports()) {
+        used.insert(port);
+        entries.push_back({QStringLiteral("127.0.0.1:%1@SOCKS5").arg(port),
+                           QStringLiteral("socks5h://127.0.0.1:%1").arg(port), 0});
+    }
+    if (!silent.Start(MisbehavingPeer::Mode::Silent, kSilent)) {
+        qFatal("silent peers: %s", qPrintable(silent.Output()));
+    }
+    for (const quint16 port : silent.Ports()) {
+        used.insert(port);
+        entries.push_back({QStringLiteral("127.0.0.1:%1@HTTP").arg(port),
+                           QStringLiteral("http://127.0.0.1:%1").arg(port), 2});
+    }
+    used.insert(destination.Port());
+    while (int(entries.size()) < kWorking + kSilent + kRefusing) {
+        const quint16 port = FreeLoopbackPort();
+        if (port == 0 || used.contains(port)) {
+            continue;
+        }
+        used.insert(port);
+        entries.push_back({QStringLiteral("127.0.0.1:%1@HTTP").arg(port),
+                           QStringLiteral("http://127.0.0.1:%1").arg(port), 1});
+    }
+    // The list in a fixed but mixed order.
+    QRandomGenerator random(4045);
+    std::shuffle(entries.begin(), entries.end(), random);
+
+    // Calibration: one probe of each kind, alone (the three kinds side by side), for the bound.
+    std::vector<double> okTimes;
+    std::vector<double> refusedTimes;
+    double silentTime = 0;
+    {
+        const Entry* ok = nullptr;
+        const Entry* refused = nullptr;
+        const Entry* quiet = nullptr;
+        for (const Entry& e : entries) {
+            (e.kind == 0 ? ok : e.kind == 1 ? refused : quiet) = &e;
+        }
+        std::thread silentProbe([&] { silentTime = ProbeSeconds(quiet->text, site); });
+        for (int i = 0; i < 9; ++i) {
+            okTimes.push_back(ProbeSeconds(entries[size_t(i) * 7 % entries.size()].kind == 0
+                                               ? entries[size_t(i) * 7 % entries.size()].text
+                                               : ok->text,
+                                           site));
+            refusedTimes.push_back(ProbeSeconds(refused->text, site));
+        }
+        silentProbe.join();
+    }
+    const double okTime = Median(okTimes);
+    const double refusedTime = Median(refusedTimes);
+
+    // The run.
+    ProxyListModel list;
+    for (const Entry& e : entries) {
+        if (list.AddProxy(e.text, false) != 1) {
+            qFatal("entry not added: %s", qPrintable(e.text));
+        }
+    }
+    VerifyConfig config;
+    config.settings() = VerifySettings{};
+    config.settings().threads = kThreads;
+    config.settings().deleteFailed = 0;
+    config.SetSites({{true, site, kVerify}});
+    VerifyScheduler scheduler(list, config);
+    scheduler.SetSwitchSystemProxy([](const QString&) {}); // the desktop's proxy stays as it is
+    bool ended = false;
+    QObject::connect(&scheduler, &VerifyScheduler::EndVerifyRun, [&] {
+        ended = true;
+        app.quit();
+    });
+    // When the last never-answering probe started: the run cannot end before it times out.
+    double lastSilentStart = 0;
+    QElapsedTimer sinceStart;
+    QObject::connect(&scheduler, &VerifyScheduler::RowHandedOut, [&](int row) {
+        if (entries[size_t(row)].kind == 2) {
+            lastSilentStart = double(sinceStart.nsecsElapsed()) * 1e-9;
+        }
+    });
+    sinceStart.start();
+    const double cpuBefore = CpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    scheduler.VerifyAll();
+    if (!ended) {
+        app.exec();
+    }
+    const double runSeconds = double(wall.nsecsElapsed()) * 1e-9;
+    const double cpuPerProbeMs = (CpuSeconds() - cpuBefore) * 1000.0 / double(entries.size());
+    const int available = scheduler.availableCount();
+    const qint64 peakKiB = PeakRssKiB();
+
+    // The same probes through curl, 200 at a time, with the same time-outs.
+    QFile argsFile(root.filePath(QStringLiteral("curl-args")));
+    if (!argsFile.open(QIODevice::WriteOnly)) {
+        qFatal("cannot write the curl arguments");
+    }
+    for (const Entry& e : entries) {
+        argsFile.write(QStringLiteral("-s -o /dev/null --http1.0 -H \"Accept: */*\" -H \"Pragma: no-cache\" "
+                                      "-H \"Cache-Control: no-cache\" -A \"%1\" --connect-timeout 5 "
+                                      "--speed-limit 1 --speed-time 7 -m 60 -x %2 %3\n")
+                           .arg(QString::fromLatin1(CVerifyProxyThread::kAgent), e.curlProxy, site)
+                           .toUtf8());
+    }
+    argsFile.close();
+    const QByteArray command =
+        "xargs -P " + QByteArray::number(kThreads) + " -L 1 curl < '" + argsFile.fileName().toUtf8() + "'";
+    wall.restart();
+    const int curlStatus = std::system(command.constData());
+    const double curlSeconds = double(wall.nsecsElapsed()) * 1e-9;
+
+    const double workSeconds = kSilent * silentTime + kWorking * okTime + kRefusing * refusedTime;
+    const double ideal = std::max(silentTime, workSeconds / kThreads);
+    std::printf("verify_all: %d proxies (%d working, %d refusing, %d never answering), %d threads\n",
+                int(entries.size()), kWorking, kRefusing, kSilent, kThreads);
+    std::printf("  single probes alone: working %.4f s, refusing %.4f s, never answering %.3f s\n", okTime,
+                refusedTime, silentTime);
+    std::printf("  VerifyAll wall time        %.3f s  (%d usable found; the last never-answering probe "
+                "started at %.3f s)\n",
+                runSeconds, available, lastSilentStart);
+    std::printf("  ideal bound of the mix     %.3f s\n", ideal);
+    std::printf("  ratio                      %.3f  (target <= 1.10)\n", runSeconds / ideal);
+    std::printf("  xargs -P %d curl           %.3f s  (xargs status %d: the failing probes fail there too)\n",
+                kThreads, curlSeconds, WEXITSTATUS(curlStatus));
+    std::printf("  speed-up over curl         %.2f x  (target >= 1.4)\n", curlSeconds / runSeconds);
+    std::printf("  CPU time per probe         %.3f ms  (target <= 2 ms)\n", cpuPerProbeMs);
+    std::printf("  peak memory                %.1f MB  (target <= 150 MB)\n", double(peakKiB) / 1024.0);
+    return available == kWorking ? 0 : 1;
+}
