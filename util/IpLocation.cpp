@@ -5,6 +5,7 @@
 #include "util/TextRules.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QThread>
@@ -36,15 +37,20 @@ QString& overridePath() {
 // has read; both are forgotten when control returns to the event loop, so a file put in place,
 // removed or replaced is seen by the next burst. 0 means nothing may be kept (another thread, or
 // no application object).
+// A burst also ends after a second, for a program that does not return to its event loop.
 quint64 currentBurst() {
     static quint64 number = 0;
     static bool running = false;
+    static QElapsedTimer age;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return 0;
+    if (running && age.hasExpired(1000))
+        running = false; // the queued end may still come; it only ends the next burst early
     if (!running) {
         running = true;
         ++number;
+        age.start();
         QMetaObject::invokeMethod(
             app, [] { running = false; }, Qt::QueuedConnection);
     }
