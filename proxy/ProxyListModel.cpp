@@ -154,6 +154,23 @@ std::vector<int> textOrder(const std::vector<const QString*>& texts, bool ascend
 
 } // namespace
 
+namespace {
+
+// Ignores the selection model's signals for the guard's lifetime.
+class SelectionSignalsIgnored {
+public:
+    explicit SelectionSignalsIgnored(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
+    ~SelectionSignalsIgnored() { m_flag = m_previous; }
+    SelectionSignalsIgnored(const SelectionSignalsIgnored&) = delete;
+    SelectionSignalsIgnored& operator=(const SelectionSignalsIgnored&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_previous;
+};
+
+} // namespace
+
 struct ProxyListModel::Impl {
     std::vector<std::unique_ptr<Entry>> rows;
     // m_proxyKeySet: the key of every entry, each once, with the entry that has it.
@@ -170,7 +187,9 @@ struct ProxyListModel::Impl {
     // back through its selectionChanged signal.
     bool selectionDirty = false;
     bool syncQueued = false;
-    bool pushing = false;
+    // Set while the model itself changes the selection model or the rows: the entries already
+    // hold the outcome, and the selection model's own signals must not overwrite them.
+    bool ignoreSelectionSignals = false;
     int selectionRanges = 0; // about how many ranges the selection model holds
 
     bool valid(int row) const { return row >= 0 && row < int(rows.size()); }
@@ -188,7 +207,7 @@ ProxyListModel::ProxyListModel(QObject* parent) : QAbstractTableModel(parent), d
     d->selection = new QItemSelectionModel(this, this);
     connect(d->selection, &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                if (d->pushing)
+                if (d->ignoreSelectionSignals)
                     return;
                 takeSelection(deselected, false);
                 takeSelection(selected, true);
@@ -236,11 +255,11 @@ void ProxyListModel::syncSelectionModel() const {
         row = last;
     }
     // Emptied first, so that neither step compares the old ranges with the new ones.
-    d->pushing = true;
+    d->ignoreSelectionSignals = true;
     d->selection->clearSelection();
     if (!ranges.isEmpty())
         d->selection->select(ranges, QItemSelectionModel::Select);
-    d->pushing = false;
+    d->ignoreSelectionSignals = false;
     d->selectionRanges = int(ranges.size());
 }
 
@@ -249,9 +268,9 @@ void ProxyListModel::releaseLargeSelection() {
     // is cheaper to empty it and hand it the selection again afterwards.
     if (d->selectionRanges <= 256)
         return;
-    d->pushing = true;
+    d->ignoreSelectionSignals = true;
     d->selection->clearSelection();
-    d->pushing = false;
+    d->ignoreSelectionSignals = false;
     d->selectionRanges = 0;
     markSelectionChanged();
 }
@@ -324,6 +343,7 @@ void ProxyListModel::RemoveProxy(int index) {
         d->m_proxyKeySet.erase(found);
     if (entry->checked)
         --d->m_favouriteCount;
+    SelectionSignalsIgnored ignored(d->ignoreSelectionSignals);
     beginRemoveRows({}, index, index);
     d->rows.erase(d->rows.begin() + index);
     endRemoveRows();
@@ -351,6 +371,7 @@ void ProxyListModel::RemoveProxies(QList<int> rows) {
             if (entry->checked)
                 --d->m_favouriteCount;
         }
+        SelectionSignalsIgnored ignored(d->ignoreSelectionSignals);
         beginRemoveRows({}, first, last);
         d->rows.erase(d->rows.begin() + first, d->rows.begin() + last + 1);
         endRemoveRows();
@@ -363,6 +384,7 @@ void ProxyListModel::RemoveSelectedProxies() {
 }
 
 void ProxyListModel::ClearProxies() {
+    SelectionSignalsIgnored ignored(d->ignoreSelectionSignals);
     beginResetModel();
     d->rows.clear();
     d->m_proxyKeySet.clear();
@@ -471,6 +493,7 @@ void ProxyListModel::applyOrder(const std::vector<int>& order) {
     const bool unchanged = std::is_sorted(order.begin(), order.end());
     if (unchanged)
         return;
+    SelectionSignalsIgnored ignored(d->ignoreSelectionSignals);
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<std::unique_ptr<Entry>> sorted(order.size());
     std::vector<int> newRow(order.size());
@@ -493,6 +516,7 @@ void ProxyListModel::MoveRow(int source, int target) {
     if (source < 0 || source >= count || target < 0 || target > count)
         return;
     releaseLargeSelection();
+    SelectionSignalsIgnored ignored(d->ignoreSelectionSignals);
     if (!beginMoveRows({}, source, source, {}, target))
         return; // already in place
     auto entry = std::move(d->rows[size_t(source)]);
