@@ -33,10 +33,6 @@ struct ImportCounts {
     }
 };
 
-QString ProgramVersionText() {
-    return QStringLiteral("23版");
-}
-
 void ShowOpenFailure(const QString& path) {
     ShowMessageBox(QStringLiteral("文件[%1]打开失败").arg(path), kCaptionError, MB_OK | MB_ICONERROR);
 }
@@ -51,7 +47,7 @@ std::optional<QStringView> DirectiveArgument(QStringView line, QStringView name)
 void HandleNewVersion(QStringView version) {
     // Versions order as code page 936 bytes, so " 24版" (a blank first) is not newer than "23版".
     const QString text = version.toString();
-    if (CompareCodePage936(text, ProgramVersionText()) > 0)
+    if (CompareCodePage936(text, LoadResString(IDS_VERSION)) > 0)
         ShowMessageBox(QStringLiteral("新版本Tarnwick(%1)已经发布，请去下载").arg(text), {},
                        MB_OK | MB_ICONINFORMATION);
 }

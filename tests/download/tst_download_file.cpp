@@ -120,6 +120,27 @@ private Q_SLOTS:
         }
     }
 
+    // A body that arrives at once is still written and shown in blocks of at most 16,384 bytes.
+    void blocksOfAtMost16KiB() {
+        ScriptedResponse response;
+        response.body = patternBody(200000);
+        m_server.setResponse("/big", response);
+        RecordingProgressView view;
+        QCOMPARE(DownloadFile(&view, kTextId, kBarId, m_server.url(QStringLiteral("/big")), m_path),
+                 kDownloadOk);
+        QCOMPARE(readFile(m_path), response.body);
+        QVERIFY2(view.texts.size() >= (200000 + kDownloadBlockSize - 1) / kDownloadBlockSize,
+                 qPrintable(QString::number(view.texts.size())));
+        int previousKb = 0;
+        for (const QString& text : std::as_const(view.texts)) {
+            const ParsedText parsed = parseProgress(text);
+            QVERIFY2(parsed.receivedKb >= previousKb && parsed.receivedKb - previousKb <= 16,
+                     qPrintable(text));
+            previousKb = parsed.receivedKb;
+        }
+        QCOMPARE(previousKb, 200000 / 1024);
+    }
+
     void noProgressBarWithControlZero() {
         ScriptedResponse response;
         response.body = patternBody(3000);

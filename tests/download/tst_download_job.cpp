@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -123,7 +124,9 @@ private Q_SLOTS:
         QSignalSpy started(&job, &DownloadJob::transferStarted);
         QSignalSpy finished(&job, &DownloadJob::finished);
         job.Start(m_server.url(QStringLiteral("/a.txt")), m_path, true);
-        QTest::qWait(120);
+        // Blocks without handling events, so that the first wait cannot end before the second
+        // start however slowly this machine runs.
+        QThread::msleep(120);
         QElapsedTimer sinceSecondStart;
         sinceSecondStart.start();
         job.Start(m_server.url(QStringLiteral("/b.txt")), m_path + QStringLiteral(".b"), false);
@@ -140,7 +143,7 @@ private Q_SLOTS:
     }
 
     void neverTwoTransfersAtOnce() {
-        m_server.setResponse("/first", slowBody(8, 60));
+        m_server.setResponse("/first", slowBody(16, 60)); // about a second
         ScriptedResponse quick;
         quick.body = "2.2.2.2:80\r\n";
         m_server.setResponse("/second", quick);
@@ -157,7 +160,8 @@ private Q_SLOTS:
         job.Start(m_server.url(QStringLiteral("/first")), m_path, false);
         QVERIFY(started.wait(5000));
         job.Start(m_server.url(QStringLiteral("/second")), m_path, true);
-        QTest::qWait(260); // the second wait ends while the first transfer still runs
+        // The second wait ends while the first transfer still runs: the job waits for it.
+        QTRY_VERIFY_WITH_TIMEOUT(!job.startTimer().isActive() || finished.size() > 0, 5000);
         QVERIFY(job.isRunning());
         QVERIFY(job.isPending());
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);

@@ -11,6 +11,7 @@
 #include "platform/ShellHelpers.h"
 #include "platform/SystemProxy.h"
 #include "proxy/ProxyListModel.h"
+#include "sysproxy/SystemProxySwitcher.h"
 #include "util/MessageBox.h"
 
 #include <QFile>
@@ -59,9 +60,9 @@ class TestListDownloader : public QObject {
         return downloader;
     }
 
-    void serveList(qint64 cutAfter = -1) {
+    void serveList(qint64 cutAfter = -1, const QByteArray& body = kList) {
         ScriptedResponse response;
-        response.body = kList;
+        response.body = body;
         response.cutAfter = cutAfter;
         m_server.setResponse("/proxy/proxy_update/proxy.txt", response);
     }
@@ -90,14 +91,22 @@ private Q_SLOTS:
         QTest::addColumn<bool>("interactive");
         QTest::addColumn<bool>("keepOldList");
         QTest::addColumn<bool>("favourite");
-        QTest::newRow("automatic, defaults") << false << true << false;
-        QTest::newRow("user's, replace, favourites") << true << false << true;
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("automatic, defaults") << false << true << false << kList;
+        QTest::newRow("user's, replace, favourites") << true << false << true << kList;
+        // An empty file is imported as well; the importer finds nothing in it.
+        QTest::newRow("empty body") << true << true << false << QByteArray();
     }
     void importAfterSuccess() {
         QFETCH(bool, interactive);
         QFETCH(bool, keepOldList);
         QFETCH(bool, favourite);
-        serveList();
+        QFETCH(QByteArray, body);
+        QFile previous(ListDownloader::LocalListPath());
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("an earlier download");
+        previous.close();
+        serveList(-1, body);
         auto downloader = makeDownloader();
         downloader->Settings().m_keepOldList = keepOldList;
         downloader->Settings().m_favourite = favourite;
@@ -109,9 +118,9 @@ private Q_SLOTS:
                                   .arg(keepOldList)
                                   .arg(interactive)
                                   .arg(favourite)
-                                  .arg(kList.size()),
+                                  .arg(body.size()),
                               QStringLiteral("handled 0 %1").arg(interactive ? 1 : 0)}));
-        QCOMPARE(readFile(ListDownloader::LocalListPath()), kList);
+        QCOMPARE(readFile(ListDownloader::LocalListPath()), body);
     }
 
     void noImportAfterAFailure_data() {
@@ -209,8 +218,10 @@ private Q_SLOTS:
     void downloadsGoThroughTheProxy_data() {
         QTest::addColumn<QString>("route"); // how the proxy reaches the download
         QTest::newRow("the applied process proxy") << QStringLiteral("process");
+        QTest::newRow("a proxy the user switched to") << QStringLiteral("switched");
         QTest::newRow("the desktop's proxy") << QStringLiteral("desktop");
         QTest::newRow("process proxy none beats the desktop's") << QStringLiteral("none");
+        QTest::newRow("switched to no proxy") << QStringLiteral("switched none");
     }
     void downloadsGoThroughTheProxy() {
         QFETCH(QString, route);
@@ -219,6 +230,14 @@ private Q_SLOTS:
         SystemProxy::setInstance(SystemProxy::Create(DesktopKind::None));
         if (route == QLatin1String("process")) {
             SetProcessProxy(proxy.Address());
+        } else if (route.startsWith(QLatin1String("switched"))) {
+            // The switch applies the proxy to the program's own process; what the desktop's
+            // settings say afterwards (another program changed them) does not move the download.
+            SystemProxySwitcher switcher;
+            const bool none = route.endsWith(QLatin1String("none"));
+            switcher.SwitchSystemProxy(none ? QString() : proxy.Address() + QStringLiteral("@HTTP"));
+            QVERIFY(SystemProxy::instance().WriteProxyServer(proxy.Address()));
+            QVERIFY(SystemProxy::instance().WriteProxyEnable(none ? 1 : 0));
         } else {
             QVERIFY(SystemProxy::instance().WriteProxyServer(proxy.Address()));
             QVERIFY(SystemProxy::instance().WriteProxyEnable(1));
@@ -236,7 +255,7 @@ private Q_SLOTS:
         const QList<RecordedRequest> requests = m_server.requests();
         QCOMPARE(requests.size(), 1);
         const QString logged = QStringLiteral("GET %1 HTTP/").arg(downloader->Settings().m_listUrl);
-        if (route == QLatin1String("none")) {
+        if (route.endsWith(QLatin1String("none"))) {
             QVERIFY(!proxy.Log().contains(logged));
         } else {
             QVERIFY2(proxy.Log().contains(logged), qPrintable(proxy.Log()));
