@@ -23,7 +23,11 @@ namespace {
 
 const QByteArray kHeader = "Windows Registry Editor Version 5.00";
 const QByteArray kOldHeader = "REGEDIT4";
-// The last line of every complete file; a file without it was cut short.
+// Files this program writes carry the signature line under the header and end with the closing
+// line, so that one of them cut short anywhere, even at a line end, is recognised. A file without
+// the signature (one written by hand or exported elsewhere) needs no closing line: it is read
+// when it parses completely.
+const QByteArray kSignature = "; Tarnwick settings file, complete only with its closing line";
 const QByteArray kTrailer = "; end of registry";
 constexpr int kNoFailure = -1;
 std::atomic<int> g_failingStep{kNoFailure};
@@ -119,7 +123,9 @@ QByteArray valueLine(const QString& name, const RegistryValue& v) {
         return lead + hexForm("hex(7):", data, lead.size());
     }
     }
-    return lead + "\"\"";
+    // A type the program does not use itself, kept as it was read.
+    return lead + hexForm("hex(" + QByteArray::number(static_cast<quint32>(v.type), 16) + "):", v.bytes,
+                          lead.size());
 }
 
 // --- reading ---
@@ -222,12 +228,12 @@ bool parseData(const QByteArray& data, RegistryValue& value) {
         value = RegistryValue::fromDword(static_cast<quint32>(n));
         return true;
     }
-    int kind = 3;
+    uint kind = 3;
     if (p.consume("hex(")) {
         const QByteArray rest = p.rest();
         const qsizetype close = rest.indexOf("):");
         bool ok = false;
-        kind = close > 0 ? rest.left(close).toInt(&ok, 16) : -1;
+        kind = close > 0 ? rest.left(close).toUInt(&ok, 16) : 0;
         if (!ok)
             return false;
         p.consume(rest.left(close + 2));
@@ -259,8 +265,9 @@ bool parseData(const QByteArray& data, RegistryValue& value) {
             return false;
         value = RegistryValue::fromMultiString(multiStrings(text));
         return true;
-    default:
-        return false; // a type this program never writes
+    default: // a type the program does not use (expandable text, 64-bit number...): kept as bytes
+        value = RegistryValue::fromRawBytes(static_cast<quint32>(kind), bytes);
+        return true;
     }
 }
 
@@ -382,27 +389,47 @@ bool RegFileRegistry::parse(const QByteArray& text, KeyMap& keys) {
     for (QByteArray& line : lines)
         if (line.endsWith('\r'))
             line.chop(1);
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
-    if (lines.isEmpty() || lines.last().trimmed() != kTrailer)
+    if (lines.isEmpty())
         return false;
     const QByteArray first = lines.first().trimmed();
     if (first != kHeader && first != kOldHeader)
         return false;
 
+    bool signedFile = false; // written by this program: complete only with its closing line
+    bool closed = false;
+    bool skipping = false; // inside a "[-key]" section, whose values mean nothing
     KeyData* current = nullptr;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QByteArray line = lines[i].trimmed();
-        if (line.isEmpty() || line.startsWith(';'))
+        if (line.isEmpty())
             continue;
+        if (line.startsWith(';')) {
+            if (line == kSignature)
+                signedFile = true;
+            else if (line == kTrailer && signedFile)
+                closed = true;
+            continue;
+        }
         if (line.startsWith('[')) {
+            const bool removal = line.startsWith("[-");
             QString path;
             RegistryRoot root;
             QString key;
-            if (!line.endsWith(']') || line.startsWith("[-") ||
-                !decodeUtf8(line.mid(1, line.size() - 2), path) || !splitRoot(path, root, key))
+            if (!line.endsWith(']') ||
+                !decodeUtf8(line.mid(removal ? 2 : 1, line.size() - (removal ? 3 : 2)), path) ||
+                !splitRoot(path, root, key))
                 return false;
             const QString full = fullPath(root, key);
+            current = nullptr;
+            skipping = removal;
+            if (removal) { // "[-key]" removes the key and its subkeys
+                const QString folded = fold(full);
+                for (auto it = keys.begin(); it != keys.end();)
+                    it = it.key() == folded || it.key().startsWith(folded + QLatin1Char('\\'))
+                             ? keys.erase(it)
+                             : std::next(it);
+                continue;
+            }
             // Parents exist too, as they do after a create.
             QString partial;
             for (const QString& part : full.split(QLatin1Char('\\'))) {
@@ -414,7 +441,7 @@ bool RegFileRegistry::parse(const QByteArray& text, KeyMap& keys) {
             current = &keys[fold(full)];
             continue;
         }
-        if (!current)
+        if (!current && !skipping)
             return false;
         // A hex value may continue over lines that end in a backslash.
         while (line.endsWith('\\') && line.contains("=hex")) {
@@ -433,16 +460,22 @@ bool RegFileRegistry::parse(const QByteArray& text, KeyMap& keys) {
         }
         if (!p.consume("="))
             return false;
+        if (p.rest().trimmed() == "-") { // "name"=- removes the value
+            if (current)
+                current->values.remove(fold(name));
+            continue;
+        }
         RegistryValue value;
         if (!parseData(p.rest(), value))
             return false;
-        current->values.insert(fold(name), NamedValue{name, value});
+        if (current)
+            current->values.insert(fold(name), NamedValue{name, value});
     }
-    return true;
+    return !signedFile || closed;
 }
 
 QByteArray RegFileRegistry::serialize() const {
-    QByteArray out = kHeader + "\n";
+    QByteArray out = kHeader + "\n" + kSignature + "\n";
     for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
         const KeyData& key = it.value();
         // An empty key with subkeys exists through them; only empty leaves need their own line.

@@ -2,6 +2,7 @@
 // The registry kept in one UTF-8 text file in the .reg export syntax:
 //
 //   Windows Registry Editor Version 5.00
+//   ; Tarnwick settings file, complete only with its closing line
 //
 //   [HKEY_CURRENT_USER\Software\Quillmoor\Tarnwick\Window Position]
 //   "WindowPosLeft"=dword:000002da
@@ -11,7 +12,10 @@
 //
 //   ; end of registry
 //
-// The closing comment line marks a complete file, so a file cut short anywhere is recognised.
+// The program's own files carry a signature comment under the header and end with the closing
+// comment line, so that one of them cut short anywhere is recognised. Any other file in this
+// syntax (written by hand, exported elsewhere; "[-key]" and "name"=- included) is read when it
+// parses completely.
 // Changes are kept in memory and written in batches: a deferred save on the event loop, at the
 // application's quit, at flush() and on destruction. Every save writes a temporary file, syncs it
 // and renames it over the old one, so the file on disk is always the old or the new one.

@@ -34,6 +34,13 @@ RegistryValue RegistryValue::fromMultiString(const QStringList& l) {
     return v;
 }
 
+RegistryValue RegistryValue::fromRawBytes(quint32 type, const QByteArray& b) {
+    RegistryValue v;
+    v.type = static_cast<RegistryType>(type);
+    v.bytes = b;
+    return v;
+}
+
 namespace {
 
 QMutex& instanceMutex() {

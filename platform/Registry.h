@@ -9,19 +9,22 @@
 
 enum class RegistryRoot { CurrentUser, LocalMachine };
 
+// The types the program uses. A value of any other type (an expandable text, a 64-bit number...)
+// keeps its type number and its bytes, so that a store holding one is read and written back as it was.
 enum class RegistryType : quint32 { String = 1, Binary = 3, Dword = 4, MultiString = 7 };
 
 struct RegistryValue {
     RegistryType type = RegistryType::String;
     QString text;        // String
     quint32 number = 0;  // Dword
-    QByteArray bytes;    // Binary
+    QByteArray bytes;    // Binary, and any type not listed above
     QStringList strings; // MultiString
 
     static RegistryValue fromString(const QString& s);
     static RegistryValue fromDword(quint32 n);
     static RegistryValue fromBinary(const QByteArray& b);
     static RegistryValue fromMultiString(const QStringList& l);
+    static RegistryValue fromRawBytes(quint32 type, const QByteArray& b);
     bool operator==(const RegistryValue&) const = default;
 };
 

@@ -46,6 +46,8 @@ private Q_SLOTS:
         QTest::newRow("multi empty") << RegistryValue::fromMultiString({}) << "";
         QTest::newRow("dword as unsigned") << RegistryValue::fromDword(0xFFFFFFFFu) << "4294967295";
         QTest::newRow("dword zero") << RegistryValue::fromDword(0) << "0";
+        QTest::newRow("any other type is empty")
+            << RegistryValue::fromRawBytes(2, QByteArray("a\0\0\0", 4)) << "";
     }
     void readTextRules() {
         QFETCH(RegistryValue, value);

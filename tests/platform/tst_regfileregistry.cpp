@@ -224,7 +224,9 @@ private Q_SLOTS:
         QTest::newRow("no header") << good.mid(good.indexOf('\n') + 1);
         QTest::newRow("invalid UTF-8") << QByteArray(good).replace("10.0.0.7", "10.0.0.\xC3\x28");
         QTest::newRow("bad escape") << QByteArray(good).replace("\"10.0.0.7:80\"", "\"10.0.0.7\\q:80\"");
-        QTest::newRow("unknown type") << QByteArray(good).replace("\"10.0.0.7:80\"", "hex(b):00,00");
+        QTest::newRow("truncated before the closing line") << good.left(good.indexOf("; end of registry"));
+        QTest::newRow("closing line taken away") << QByteArray(good).replace("; end of registry", "");
+        QTest::newRow("type number not hex") << QByteArray(good).replace("\"10.0.0.7:80\"", "hex(zz):00");
         QTest::newRow("bad dword") << QByteArray(good).replace("\"10.0.0.7:80\"", "dword:xyz");
         QTest::newRow("value before any key")
             << QByteArray("Windows Registry Editor Version 5.00\n\"a\"=\"b\"\n; end of registry\n");
@@ -251,6 +253,90 @@ private Q_SLOTS:
         RegFileRegistry again(path());
         QVERIFY(again.setAsideFilePath().isEmpty());
         QCOMPARE(again.queryValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("new"))->number, 1u);
+    }
+
+    // A file of the program's own cut short at any byte after its signature line is set aside.
+    void ownFileCutAnywhereIsSetAside() {
+        QByteArray good;
+        {
+            RegFileRegistry reg(m_dir->filePath(QStringLiteral("model.reg")));
+            reg.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("Pos"),
+                         RegistryValue::fromDword(730));
+            reg.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("Line"),
+                         RegistryValue::fromString(QStringLiteral("10.0.0.1:80 ;北京")));
+            reg.setValue(RegistryRoot::CurrentUser, kKey + QStringLiteral("\\Sub"), QStringLiteral("Bin"),
+                         RegistryValue::fromBinary(QByteArray(40, '\x5a')));
+            QVERIFY(reg.flush());
+            good = readFile(reg.filePath());
+        }
+        const qsizetype signatureEnd = good.indexOf('\n', good.indexOf('\n') + 1);
+        const qsizetype closingEnd =
+            good.lastIndexOf("; end of registry") + qsizetype(qstrlen("; end of registry"));
+        QVERIFY(signatureEnd > 0 && closingEnd > signatureEnd);
+        BoxRecorder boxes;
+        for (qsizetype cut = signatureEnd; cut < closingEnd; ++cut) {
+            writeFile(path(), good.left(cut));
+            RegFileRegistry reg(path(), 60000);
+            QVERIFY2(!reg.setAsideFilePath().isEmpty(), QByteArray::number(cut).constData());
+            QFile::remove(reg.setAsideFilePath());
+            QFile::remove(path());
+        }
+        QTRY_COMPARE(boxes.texts.size(), int(closingEnd - signatureEnd)); // each said so once
+        writeFile(path(), good.left(closingEnd)); // only the last line break missing: complete
+        RegFileRegistry whole(path(), 60000);
+        QVERIFY(whole.setAsideFilePath().isEmpty());
+        QCOMPARE(whole.queryValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("Pos"))->number, 730u);
+    }
+
+    // Files in the same syntax that the program did not write: read when they parse completely.
+    void otherRegFilesAreRead() {
+        const QByteArray text =
+            "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+            "\r\n"
+            "; written by hand\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Quillmoor\\Tarnwick\\Test]\r\n"
+            "\"Left\"=dword:1f\r\n"
+            "\"Gone\"=\"x\"\r\n"
+            "\"Gone\"=-\r\n"
+            "\"Path\"=hex(2):25,00,48,00,00,00\r\n"
+            "\"Big\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Old\\Child]\r\n"
+            "\"v\"=\"1\"\r\n"
+            "[-HKEY_CURRENT_USER\\Software\\Old]\r\n"
+            "\"ignored\"=\"inside a removal\"\r\n"
+            "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+            "\"Tarnwick\"=\"\\\"/usr/bin/tarnwick\\\"\""; // no closing line, no last line break
+        writeFile(path(), text);
+        BoxRecorder boxes;
+        {
+            RegFileRegistry reg(path(), 60000);
+            QVERIFY(reg.setAsideFilePath().isEmpty());
+            QCOMPARE(reg.queryValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("left"))->number, 31u);
+            QVERIFY(!reg.queryValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("Gone")));
+            QVERIFY(!reg.keyExists(RegistryRoot::CurrentUser, QStringLiteral("Software\\Old")));
+            QVERIFY(!reg.keyExists(RegistryRoot::CurrentUser, QStringLiteral("Software\\Old\\Child")));
+            QCOMPARE(reg.queryValue(RegistryRoot::LocalMachine,
+                                    QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run"),
+                                    QStringLiteral("Tarnwick"))
+                         ->text,
+                     QStringLiteral("\"/usr/bin/tarnwick\""));
+            const auto path = reg.queryValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("Path"));
+            QCOMPARE(quint32(path->type), 2u);
+            QCOMPARE(path->bytes, QByteArray("%\0H\0\0\0", 6));
+            reg.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("New"), RegistryValue::fromDword(1));
+            QVERIFY(reg.flush());
+        }
+        QTest::qWait(20);
+        QVERIFY(boxes.texts.isEmpty());
+        // Written back in the program's own form, the values of other types unchanged.
+        const QByteArray saved = readFile(path());
+        QVERIFY(saved.contains("\"Path\"=hex(2):25,00,48,00,00,00\n"));
+        QVERIFY(saved.contains("\"Big\"=hex(b):01,00,00,00,00,00,00,00\n"));
+        RegFileRegistry again(path(), 60000);
+        QVERIFY(again.setAsideFilePath().isEmpty());
+        QCOMPARE(quint32(again.queryValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("Big"))->type),
+                 11u);
+        QCOMPARE(again.queryValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("New"))->number, 1u);
     }
 
     void storeThatCannotBeReadIsNeverWritten() {
