@@ -9,6 +9,7 @@
 #include "common/TestRegistry.h"
 #include "common/TinyProxyPeer.h"
 #include "res/resource.h"
+#include "util/InternetClient.h"
 #include "verify/CVerifyProxyThread.h"
 
 #include <QElapsedTimer>
@@ -220,6 +221,21 @@ private Q_SLOTS:
         if (site == u"page" && expected == VR_OK) {
             QCOMPARE(m_destination.requestCount("/page"), requestsBefore + 1);
         }
+    }
+
+    // A refused login is told apart from every other failure, as error 12014.
+    void ftpLoginRefusal() {
+        InternetClient client(u"probe"_qs);
+        client.SetProxy({ProxyKind::Socks5, u"127.0.0.1"_qs, QString::number(m_microsocks.Port())});
+        InternetResult r = client.FtpLogin(u"127.0.0.1"_qs, m_ftp.Port(), kFtpUser, kFtpPassword);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.loginError(), 0);
+        r = client.FtpLogin(u"127.0.0.1"_qs, m_ftp.Port(), kFtpUser, u"wrong"_qs);
+        QCOMPARE(r.status, InternetStatus::LoginRefused);
+        QCOMPARE(r.loginError(), 12014);
+        QCOMPARE(r.ftpReply, 530L);
+        r = client.FtpLogin(u"127.0.0.1"_qs, m_ftp.Port(), QString(), QString()); // anonymous: refused here
+        QCOMPARE(r.loginError(), 12014);
     }
 
     // The proxy really carries the request: its own log names it.

@@ -56,6 +56,7 @@ class TestTransfers : public QObject {
     MisbehavingPeer m_endless;
     MisbehavingPeer m_drip;
     MisbehavingPeer m_socks4Only;
+    MisbehavingPeer m_silent;
 
     InternetClient ClientVia(ProxyKind kind, quint16 port) const {
         InternetClient client(u"probe"_qs);
@@ -96,6 +97,7 @@ private Q_SLOTS:
         QVERIFY2(m_endless.Start(MisbehavingPeer::Mode::EndlessBody), qPrintable(m_endless.Output()));
         QVERIFY2(m_drip.Start(MisbehavingPeer::Mode::Drip, 1, 100), qPrintable(m_drip.Output()));
         QVERIFY2(m_socks4Only.Start(MisbehavingPeer::Mode::Socks4Only), qPrintable(m_socks4Only.Output()));
+        QVERIFY2(m_silent.Start(MisbehavingPeer::Mode::Silent), qPrintable(m_silent.Output()));
     }
 
     // An endless body is read up to 32 MiB and then dropped; memory stays bounded meanwhile and
@@ -211,6 +213,30 @@ private Q_SLOTS:
         r = socks5.HttpGet(m_destination.url(u"/final"_qs), {}, {}, {});
         QVERIFY(r.ok());
         QCOMPARE(r.attempts, 1);
+    }
+
+    // The connect time-out covers the SOCKS handshake and the FTP greeting; a peer that accepted
+    // the TCP connection is not tried again.
+    void connectTimeoutCoversHandshakes() {
+        const int connectMs = FastTimeouts().connectMs;
+        InternetClient socks = ClientVia(ProxyKind::Socks5, m_silent.Port());
+        QElapsedTimer clock;
+        clock.start();
+        InternetResult r = socks.HttpGet(m_destination.url(u"/final"_qs), {}, {}, {});
+        QCOMPARE(r.status, InternetStatus::TimedOut);
+        QCOMPARE(r.attempts, 1);
+        QVERIFY2(clock.elapsed() >= connectMs - 50 && clock.elapsed() < connectMs + 700,
+                 qPrintable(QString::number(clock.elapsed())));
+
+        InternetClient direct(u"probe"_qs);
+        direct.SetTimeouts(FastTimeouts());
+        clock.restart();
+        r = direct.FtpLogin(u"127.0.0.1"_qs, m_silent.Port(), u"user"_qs, u"password"_qs);
+        QCOMPARE(r.status, InternetStatus::TimedOut);
+        QCOMPARE(r.attempts, 1);
+        QCOMPARE(r.loginError(), 0);
+        QVERIFY2(clock.elapsed() >= connectMs - 50 && clock.elapsed() < connectMs + 700,
+                 qPrintable(QString::number(clock.elapsed())));
     }
 
     // The proxy settings of the environment never redirect a probe elsewhere.
