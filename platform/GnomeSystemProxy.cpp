@@ -1,23 +1,18 @@
 #include "platform/GnomeSystemProxy.h"
 
 #include "platform/SchemeProxyTable.h"
-#include "util/MessageBox.h"
 
 #define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
 
 #include <array>
-#include <atomic>
 
 namespace {
 
 constexpr const char* kProxySchema = "org.gnome.system.proxy";
 constexpr const char* kModeManual = "manual";
 constexpr const char* kModeNone = "none";
-
-// One report per run, whichever backend object found the lost write.
-std::atomic<bool> g_lostWriteReported{false};
 
 struct GObjectDeleter {
     void operator()(gpointer object) const {
@@ -122,6 +117,8 @@ bool GnomeSystemProxy::WriteProxyServer(const QString& proxyServer) {
     g_settings_sync();
     if (!BackendPersists() || !(d->ReadTable() == table))
         return ReportLostWrite();
+    if (table == SchemeProxyTable())
+        return d->reportLostWrites && ReportUnsupportedProxy(proxyServer);
     return true;
 }
 
@@ -137,12 +134,10 @@ bool GnomeSystemProxy::WriteProxyEnable(quint32 enable) {
 }
 
 bool GnomeSystemProxy::ReportLostWrite() {
-    if (d->reportLostWrites && !g_lostWriteReported.exchange(true)) {
-        ShowMessageBox(
-            QStringLiteral("桌面的代理设置没有保存下来：设置服务（GSettings 后端 %1）不保留写入的值，"
-                           "浏览器和其他程序不会使用这个代理。\n请在正常的桌面会话中运行本程序。")
-                .arg(backendTypeName()),
-            QStringLiteral("无法完成操作"), MB_OK | MB_ICONWARNING);
-    }
-    return false;
+    if (!d->reportLostWrites)
+        return false;
+    return ReportWriteFailure(
+        QStringLiteral("桌面的代理设置没有保存下来：设置服务（GSettings 后端 %1）不保留写入的值，"
+                       "浏览器和其他程序不会使用这个代理。\n请在正常的桌面会话中运行本程序。")
+            .arg(backendTypeName()));
 }

@@ -101,29 +101,38 @@ bool KdeSystemProxy::WriteProxyServer(const QString& proxyServer) {
         m_gnome->WriteProxyServer(proxyServer);
     if (proxyServer.trimmed().isEmpty())
         return true;
-    const QString path = KioslavercPath();
-    KioslavercFile file;
-    if (!file.Load(path))
-        return false;
     const SchemeProxyTable table = SchemeProxyTable::FromProxyServerText(proxyServer);
-    for (int s = 0; s < SchemeProxyTable::SchemeCount; ++s) {
-        const auto scheme = SchemeProxyTable::Scheme(s);
-        file.SetValue(kGroup, keyOf(scheme), kdeProxyText(scheme, table[scheme]));
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return file.Save(path);
+    const bool saved = EditKioslaverc([&table](KioslavercFile& file) {
+        for (int s = 0; s < SchemeProxyTable::SchemeCount; ++s) {
+            const auto scheme = SchemeProxyTable::Scheme(s);
+            file.SetValue(kGroup, keyOf(scheme), kdeProxyText(scheme, table[scheme]));
+        }
+    });
+    if (saved && table == SchemeProxyTable())
+        return ReportUnsupportedProxy(proxyServer);
+    return saved;
 }
 
 bool KdeSystemProxy::WriteProxyEnable(quint32 enable) {
     if (m_gnome)
         m_gnome->WriteProxyEnable(enable);
+    return EditKioslaverc([enable](KioslavercFile& file) {
+        file.SetValue(kGroup, kProxyType, QString::number(enable != 0 ? kTypeManual : kTypeNone));
+    });
+}
+
+bool KdeSystemProxy::EditKioslaverc(const std::function<void(KioslavercFile&)>& edit) {
     const QString path = KioslavercPath();
     KioslavercFile file;
-    if (!file.Load(path))
-        return false;
-    file.SetValue(kGroup, kProxyType, QString::number(enable != 0 ? kTypeManual : kTypeNone));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return file.Save(path);
+    // A file that cannot be read is left alone rather than replaced by the program's values only.
+    if (file.Load(path)) {
+        edit(file);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (file.Save(path))
+            return true;
+    }
+    return ReportWriteFailure(
+        QStringLiteral("无法写入 KDE 的代理设置文件 %1，桌面的代理设置没有改变。").arg(path));
 }
 
 void KdeSystemProxy::AnnounceChange() {

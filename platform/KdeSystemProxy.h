@@ -5,9 +5,11 @@
 // read only those.
 #include "platform/SystemProxy.h"
 
+#include <functional>
 #include <memory>
 
 class GnomeSystemProxy;
+class KioslavercFile;
 
 class KdeSystemProxy : public SystemProxy {
 public:
@@ -19,6 +21,7 @@ public:
     QString ReadProxyServer() override;
     quint32 ReadProxyEnable() override;
     // An empty text keeps the configured proxies, so that ProxyType 0 still shows the last one.
+    // False, and reported to the user once per run, when kioslaverc cannot be read or written.
     bool WriteProxyServer(const QString& proxyServer) override;
     bool WriteProxyEnable(quint32 enable) override;
     // The signal org.kde.KIO.Scheduler.reparseSlaveConfiguration on /KIO/Scheduler; nothing
@@ -28,6 +31,10 @@ public:
     QString KioslavercPath() const;
 
 private:
+    // Loads kioslaverc, applies `edit` and saves it; a file that cannot be read or written is
+    // reported (once per run) and gives false.
+    bool EditKioslaverc(const std::function<void(KioslavercFile&)>& edit);
+
     QString m_path;
     std::unique_ptr<GnomeSystemProxy> m_gnome;
 };

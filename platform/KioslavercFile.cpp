@@ -5,34 +5,32 @@
 
 namespace {
 
-QString groupOfHeader(const QString& line) {
-    const QString trimmed = line.trimmed();
-    if (!trimmed.startsWith(QLatin1Char('[')) || !trimmed.endsWith(QLatin1Char(']')))
-        return {};
+bool isHeader(const QByteArray& line) {
+    const QByteArray trimmed = line.trimmed();
+    return trimmed.startsWith('[') && trimmed.endsWith(']');
+}
+
+QByteArray groupOfHeader(const QByteArray& line) {
+    const QByteArray trimmed = line.trimmed();
     // "[Group][$i]" carries flags after the name; a nested group "[A][B]" is a group of its own.
-    const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-    const QString rest = trimmed.mid(close + 1);
-    if (rest.isEmpty() || rest.startsWith(QLatin1String("[$")))
+    const qsizetype close = trimmed.indexOf(']');
+    const QByteArray rest = trimmed.mid(close + 1);
+    if (rest.isEmpty() || rest.startsWith("[$"))
         return trimmed.mid(1, close - 1);
     return trimmed.mid(1, trimmed.size() - 2);
 }
 
-bool isHeader(const QString& line) {
-    const QString trimmed = line.trimmed();
-    return trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'));
-}
-
-// The key name of a "key[$e]=value" or "key[de]=value" line, without flags or locale.
-QString keyOfLine(const QString& line) {
-    const QString trimmed = line.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')) || isHeader(trimmed))
+// The key name of a "key=value" line; empty for comments, headers, and the "key[$e]=value" or
+// "key[de]=value" variants, which are not the plain key.
+QByteArray keyOfLine(const QByteArray& line) {
+    const QByteArray trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith('#') || isHeader(trimmed))
         return {};
-    const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+    const qsizetype equals = trimmed.indexOf('=');
     if (equals <= 0)
         return {};
-    QString key = trimmed.left(equals).trimmed();
-    const qsizetype bracket = key.indexOf(QLatin1Char('['));
-    return bracket >= 0 ? QString() : key; // localised or flagged variants are not the plain key
+    const QByteArray key = trimmed.left(equals).trimmed();
+    return key.contains('[') ? QByteArray() : key;
 }
 
 QString unescape(const QString& raw) {
@@ -99,32 +97,42 @@ bool KioslavercFile::Load(const QString& path) {
         return true;
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString text = QString::fromUtf8(file.readAll());
-    if (text.isEmpty())
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    if (bytes.isEmpty())
         return true;
-    m_endsWithNewline = text.endsWith(QLatin1Char('\n'));
-    m_lines = text.split(QLatin1Char('\n'));
+    m_endsWithNewline = bytes.endsWith('\n');
+    m_lines = bytes.split('\n');
     if (m_endsWithNewline)
         m_lines.removeLast();
     return true;
+}
+
+QByteArray KioslavercFile::Bytes() const {
+    QByteArray bytes = m_lines.join('\n');
+    if (m_endsWithNewline && !m_lines.isEmpty())
+        bytes += '\n';
+    return bytes;
 }
 
 bool KioslavercFile::Save(const QString& path) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QString text = m_lines.join(QLatin1Char('\n'));
-    if (m_endsWithNewline && !m_lines.isEmpty())
-        text += QLatin1Char('\n');
-    file.write(text.toUtf8());
+    const QByteArray bytes = Bytes();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 
-qsizetype KioslavercFile::FindKey(const QString& group, const QString& key) const {
+qsizetype KioslavercFile::FindKey(const QByteArray& group, const QByteArray& key) const {
     qsizetype found = -1;
-    QString current;
+    QByteArray current;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const QString& line = m_lines.at(i);
+        const QByteArray& line = m_lines.at(i);
         if (isHeader(line)) {
             current = groupOfHeader(line);
             continue;
@@ -135,40 +143,49 @@ qsizetype KioslavercFile::FindKey(const QString& group, const QString& key) cons
     return found;
 }
 
+QByteArray KioslavercFile::LineEndTail(qsizetype nearLine) const {
+    if (m_lines.isEmpty())
+        return {};
+    const qsizetype at = qBound(qsizetype(0), nearLine, m_lines.size() - 1);
+    return m_lines.at(at).endsWith('\r') ? QByteArray("\r") : QByteArray();
+}
+
 QString KioslavercFile::Value(const QString& group, const QString& key, const QString& fallback) const {
-    const qsizetype index = FindKey(group, key);
+    const qsizetype index = FindKey(group.toUtf8(), key.toUtf8());
     if (index < 0)
         return fallback;
-    const QString& line = m_lines.at(index);
-    return unescape(line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed());
+    const QByteArray& line = m_lines.at(index);
+    return unescape(QString::fromUtf8(line.mid(line.indexOf('=') + 1).trimmed()));
 }
 
 void KioslavercFile::SetValue(const QString& group, const QString& key, const QString& value) {
-    const QString newLine = key + QLatin1Char('=') + escape(value);
-    const qsizetype index = FindKey(group, key);
+    const QByteArray groupName = group.toUtf8();
+    const QByteArray newLine = key.toUtf8() + '=' + escape(value).toUtf8();
+    const qsizetype index = FindKey(groupName, key.toUtf8());
     if (index >= 0) {
-        m_lines[index] = newLine;
+        m_lines[index] = newLine + LineEndTail(index);
         return;
     }
     // After the last key line of the group's last section.
     qsizetype insertAt = -1;
-    QString current;
+    QByteArray current;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const QString& line = m_lines.at(i);
+        const QByteArray& line = m_lines.at(i);
         if (isHeader(line)) {
             current = groupOfHeader(line);
-            if (current == group)
+            if (current == groupName)
                 insertAt = i + 1;
             continue;
         }
-        if (current == group && !line.trimmed().isEmpty())
+        if (current == groupName && !line.trimmed().isEmpty())
             insertAt = i + 1;
     }
     if (insertAt >= 0) {
-        m_lines.insert(insertAt, newLine);
+        m_lines.insert(insertAt, newLine + LineEndTail(insertAt - 1));
         return;
     }
+    const QByteArray tail = LineEndTail(m_lines.size() - 1);
     if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
-        m_lines << QString();
-    m_lines << QLatin1Char('[') + group + QLatin1Char(']') << newLine;
+        m_lines << tail;
+    m_lines << '[' + groupName + ']' + tail << newLine + tail;
 }

@@ -3,12 +3,27 @@
 #include "platform/GnomeSystemProxy.h"
 #include "platform/KdeSystemProxy.h"
 #include "platform/StoreSystemProxy.h"
+#include "util/MessageBox.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 
 namespace {
 
 std::unique_ptr<SystemProxy>& currentInstance() {
     static std::unique_ptr<SystemProxy> backend;
     return backend;
+}
+
+QMutex& reportedMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<QString>& reportedFailures() {
+    static QSet<QString> texts;
+    return texts;
 }
 
 } // namespace
@@ -38,4 +53,27 @@ SystemProxy& SystemProxy::instance() {
 
 void SystemProxy::setInstance(std::unique_ptr<SystemProxy> backend) {
     currentInstance() = std::move(backend);
+}
+
+bool SystemProxy::ReportWriteFailure(const QString& text) {
+    {
+        QMutexLocker lock(&reportedMutex());
+        if (reportedFailures().contains(text))
+            return false;
+        reportedFailures().insert(text);
+    }
+    ShowMessageBox(text, QStringLiteral("无法完成操作"), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+void SystemProxy::ForgetReportedWriteFailures() {
+    QMutexLocker lock(&reportedMutex());
+    reportedFailures().clear();
+}
+
+bool SystemProxy::ReportUnsupportedProxy(const QString& proxyServer) {
+    return ReportWriteFailure(
+        QStringLiteral("桌面的代理设置只有 HTTP、HTTPS、FTP 和 SOCKS 代理，无法使用代理“%1”，"
+                       "浏览器和其他程序将不使用代理。")
+            .arg(proxyServer));
 }

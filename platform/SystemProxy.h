@@ -20,8 +20,9 @@ public:
     virtual QString ReadProxyServer() = 0;
     virtual quint32 ReadProxyEnable() = 0;
 
-    // True when the desktop kept the value. A write the desktop silently drops is reported to
-    // the user once per run (through ShowMessageBox) and gives false.
+    // True when the desktop kept the value. A write the desktop does not take (silently dropped,
+    // a settings file that cannot be written, a proxy the desktop has no setting for) is reported
+    // to the user once per run (through ShowMessageBox) and gives false.
     virtual bool WriteProxyServer(const QString& proxyServer) = 0;
     virtual bool WriteProxyEnable(quint32 enable) = 0;
 
@@ -41,4 +42,16 @@ public:
     static SystemProxy& instance();
     // Replaces the program's backend (tests); nullptr makes the next instance() detect anew.
     static void setInstance(std::unique_ptr<SystemProxy> backend);
+
+    // Lets every write failure be reported again (tests).
+    static void ForgetReportedWriteFailures();
+
+protected:
+    // Tells the user that the desktop did not take a write, under "无法完成操作", each text once
+    // per run (a failing desktop fails the same way at every switch). Gives false, the write's
+    // result.
+    static bool ReportWriteFailure(const QString& text);
+    // The desktops keep proxies for http, https, ftp and socks only: a server text naming none of
+    // them (a gopher proxy) leaves every scheme without proxy. Reported like a failed write.
+    static bool ReportUnsupportedProxy(const QString& proxyServer);
 };

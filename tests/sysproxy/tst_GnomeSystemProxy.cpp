@@ -1,6 +1,7 @@
 #include "common/TestRegistry.h"
 
 #include "GSettingsTestEnvironment.h"
+#include "MessageBoxRecorder.h"
 #include "platform/GnomeSystemProxy.h"
 #include "util/MessageBox.h"
 
@@ -68,8 +69,6 @@ private Q_SLOTS:
             << "'10.0.0.1' 3128"
             << "'10.0.0.2' 1080"
             << "http=10.0.0.1:3128;https=10.0.0.1:3128;ftp=10.0.0.1:3128;socks=10.0.0.2:1080";
-        QTest::newRow("gopher has no GNOME proxy")
-            << "gopher=10.0.0.1:70" << none << none << none << none << "";
         QTest::newRow("host name") << "proxy.example.test:8080"
                                    << "'proxy.example.test' 8080"
                                    << "'proxy.example.test' 8080"
@@ -97,6 +96,27 @@ private Q_SLOTS:
         QCOMPARE(proxy.ReadProxyEnable(), 1u);
         // A second backend object (a later run) reads the same.
         QCOMPARE(GnomeSystemProxy().ReadProxyServer(), readBack);
+    }
+
+    // GNOME has no gopher proxy: every scheme is left without proxy, and the user is told so
+    // instead of seeing the proxy as applied.
+    void gopherIsReported() {
+        SystemProxy::ForgetReportedWriteFailures();
+        GnomeSystemProxy proxy;
+        QVERIFY(proxy.WriteProxyServer(kPreset));
+        MessageBoxRecorder boxes;
+        QVERIFY(!proxy.WriteProxyServer(QStringLiteral("gopher=10.0.0.1:70")));
+        QVERIFY(proxy.WriteProxyEnable(1));
+        const QString none = QStringLiteral("'' 0");
+        for (const char* scheme : {"http", "https", "ftp", "socks"})
+            QCOMPARE(hostPortOf(QLatin1String(scheme)), none);
+        QCOMPARE(proxy.ReadProxyServer(), QString());
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY(boxes.boxes.first().startsWith(QStringLiteral("无法完成操作|")));
+        QVERIFY(boxes.boxes.first().contains(QStringLiteral("gopher=10.0.0.1:70")));
+        // The KDE backend's copy of the GNOME settings leaves the telling to the KDE side.
+        QVERIFY(!GnomeSystemProxy(false).WriteProxyServer(QStringLiteral("gopher=10.0.0.2:70")));
+        QCOMPARE(boxes.boxes.size(), 1);
     }
 
     void noneKeepsLastServer() {

@@ -1,6 +1,7 @@
 #include "common/TestRegistry.h"
 
 #include "GSettingsTestEnvironment.h"
+#include "MessageBoxRecorder.h"
 #include "platform/KdeSystemProxy.h"
 
 #include <QDBusConnection>
@@ -10,6 +11,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sysproxytest;
 
@@ -39,6 +43,12 @@ const QByteArray kExisting = "[$Version]\n"
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct stat statOf(const QString& path) {
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -91,6 +101,137 @@ private Q_SLOTS:
                                             "\n"
                                             "[Cache Settings]\n"
                                             "MaxCacheSize=51200\n"));
+    }
+
+    // Files as people and older tools leave them: each is edited in place and nothing else of it
+    // changes, byte for byte.
+    void oddFilesSurviveAnEdit_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("CRLF line ends")
+            << QByteArray("[General]\r\nfoo=bar\r\n\r\n[Proxy Settings]\r\nProxyType=0\r\n"
+                          "httpProxy=http://old.test 1\r\n")
+            << QByteArray("[General]\r\nfoo=bar\r\n\r\n[Proxy Settings]\r\nProxyType=1\r\nhttpProxy=\r\n"
+                          "httpsProxy=\r\nftpProxy=\r\nsocksProxy=socks://10.0.0.1 1080\r\n");
+        QTest::newRow("no final line end")
+            << QByteArray("[General]\nfoo=bar\n\n[Proxy Settings]\nProxyType=0")
+            << QByteArray("[General]\nfoo=bar\n\n[Proxy Settings]\nProxyType=1\nhttpProxy=\nhttpsProxy=\n"
+                          "ftpProxy=\nsocksProxy=socks://10.0.0.1 1080");
+        QTest::newRow("no final line end, no proxy group")
+            << QByteArray("[General]\nfoo=bar")
+            << QByteArray("[General]\nfoo=bar\n\n[Proxy Settings]\nhttpProxy=\nhttpsProxy=\nftpProxy=\n"
+                          "socksProxy=socks://10.0.0.1 1080\nProxyType=1");
+        QTest::newRow("group twice")
+            << QByteArray("[Proxy Settings]\nhttpProxy=http://a.test 1\nProxyType=0\n\n[Other]\nx=1\n\n"
+                          "[Proxy Settings]\nsocksProxy=socks://b.test 2\n")
+            << QByteArray("[Proxy Settings]\nhttpProxy=\nProxyType=1\n\n[Other]\nx=1\n\n"
+                          "[Proxy Settings]\nsocksProxy=socks://10.0.0.1 1080\nhttpsProxy=\nftpProxy=\n");
+        QTest::newRow("comments")
+            << QByteArray("# written by hand\n[Proxy Settings]\n# httpProxy=http://commented.test 1\n"
+                          "httpProxy=http://a.test 1\n\n[Other]\n#x=1\n")
+            << QByteArray(
+                   "# written by hand\n[Proxy Settings]\n# httpProxy=http://commented.test 1\n"
+                   "httpProxy=\nhttpsProxy=\nftpProxy=\nsocksProxy=socks://10.0.0.1 1080\nProxyType=1\n\n"
+                   "[Other]\n#x=1\n");
+        // GBK and Latin-1 bytes that are no UTF-8, in other groups and in the proxy group itself.
+        QTest::newRow("bytes that are no UTF-8")
+            << QByteArray("[Notes]\nwhere=\xb1\xb1\xbe\xa9\n\n[Proxy Settings]\n# caf\xe9\n"
+                          "NoProxyFor=\xb1\xb1\xbe\xa9.test\nProxyType=0\n\n[\xc9\xcf\xba\xa3]\nk=\xff\xfe\n")
+            << QByteArray(
+                   "[Notes]\nwhere=\xb1\xb1\xbe\xa9\n\n[Proxy Settings]\n# caf\xe9\n"
+                   "NoProxyFor=\xb1\xb1\xbe\xa9.test\nProxyType=1\nhttpProxy=\nhttpsProxy=\nftpProxy=\n"
+                   "socksProxy=socks://10.0.0.1 1080\n\n[\xc9\xcf\xba\xa3]\nk=\xff\xfe\n");
+        QTest::newRow("flagged and localised keys are other keys")
+            << QByteArray("[Proxy Settings]\nhttpProxy[$e]=$HTTP_PROXY\nProxyType[de]=0\n")
+            << QByteArray("[Proxy Settings]\nhttpProxy[$e]=$HTTP_PROXY\nProxyType[de]=0\nhttpProxy=\n"
+                          "httpsProxy=\nftpProxy=\nsocksProxy=socks://10.0.0.1 1080\nProxyType=1\n");
+    }
+    void oddFilesSurviveAnEdit() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kioslaverc"));
+        writeFile(path, before);
+        KdeSystemProxy proxy(path);
+        QVERIFY(proxy.WriteProxyServer(QStringLiteral("socks=10.0.0.1:1080")));
+        QVERIFY(proxy.WriteProxyEnable(1));
+        QCOMPARE(readFile(path), after);
+        QCOMPARE(proxy.ReadProxyServer(), QStringLiteral("socks=10.0.0.1:1080"));
+        QCOMPARE(proxy.ReadProxyEnable(), 1u);
+    }
+
+    // The file is replaced by a finished new one, never rewritten where it stands: a reader (or a
+    // crash) sees the old file or the new one. The user's permissions stay, and a kioslaverc that
+    // links elsewhere (a dotfile manager's) keeps its link.
+    void fileIsReplacedAtomically() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kioslaverc"));
+        const QString oldName = dir.filePath(QStringLiteral("old"));
+        writeFile(path, kExisting);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(oldName).constData()), 0);
+        const ino_t inode = statOf(path).st_ino;
+
+        QVERIFY(KdeSystemProxy(path).WriteProxyEnable(1));
+        QVERIFY(statOf(path).st_ino != inode);
+        QCOMPARE(readFile(oldName), kExisting); // the old file was never touched
+        QVERIFY(readFile(path).contains("\nProxyType=1\n"));
+        QCOMPARE(statOf(path).st_mode & 0777, mode_t(0600));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("kioslaverc"), QStringLiteral("old")}));
+
+        const QString target = dir.filePath(QStringLiteral("dotfiles/kioslaverc"));
+        QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+        writeFile(target, kExisting);
+        const QString link = dir.filePath(QStringLiteral("linked"));
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(KdeSystemProxy(link).WriteProxyEnable(1));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(readFile(target).contains("\nProxyType=1\n"));
+    }
+
+    // A kioslaverc that cannot be read or written: nothing is damaged, the write gives false, and
+    // the user is told once, not at every switch.
+    void unwritableFileIsReportedOnce_data() {
+        QTest::addColumn<QString>("relativePath");
+        QTest::newRow("kioslaverc is a folder") << "kioslaverc";
+        QTest::newRow("its folder cannot be made") << "plain-file/kioslaverc";
+    }
+    void unwritableFileIsReportedOnce() {
+        QFETCH(QString, relativePath);
+        SystemProxy::ForgetReportedWriteFailures();
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("kioslaverc")));
+        writeFile(dir.filePath(QStringLiteral("plain-file")), "keep");
+        const QString path = dir.filePath(relativePath);
+        KdeSystemProxy proxy(path);
+        MessageBoxRecorder boxes;
+        QVERIFY(!proxy.WriteProxyServer(QStringLiteral("10.0.0.1:3128")));
+        QVERIFY(!proxy.WriteProxyEnable(1));
+        QVERIFY(!KdeSystemProxy(path).WriteProxyEnable(0));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY(boxes.boxes.first().startsWith(QStringLiteral("无法完成操作|")));
+        QVERIFY(boxes.boxes.first().contains(path));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("plain-file"))), QByteArray("keep"));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("kioslaverc"))).isDir());
+        QCOMPARE(proxy.ReadProxyEnable(), 0u);
+    }
+
+    // KDE has no gopher proxy either: the proxies are cleared and the user is told.
+    void gopherIsReported() {
+        SystemProxy::ForgetReportedWriteFailures();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kioslaverc"));
+        writeFile(path, kExisting);
+        KdeSystemProxy proxy(path);
+        MessageBoxRecorder boxes;
+        QVERIFY(!proxy.WriteProxyServer(QStringLiteral("gopher=10.0.0.1:70")));
+        QVERIFY(proxy.WriteProxyEnable(1));
+        QCOMPARE(proxy.ReadProxyServer(), QString());
+        QVERIFY(readFile(path).contains("\nhttpProxy=\n"));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY(boxes.boxes.first().startsWith(QStringLiteral("无法完成操作|")));
+        QVERIFY(boxes.boxes.first().contains(QStringLiteral("gopher=10.0.0.1:70")));
     }
 
     void forms_data() {
@@ -170,6 +311,8 @@ private Q_SLOTS:
                                     << "http=10.0.0.1:8080;socks=10.0.0.2:1080" << 1u;
         QTest::newRow("PAC type reads as disabled")
             << QByteArray("ProxyType=2\nhttpProxy=http://10.0.0.1 8080\n") << "http=10.0.0.1:8080" << 0u;
+        QTest::newRow("CRLF line ends")
+            << QByteArray("ProxyType=1\r\nhttpProxy=http://10.0.0.1 8080\r\n") << "http=10.0.0.1:8080" << 1u;
         QTest::newRow("environment type reads as disabled")
             << QByteArray("ProxyType=4\nhttpProxy=HTTP_PROXY\n") << "http=HTTP_PROXY:0" << 0u;
     }

@@ -1,9 +1,11 @@
 #include "common/TestRegistry.h"
 
 #include "GSettingsTestEnvironment.h"
+#include "MessageBoxRecorder.h"
 #include "app/RegistryHelpers.h"
 #include "app/SettingNames.h"
 #include "platform/GnomeSystemProxy.h"
+#include "platform/KdeSystemProxy.h"
 #include "platform/ProcessProxy.h"
 #include "platform/Registry.h"
 #include "platform/StoreSystemProxy.h"
@@ -12,7 +14,9 @@
 #include "sysproxy/SystemProxySwitcher.h"
 #include "util/MessageBox.h"
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace sysproxytest;
@@ -39,18 +43,6 @@ public:
         calls << QStringLiteral("announce");
         StoreSystemProxy::AnnounceChange();
     }
-};
-
-struct MessageBoxRecorder {
-    QStringList boxes;
-    MessageBoxHandler previous;
-    MessageBoxRecorder() {
-        previous = SetMessageBoxHandler([this](const QString& text, const QString& caption, unsigned) {
-            boxes << caption + QLatin1Char('|') + text;
-            return int(IDOK);
-        });
-    }
-    ~MessageBoxRecorder() { SetMessageBoxHandler(previous); }
 };
 
 } // namespace
@@ -203,6 +195,24 @@ private Q_SLOTS:
         QVERIFY(!Registry::instance().keyExists(RegistryRoot::CurrentUser, settings::kInternetSettingsKey));
         QCOMPARE(switcher.IconId(), IDI_PROXY_OFF);
         QCOMPARE(ProcessProxy(), std::nullopt);
+    }
+
+    // A desktop that does not take the switch says so, once a run rather than at every switch; the
+    // program's own record follows the switch as always.
+    void failedDesktopWriteIsReported() {
+        SystemProxy::ForgetReportedWriteFailures();
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("kioslaverc"))); // a folder in the file's place
+        KdeSystemProxy kde(dir.filePath(QStringLiteral("kioslaverc")));
+        SystemProxySwitcher switcher;
+        switcher.SetBackend(&kde);
+        MessageBoxRecorder boxes;
+        switcher.SwitchSystemProxy(QStringLiteral("10.0.0.1:3128"));
+        switcher.SwitchSystemProxy(QStringLiteral("10.0.0.2:1080@SOCKS"));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY(boxes.boxes.first().startsWith(QStringLiteral("无法完成操作|")));
+        QCOMPARE(switcher.CurrentProxy(), QStringLiteral("10.0.0.2:1080@SOCKS"));
+        QCOMPARE(switcher.IconId(), IDI_PROXY_ON);
     }
 
     // The whole way to the desktop: what GTK programs read afterwards.

@@ -1,0 +1,23 @@
+#pragma once
+// Answers every message box with OK and records it as "caption|text" while it lives.
+#include "util/MessageBox.h"
+
+#include <QStringList>
+
+namespace sysproxytest {
+
+struct MessageBoxRecorder {
+    QStringList boxes;
+    MessageBoxHandler previous;
+    MessageBoxRecorder() {
+        previous = SetMessageBoxHandler([this](const QString& text, const QString& caption, unsigned) {
+            boxes << caption + QLatin1Char('|') + text;
+            return int(IDOK);
+        });
+    }
+    ~MessageBoxRecorder() { SetMessageBoxHandler(previous); }
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+};
+
+} // namespace sysproxytest
