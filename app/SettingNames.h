@@ -79,6 +79,9 @@ inline const QString kDefaultBuiltInListHost = QStringLiteral("lists.quillmoor.e
 // --- Advanced Settings ---
 inline const QString kBrowserOnly = QStringLiteral("Only visible when using Explorer"); // default 0
 inline const QString kTrayIcon = QStringLiteral("Place icon on systray");               // default 1
+// Start with the session: the value "Tarnwick" (the quoted program path) below HKEY_LOCAL_MACHINE.
+inline const QString kAutoRunKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+inline const QString kAutoRunValue = QStringLiteral("Tarnwick");
 
 // --- FlashGet ---
 // FlashGet's own proxy list below HKEY_CURRENT_USER, written by the export and never read.

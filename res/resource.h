@@ -148,7 +148,7 @@ constexpr int IDC_RS_AUTO_RUN = 1058;
 constexpr int IDC_RS_TRAY_ICON = 1059;
 constexpr int IDC_RS_DESKTOP_ICON = 1060;
 
-// String table (texts in res/StringTable.cpp, read with LoadResString).
+// String table (texts in res/StringTable.h, read with LoadResString).
 constexpr int IDS_APP_TITLE = 1;      // "塔恩维克"
 constexpr int IDS_NOT_VERIFIED = 2;   // "未验证"
 constexpr int IDS_DOWNLOAD_ERROR = 3; // "下载中发生错误"
