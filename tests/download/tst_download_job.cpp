@@ -101,16 +101,20 @@ private Q_SLOTS:
     }
 
     void theUserInterfaceKeepsReacting() {
-        m_server.setResponse("/slow", slowBody(10, 40));
+        m_server.setResponse("/slow", slowBody(10, 40)); // at least 400 ms
         DownloadJob job;
         QSignalSpy finished(&job, &DownloadJob::finished);
+        // Only ticks between the start and the end of the transfer count, not those of the wait.
+        bool transferring = false;
+        connect(&job, &DownloadJob::transferStarted, &job, [&] { transferring = true; });
+        connect(&job, &DownloadJob::finished, &job, [&] { transferring = false; });
         int ticks = 0;
         QTimer ticker;
-        connect(&ticker, &QTimer::timeout, &job, [&] { ++ticks; });
+        connect(&ticker, &QTimer::timeout, &job, [&] { ticks += transferring ? 1 : 0; });
         ticker.start(20);
         job.Start(m_server.url(QStringLiteral("/slow")), m_path, false);
         QVERIFY(finished.wait(10000));
-        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks))); // ~600 ms of ticks while it ran
+        QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks))); // about 20 on an idle machine
     }
 
     void startWhilePendingRestartsTheWait() {
