@@ -6,7 +6,8 @@
 //     testsupport::PeerProcess peer;
 //     QVERIFY2(peer.Start("/usr/bin/microsocks", {"-i", "127.0.0.1", "-p", "1080"}, 1080), "...");
 //
-// The specific peers (TinyProxyPeer, MicroSocksPeer, DantePeer, FtpPeer, MisbehavingPeer) wrap it.
+// Each kind of peer (TinyProxyPeer, MicroSocksPeer, DantePeer, FtpPeer, MisbehavingPeer,
+// HttpDestinationPeer) wraps it.
 #include <QProcess>
 #include <QString>
 #include <QStringList>

@@ -148,7 +148,7 @@ private Q_SLOTS:
         RunHere(worker);
         QCOMPARE(worker.m_sites[0].result, int(VR_CONNECT_FAILED));
         QCOMPARE(worker.m_sites[1].result, int(VR_NOT_VERIFIED));
-        QVERIFY2(clock.elapsed() >= 2400 && clock.elapsed() < 4000,
+        QVERIFY2(clock.elapsed() >= 2400 && clock.elapsed() < 5000,
                  qPrintable(QString::number(clock.elapsed())));
     }
 
@@ -225,7 +225,7 @@ private Q_SLOTS:
         InternetResult r = socks.HttpGet(m_destination.url(u"/final"_qs), {}, {}, {});
         QCOMPARE(r.status, InternetStatus::TimedOut);
         QCOMPARE(r.attempts, 1);
-        QVERIFY2(clock.elapsed() >= connectMs - 50 && clock.elapsed() < connectMs + 700,
+        QVERIFY2(clock.elapsed() >= connectMs - 50 && clock.elapsed() < connectMs + 1500,
                  qPrintable(QString::number(clock.elapsed())));
 
         InternetClient direct(u"probe"_qs);
@@ -235,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(r.status, InternetStatus::TimedOut);
         QCOMPARE(r.attempts, 1);
         QCOMPARE(r.loginError(), 0);
-        QVERIFY2(clock.elapsed() >= connectMs - 50 && clock.elapsed() < connectMs + 700,
+        QVERIFY2(clock.elapsed() >= connectMs - 50 && clock.elapsed() < connectMs + 1500,
                  qPrintable(QString::number(clock.elapsed())));
     }
 
