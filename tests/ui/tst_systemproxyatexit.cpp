@@ -1,0 +1,76 @@
+#include "common/FreshRegistry.h"
+#include "common/TestRegistry.h"
+
+#include "app/CProxyApp.h"
+#include "res/resource.h"
+#include "ui/CFloatWnd.h"
+#include "util/MessageBox.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+// Ending the program leaves the system proxy as it was last applied: the next start finds it in
+// use, whichever way the program ended.
+class TestSystemProxyAtExit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void proxyStaysAsLastApplied_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("exit") << "exit";
+        QTest::newRow("close") << "close";
+        QTest::newRow("session end") << "session";
+        QTest::newRow("signal") << "signal";
+    }
+    void proxyStaysAsLastApplied() {
+        QFETCH(QString, path);
+        testsupport::FreshRegistry registry;
+        QTemporaryDir lockDir;
+        QStringList boxes;
+        const MessageBoxHandler previousBoxes =
+            SetMessageBoxHandler([&](const QString& text, const QString&, unsigned) {
+                boxes << text;
+                return int(IDOK);
+            });
+        int quits = 0;
+        const CFloatWnd::QuitFunction previousQuit = CFloatWnd::SetQuitFunction([&](int) { ++quits; });
+        {
+            CProxyApp app;
+            QVERIFY(app.InitInstance(lockDir.filePath(QStringLiteral("Tarnwick_is_Running.lock"))));
+            CFloatWnd& wnd = app.m_mainWnd;
+            QVERIFY(wnd.m_currentProxy.isEmpty());
+            wnd.m_managerDlg.m_model.AddProxy(QStringLiteral("10.0.0.5:3128"), true);
+            wnd.OnCommand(ID_PROXY_FIRST); // the first favourite from the popup menu
+            QCOMPARE(wnd.m_currentProxy, QStringLiteral("10.0.0.5:3128"));
+            QCOMPARE(wnd.FloatIconId(), IDI_PROXY_ON);
+
+            if (path == QLatin1String("exit")) {
+                wnd.OnCommand(ID_EXIT);
+            } else if (path == QLatin1String("close")) {
+                wnd.show();
+                QVERIFY(wnd.close());
+            } else if (path == QLatin1String("session")) {
+                wnd.OnQueryEndSession();
+            } else {
+                ::raise(SIGTERM);
+                QTRY_COMPARE(quits, 1);
+            }
+            QVERIFY(wnd.IsClosed());
+            app.ExitInstance(0);
+        }
+        Registry::reset(); // what the next run reads
+
+        CFloatWnd next;
+        QVERIFY(next.Create());
+        QCOMPARE(next.m_currentProxy, QStringLiteral("10.0.0.5:3128"));
+        QCOMPARE(next.FloatIconId(), IDI_PROXY_ON);
+        CFloatWnd::SetQuitFunction(previousQuit);
+        SetMessageBoxHandler(previousBoxes);
+        QCOMPARE(boxes, QStringList());
+    }
+};
+TARNWICK_TEST(TestSystemProxyAtExit)
+
+#include "tst_systemproxyatexit.moc"
