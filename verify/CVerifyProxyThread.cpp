@@ -62,9 +62,10 @@ QByteArray EncodePath(const QString& path) {
     return out;
 }
 
-// A proxy list text of the kind "scheme=host:port" or "host:port": the proxy to use for a URL of
-// the given scheme (1 http, 2 ftp). A named scheme that differs means no proxy at all.
-InternetProxy ProxyFromString(const QString& proxyString, int urlScheme, int proxyType) {
+// A proxy list text of the kind "scheme=host:port" or "host:port". "socks=" names a SOCKS proxy of
+// the job's type; "http=", "ftp=" and a bare address name a proxy that speaks HTTP, which also
+// fetches ftp:// URLs. No text ever means going without the proxy.
+InternetProxy ProxyFromString(const QString& proxyString, int proxyType) {
     InternetProxy proxy;
     QString address = proxyString;
     QString scheme;
@@ -79,11 +80,8 @@ InternetProxy ProxyFromString(const QString& proxyString, int urlScheme, int pro
         proxy.kind = proxyType == ProxyTypeSocks4   ? ProxyKind::Socks4
                      : proxyType == ProxyTypeSocks5 ? ProxyKind::Socks5
                                                     : ProxyKind::SocksAuto;
-    } else if (scheme.isEmpty() || (scheme == u"http" && urlScheme == 1) ||
-               (scheme == u"ftp" && urlScheme == 2)) {
-        proxy.kind = ProxyKind::Http;
     } else {
-        proxy.kind = ProxyKind::Direct;
+        proxy.kind = ProxyKind::Http;
     }
     return proxy;
 }
@@ -348,7 +346,7 @@ void CVerifyProxyThread::ProbeHttp(const QString& proxyString, VerifySite& site)
         return;
     }
     InternetClient client(QString::fromLatin1(kAgent));
-    client.SetProxy(ProxyFromString(proxyString, 1, m_proxyType));
+    client.SetProxy(ProxyFromString(proxyString, m_proxyType));
     client.SetTimeouts(m_timeouts);
     client.SetStopFlag(&m_stop);
     QString url = u"http://"_qs + m_urlHost;
@@ -364,25 +362,25 @@ void CVerifyProxyThread::ProbeHttp(const QString& proxyString, VerifySite& site)
         client.HttpGet(url, m_urlUser, m_urlPassword,
                        [&search](const char* data, std::size_t size) { search.Feed(data, size); });
     const double seconds = static_cast<double>(clock.elapsed()) * 0.001;
-             switch (r.status) {
-             case InternetStatus::Ok:
-                 site.seconds = seconds;
-                 site.result = search.Found() ? VR_OK : VR_MISMATCH;
-                 break;
-             case InternetStatus::Stopped:
-                 site.result = VR_NOT_VERIFIED;
-                 break;
-             case InternetStatus::NoHandle:
-                 site.result = VR_NO_HANDLE;
-                 break;
-             case InternetStatus::BadUrl:
-                 site.result = VR_BAD_URL;
-                 break;
-             default:
-                 site.result = VR_CONNECT_FAILED;
-                 m_currentSite = m_siteCount; // the proxy failed: skip the job's remaining sites
-                 break;
-             }
+    switch (r.status) {
+    case InternetStatus::Ok:
+        site.seconds = seconds;
+        site.result = search.Found() ? VR_OK : VR_MISMATCH;
+        break;
+    case InternetStatus::Stopped:
+        site.result = VR_NOT_VERIFIED;
+        break;
+    case InternetStatus::NoHandle:
+        site.result = VR_NO_HANDLE;
+        break;
+    case InternetStatus::BadUrl:
+        site.result = VR_BAD_URL;
+        break;
+    default:
+        site.result = VR_CONNECT_FAILED;
+        m_currentSite = m_siteCount; // the proxy failed: skip the job's remaining sites
+        break;
+    }
 }
 
 void CVerifyProxyThread::ProbeFtp(const QString& proxyString, VerifySite& site) {
@@ -391,7 +389,7 @@ void CVerifyProxyThread::ProbeFtp(const QString& proxyString, VerifySite& site) 
         return;
     }
     InternetClient client(QString::fromLatin1(kAgent));
-    const InternetProxy proxy = ProxyFromString(proxyString, 2, m_proxyType);
+    const InternetProxy proxy = ProxyFromString(proxyString, m_proxyType);
     client.SetProxy(proxy);
     client.SetTimeouts(m_timeouts);
     client.SetStopFlag(&m_stop);
@@ -416,26 +414,26 @@ void CVerifyProxyThread::ProbeFtp(const QString& proxyString, VerifySite& site) 
         r = client.FtpLogin(m_urlHost, m_urlPort, m_urlUser, m_urlPassword);
     }
     const double seconds = static_cast<double>(clock.elapsed()) * 0.001;
-             switch (r.status) {
-             case InternetStatus::Ok:
-                 site.seconds = seconds;
-                 site.result = VR_OK;
-                 break;
-             case InternetStatus::LoginRefused:
-                 site.result = VR_BAD_PASSWORD; // only this site; the job goes on
-                 break;
-             case InternetStatus::Stopped:
-                 site.result = VR_NOT_VERIFIED;
-                 break;
-             case InternetStatus::NoHandle:
-                 site.result = VR_NO_HANDLE;
-                 break;
-             case InternetStatus::BadUrl:
-                 site.result = VR_BAD_URL;
-                 break;
-             default:
-                 site.result = VR_CONNECT_FAILED;
-                 m_currentSite = m_siteCount;
-                 break;
-             }
+    switch (r.status) {
+    case InternetStatus::Ok:
+        site.seconds = seconds;
+        site.result = VR_OK;
+        break;
+    case InternetStatus::LoginRefused:
+        site.result = VR_BAD_PASSWORD; // only this site; the job goes on
+        break;
+    case InternetStatus::Stopped:
+        site.result = VR_NOT_VERIFIED;
+        break;
+    case InternetStatus::NoHandle:
+        site.result = VR_NO_HANDLE;
+        break;
+    case InternetStatus::BadUrl:
+        site.result = VR_BAD_URL;
+        break;
+    default:
+        site.result = VR_CONNECT_FAILED;
+        m_currentSite = m_siteCount;
+        break;
+    }
 }
