@@ -25,8 +25,8 @@ std::vector<RegisteredTest>& registeredTests() {
 }
 
 void usePrivateFolders(const QString& root) {
-    const char* names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
-                           "XDG_STATE_HOME"};
+    const char* names[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                           "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"};
     for (const char* name : names) {
         const QString dir = root + QLatin1Char('/') + QString::fromLatin1(name).toLower();
         QDir().mkpath(dir);
