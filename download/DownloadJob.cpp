@@ -60,7 +60,7 @@ void DownloadJob::Start(const QString& url, const QString& localPath, bool inter
 
 void DownloadJob::RunJob() {
     if (isRunning()) {
-        m_runWhenIdle = true; // runs when the transfer in progress has ended
+        m_runWhenIdle = true; // runs when the transfer in progress and its completion have ended
         return;
     }
     m_runWhenIdle = false;
@@ -83,6 +83,7 @@ void DownloadJob::RunJob() {
 
 void DownloadJob::OnTransferDone(int result, int interactive) {
     m_thread.join();
+    m_finishing = true;
     m_result = result;
     if (m_view)
         m_view->CloseProgressDialog();
@@ -91,6 +92,7 @@ void DownloadJob::OnTransferDone(int result, int interactive) {
         QCoreApplication::sendEvent(m_receiver, &event);
     }
     Q_EMIT finished(result, interactive);
+    m_finishing = false;
     if (m_runWhenIdle && !m_startTimer.isActive())
         RunJob();
 }

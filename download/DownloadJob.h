@@ -8,7 +8,9 @@
 // closes the progress dialog, the finished receiver gets a DownloadFinishedEvent (WM_DOWNLOAD_FINISHED,
 // sent synchronously, so whatever the receiver does with the file has happened when it returns), the
 // signal finished() is emitted, and the interactive flag goes back to 0. A start while a transfer runs
-// makes a job pending that runs once the transfer has ended; two transfers never run at once.
+// makes a job pending that runs once the transfer and its completion have ended; two transfers
+// never run at once, and none runs while the receiver still reads the file of the last one (a
+// message box that it shows runs the event loop, and with it the wait of a new start).
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -39,7 +41,8 @@ public:
     int interactiveFlag() const { return m_interactive; }
     int result() const { return m_result; }
     bool isPending() const { return m_startTimer.isActive() || m_runWhenIdle; }
-    bool isRunning() const { return m_thread.joinable(); }
+    // From the start of the transfer until its completion has been handled (the import included).
+    bool isRunning() const { return m_thread.joinable() || m_finishing; }
     const QTimer& startTimer() const { return m_startTimer; }
 
 Q_SIGNALS:
@@ -58,6 +61,7 @@ private:
     int m_interactive = 0;
     int m_result = 0;
     bool m_runWhenIdle = false;
+    bool m_finishing = false; // the receiver handles the end of the last transfer
     std::thread m_thread;
     std::atomic_bool m_cancel{false};
 };

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -32,6 +33,23 @@ public:
 
 private:
     QStringList& m_log;
+};
+
+// A WM_DOWNLOAD_FINISHED receiver that runs a function, as the manager's import does.
+class CallbackReceiver : public QObject {
+public:
+    explicit CallbackReceiver(std::function<void(int, int)> onFinished)
+        : m_onFinished(std::move(onFinished)) {}
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::Type(WM_DOWNLOAD_FINISHED))
+            return QObject::event(event);
+        const auto* finished = static_cast<DownloadFinishedEvent*>(event);
+        m_onFinished(finished->result(), finished->interactive());
+        return true;
+    }
+
+private:
+    std::function<void(int, int)> m_onFinished;
 };
 
 ScriptedResponse slowBody(int pieces, int delayMs) {
@@ -174,6 +192,45 @@ private Q_SLOTS:
         QFile file(m_path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), quick.body);
+    }
+
+    // The receiver's import reads the local file and may show a message box, whose event loop runs
+    // timers: a job whose wait ends meanwhile must not overwrite the file under the import.
+    void noTransferWhileTheCompletionIsHandled() {
+        ScriptedResponse first;
+        first.body = "1.1.1.1:80\r\n";
+        m_server.setResponse("/first", first);
+        ScriptedResponse second;
+        second.body = "2.2.2.2:80\r\n";
+        m_server.setResponse("/second", second);
+        DownloadJob job;
+        QStringList log;
+        QByteArray seenByTheImport;
+        connect(&job, &DownloadJob::transferStarted, &job, [&](const QString& url) {
+            log.append(QStringLiteral("start ") + url.section(QLatin1Char('/'), -1));
+        });
+        CallbackReceiver receiver([&](int result, int) {
+            log.append(QStringLiteral("completion %1").arg(result));
+            if (log.size() > 2)
+                return;
+            job.Start(m_server.url(QStringLiteral("/second")), m_path, false);
+            QTest::qWait(600); // a message box open for a while
+            QFile file(m_path);
+            if (file.open(QIODevice::ReadOnly))
+                seenByTheImport = file.readAll();
+            log.append(QStringLiteral("completion handled"));
+        });
+        job.SetFinishedReceiver(&receiver);
+        QSignalSpy finished(&job, &DownloadJob::finished);
+        job.Start(m_server.url(QStringLiteral("/first")), m_path, false);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+        QCOMPARE(log, (QStringList{QStringLiteral("start first"), QStringLiteral("completion 0"),
+                                   QStringLiteral("completion handled"), QStringLiteral("start second"),
+                                   QStringLiteral("completion 0")}));
+        QCOMPARE(seenByTheImport, first.body);
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), second.body);
     }
 
     void destroyingTheJobStopsItsTransfer() {
