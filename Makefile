@@ -20,10 +20,11 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ] && [ -z "$${QT_QPA_PLATFORM:-}" ]; then \
+	@case "$${QT_QPA_PLATFORM:-}" in offscreen*|minimal*|vnc*|eglfs*|linuxfb*) ;; *) \
+	if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
 	    echo "塔恩维克 needs a desktop session: no X11 (or Wayland) display was found. Start it from your desktop." >&2; \
 	    exit 1; \
-	fi
+	fi ;; esac
 	@$(BUILD_DIR)/tarnwick
 
 test: build

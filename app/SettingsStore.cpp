@@ -4,6 +4,7 @@
 #include "app/SettingNames.h"
 #include "platform/Registry.h"
 #include "proxy/ProxyListModel.h"
+#include "util/TextRules.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -18,7 +19,7 @@ constexpr int kDeletedLineNumbers = 1000;
 
 // Like the C library's atoi: an optional sign and the leading digits; 0 for anything else.
 long long leadingNumber(const QString& text) {
-    const QString s = text.trimmed();
+    const QString s = Trim(text);
     qsizetype i = 0;
     bool negative = false;
     if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
@@ -65,17 +66,17 @@ void loadLines(ProxyListModel& model, const QString& countName, const QString& p
 } // namespace
 
 SystemProxy ParseSystemProxy(const QString& proxyServer, const QString& proxyEnable) {
-    QString server = proxyServer.trimmed();
+    QString server = Trim(proxyServer);
     const qsizetype semicolon = server.indexOf(QLatin1Char(';'));
     if (semicolon >= 0)
-        server = server.left(semicolon).trimmed();
+        server = Trim(server.left(semicolon));
     const qsizetype equals = server.indexOf(QLatin1Char('='));
     if (equals >= 0) {
-        const QString scheme = server.left(equals).trimmed().toUpper();
+        const QString scheme = AsciiUpper(Trim(server.left(equals)));
         static const QStringList known{QStringLiteral("HTTP"), QStringLiteral("HTTPS"), QStringLiteral("FTP"),
                                        QStringLiteral("GOPHER"), QStringLiteral("SOCKS")};
         if (known.contains(scheme))
-            server = server.mid(equals + 1).trimmed() + QLatin1Char('@') + scheme;
+            server = Trim(server.mid(equals + 1)) + QLatin1Char('@') + scheme;
     }
     SystemProxy result;
     result.serverText = server;
