@@ -1,5 +1,6 @@
 #include "RecordingProgressView.h"
 #include "common/FreshRegistry.h"
+#include "common/MicroSocksPeer.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestRegistry.h"
 #include "common/TinyProxyPeer.h"
@@ -261,6 +262,24 @@ private Q_SLOTS:
             QVERIFY2(proxy.Log().contains(logged), qPrintable(proxy.Log()));
             QCOMPARE(requests.first().header("Accept"), QByteArray("*/*"));
         }
+    }
+
+    // A SOCKS proxy the user switched to tunnels the download.
+    void downloadsGoThroughASocksProxy() {
+        testsupport::MicroSocksPeer socks;
+        QVERIFY2(socks.Start(), qPrintable(socks.Output()));
+        SystemProxy::setInstance(SystemProxy::Create(DesktopKind::None));
+        SystemProxySwitcher switcher;
+        switcher.SwitchSystemProxy(socks.Address() + QStringLiteral("@SOCKS5"));
+        serveList();
+        auto downloader = makeDownloader();
+        QSignalSpy handled(downloader.get(), &ListDownloader::downloadHandled);
+        downloader->StartListDownload(false);
+        QVERIFY(handled.wait(10000));
+        QCOMPARE(handled.first().at(0).toInt(), kDownloadOk);
+        QCOMPARE(readFile(ListDownloader::LocalListPath()), kList);
+        const QString tunnelled = QStringLiteral("connected to 127.0.0.1:%1").arg(m_server.port());
+        QTRY_VERIFY2_WITH_TIMEOUT(socks.Output().contains(tunnelled), qPrintable(socks.Output()), 5000);
     }
 };
 TARNWICK_TEST(TestListDownloader)
