@@ -1,13 +1,16 @@
-// A whole VerifyAll run over 1,000 loopback proxies with 200 workers and the real time-outs:
-// 600 working (tinyproxy, microsocks and danted instances in front of an HTTP destination),
-// 200 refusing (closed ports) and 200 that accept and never answer. Prints the wall time, the
-// ideal bound of the mix, their ratio, the same probes through `xargs -P 200 curl`, the CPU time
-// per probe and the peak memory.
+// A whole VerifyAll run of the real scheduler over 1,000 loopback proxies with 200 workers and the
+// probes' real time-outs: 600 working (tinyproxy, microsocks and danted instances in front of an
+// HTTP destination), 200 refusing (closed ports) and 200 that accept and never answer. Prints the
+// wall time, the ideal bound of the mix (every probe's time alone, spread over the 200 workers:
+// the never-answering probes' time-outs plus the rest), their ratio, the same probes through
+// `xargs -P 200 curl` with the same time-outs and our speed-up over it, the CPU time per probe and
+// the peak memory.
 #include "common/DantePeer.h"
 #include "common/HttpDestinationPeer.h"
 #include "common/LoopbackPorts.h"
 #include "common/MicroSocksPeer.h"
 #include "common/MisbehavingPeer.h"
+#include "common/ProcessUsage.h"
 #include "common/TinyProxyPeer.h"
 #include "proxy/ProxyListModel.h"
 #include "res/resource.h"
@@ -53,26 +56,6 @@ struct Entry {
     int kind;          // 0 working, 1 refusing, 2 silent
 };
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-qint64 PeakRssKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
-
 // One probe of an entry on a thread of its own, timed; the worker is run directly.
 double ProbeSeconds(const QString& proxy, const QString& url) {
     CVerifyProxyThread worker;
@@ -106,6 +89,11 @@ void UsePrivateFolders(const QString& root) {
 int main(int argc, char** argv) {
     QTemporaryDir root;
     UsePrivateFolders(root.path());
+    // 200 workers with a socket, a wake-up pair and an event loop each, plus curl's 200 at once.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
     QApplication app(argc, argv);
 
     std::printf("verify_all: starting the loopback peers...\n");
@@ -270,7 +258,8 @@ int main(int argc, char** argv) {
     std::printf("  VerifyAll wall time        %.3f s  (%d usable found; the last never-answering probe "
                 "started at %.3f s)\n",
                 runSeconds, available, lastSilentStart);
-    std::printf("  ideal bound of the mix     %.3f s\n", ideal);
+    std::printf("  ideal bound of the mix     %.3f s  (%d x %.3f s time-outs + the rest, over %d workers)\n",
+                ideal, kSilent, silentTime, kThreads);
     std::printf("  ratio                      %.3f  (target <= 1.10)\n", runSeconds / ideal);
     std::printf("  xargs -P %d curl           %.3f s  (xargs status %d: the failing probes fail there too)\n",
                 kThreads, curlSeconds, WEXITSTATUS(curlStatus));

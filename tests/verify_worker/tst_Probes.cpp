@@ -1,5 +1,6 @@
 // Every route of a verify job against real peers on 127.0.0.1: HTTP, SOCKS4/5 and FTP-gateway
 // proxies, an HTTP destination, an FTP server with a user, and peers that misbehave.
+#include "WorkerTestSupport.h"
 #include "common/DantePeer.h"
 #include "common/FtpPeer.h"
 #include "common/LoopbackPorts.h"
@@ -24,21 +25,6 @@ const QString kFtpUser = u"probe"_qs;
 const QString kFtpPassword = u"pa:ss word"_qs; // a colon and a space: the URL keeps them
 const QByteArray kPage =
     "<html><head><title>Tarnwick</title></head><body>Destination \xe5\xa1\x94 OK</body></html>";
-
-// Short time-outs keep the failing cases quick; the limits are still real libcurl ones.
-InternetTimeouts FastTimeouts() {
-    InternetTimeouts t;
-    t.connectMs = 1500;
-    t.idleMs = 1500;
-    t.transferMs = 4000;
-    return t;
-}
-
-// Runs the loaded job on the calling thread; results are left in the worker's sites.
-void RunHere(CVerifyProxyThread& worker) {
-    worker.SetReportTarget(nullptr, WM_VERIFY_DONE, 0, 0);
-    worker.RunJob();
-}
 
 QList<int> Results(const CVerifyProxyThread& worker) {
     QList<int> results;

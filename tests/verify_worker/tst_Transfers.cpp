@@ -1,9 +1,11 @@
 // What a transfer does with hostile or odd peers: an endless body (bounded memory, cut at the
 // limit), a body that drips (the overall cap), redirects, the connect retry, the SOCKS fallback,
 // and the streaming search itself.
+#include "WorkerTestSupport.h"
 #include "common/LoopbackPorts.h"
 #include "common/MicroSocksPeer.h"
 #include "common/MisbehavingPeer.h"
+#include "common/ProcessUsage.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestRegistry.h"
 #include "common/TinyProxyPeer.h"
@@ -13,38 +15,14 @@
 #include "verify/CVerifyProxyThread.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTest>
 
 using namespace testsupport;
 
 namespace {
 
-qint64 PeakRssKiB() {
-    QFile status(u"/proc/self/status"_qs);
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
-
-InternetTimeouts FastTimeouts() {
-    InternetTimeouts t;
-    t.connectMs = 1500;
-    t.idleMs = 1500;
-    t.transferMs = 2500;
-    return t;
-}
-
-void RunHere(CVerifyProxyThread& worker) {
-    worker.SetReportTarget(nullptr, WM_VERIFY_DONE, 0, 0);
-    worker.RunJob();
-}
+// The overall cap of a transfer here: a dripping peer is cut after it.
+constexpr int kTransferCapMs = 2500;
 
 } // namespace
 
@@ -61,7 +39,7 @@ class TestTransfers : public QObject {
     InternetClient ClientVia(ProxyKind kind, quint16 port) const {
         InternetClient client(u"probe"_qs);
         client.SetProxy({kind, u"127.0.0.1"_qs, QString::number(port)});
-        client.SetTimeouts(FastTimeouts());
+        client.SetTimeouts(FastTimeouts(kTransferCapMs));
         return client;
     }
 
@@ -113,7 +91,7 @@ private Q_SLOTS:
         QFETCH(int, expected);
         const qint64 peakBefore = PeakRssKiB();
         CVerifyProxyThread worker;
-        worker.SetTimeouts(FastTimeouts());
+        worker.SetTimeouts(FastTimeouts(kTransferCapMs));
         QCOMPARE(worker.SetProxy(m_endless.Address() + u"@HTTP"_qs), 1);
         QCOMPARE(worker.AddSite(m_destination.url(u"/final"_qs), verify), 1);
         QElapsedTimer clock;
@@ -139,7 +117,7 @@ private Q_SLOTS:
     // A peer that keeps sending a byte now and then cannot hold the worker past the overall cap.
     void drippingBodyHitsTheCap() {
         CVerifyProxyThread worker;
-        worker.SetTimeouts(FastTimeouts());
+        worker.SetTimeouts(FastTimeouts(kTransferCapMs));
         QCOMPARE(worker.SetProxy(m_drip.Address()), 1);
         QCOMPARE(worker.AddSite(m_destination.url(u"/final"_qs), u"y"_qs), 1);
         QCOMPARE(worker.AddSite(m_destination.url(u"/final"_qs), u"y"_qs), 1);
@@ -172,7 +150,7 @@ private Q_SLOTS:
         QFETCH(int, finalRequests);
         const int before = m_destination.requestCount("/final");
         CVerifyProxyThread worker;
-        worker.SetTimeouts(FastTimeouts());
+        worker.SetTimeouts(FastTimeouts(kTransferCapMs));
         QCOMPARE(worker.SetProxy(m_proxy.Address() + u"@HTTP"_qs), 1);
         QFETCH(QString, verify);
         QCOMPARE(worker.AddSite(m_destination.url(path), verify), 1);
@@ -218,7 +196,7 @@ private Q_SLOTS:
     // The connect time-out covers the SOCKS handshake and the FTP greeting; a peer that accepted
     // the TCP connection is not tried again.
     void connectTimeoutCoversHandshakes() {
-        const int connectMs = FastTimeouts().connectMs;
+        const int connectMs = FastTimeouts(kTransferCapMs).connectMs;
         InternetClient socks = ClientVia(ProxyKind::Socks5, m_silent.Port());
         QElapsedTimer clock;
         clock.start();
@@ -229,7 +207,7 @@ private Q_SLOTS:
                  qPrintable(QString::number(clock.elapsed())));
 
         InternetClient direct(u"probe"_qs);
-        direct.SetTimeouts(FastTimeouts());
+        direct.SetTimeouts(FastTimeouts(kTransferCapMs));
         clock.restart();
         r = direct.FtpLogin(u"127.0.0.1"_qs, m_silent.Port(), u"user"_qs, u"password"_qs);
         QCOMPARE(r.status, InternetStatus::TimedOut);
@@ -281,7 +259,7 @@ private Q_SLOTS:
     }
     void streamSearchThroughSmallPieces() {
         CVerifyProxyThread worker;
-        worker.SetTimeouts(FastTimeouts());
+        worker.SetTimeouts(FastTimeouts(kTransferCapMs));
         QCOMPARE(worker.SetProxy(m_socks5.Address() + u"@SOCKS5"_qs), 1);
         QCOMPARE(worker.AddSite(m_destination.url(u"/pieces"_qs), u"needle-at-the-end"_qs), 1);
         RunHere(worker);

@@ -1,5 +1,6 @@
 // The worker as a thread: messages in, the blocking report out, the next job loaded inside the
 // report, abandoning (stop within a second, no report, freed after its thread ends).
+#include "WorkerTestSupport.h"
 #include "common/LoopbackPorts.h"
 #include "common/MisbehavingPeer.h"
 #include "common/ScriptedHttpServer.h"
@@ -57,14 +58,6 @@ public:
         return true;
     }
 };
-
-InternetTimeouts FastTimeouts() {
-    InternetTimeouts t;
-    t.connectMs = 1500;
-    t.idleMs = 1500;
-    t.transferMs = 4000;
-    return t;
-}
 
 } // namespace
 
