@@ -345,10 +345,7 @@ void CVerifyProxyThread::ProbeHttp(const QString& proxyString, VerifySite& site)
         site.result = VR_NO_HANDLE;
         return;
     }
-    InternetClient client(QString::fromLatin1(kAgent));
-    client.SetProxy(ProxyFromString(proxyString, m_proxyType));
-    client.SetTimeouts(m_timeouts);
-    client.SetStopFlag(&m_stop);
+    const InternetClient client = ProbeClient(ProxyFromString(proxyString, m_proxyType));
     QString url = u"http://"_qs + m_urlHost;
     if (m_urlPort != 0) {
         url += u':' + QString::number(m_urlPort);
@@ -362,25 +359,7 @@ void CVerifyProxyThread::ProbeHttp(const QString& proxyString, VerifySite& site)
         client.HttpGet(url, m_urlUser, m_urlPassword,
                        [&search](const char* data, std::size_t size) { search.Feed(data, size); });
     const double seconds = static_cast<double>(clock.elapsed()) * 0.001;
-    switch (r.status) {
-    case InternetStatus::Ok:
-        site.seconds = seconds;
-        site.result = search.Found() ? VR_OK : VR_MISMATCH;
-        break;
-    case InternetStatus::Stopped:
-        site.result = VR_NOT_VERIFIED;
-        break;
-    case InternetStatus::NoHandle:
-        site.result = VR_NO_HANDLE;
-        break;
-    case InternetStatus::BadUrl:
-        site.result = VR_BAD_URL;
-        break;
-    default:
-        site.result = VR_CONNECT_FAILED;
-        m_currentSite = m_siteCount; // the proxy failed: skip the job's remaining sites
-        break;
-    }
+    RecordOutcome(r.status, seconds, search.Found() ? VR_OK : VR_MISMATCH, site);
 }
 
 void CVerifyProxyThread::ProbeFtp(const QString& proxyString, VerifySite& site) {
@@ -388,11 +367,8 @@ void CVerifyProxyThread::ProbeFtp(const QString& proxyString, VerifySite& site) 
         site.result = VR_NO_HANDLE;
         return;
     }
-    InternetClient client(QString::fromLatin1(kAgent));
     const InternetProxy proxy = ProxyFromString(proxyString, m_proxyType);
-    client.SetProxy(proxy);
-    client.SetTimeouts(m_timeouts);
-    client.SetStopFlag(&m_stop);
+    const InternetClient client = ProbeClient(proxy);
 
     QElapsedTimer clock;
     clock.start();
@@ -414,13 +390,26 @@ void CVerifyProxyThread::ProbeFtp(const QString& proxyString, VerifySite& site) 
         r = client.FtpLogin(m_urlHost, m_urlPort, m_urlUser, m_urlPassword);
     }
     const double seconds = static_cast<double>(clock.elapsed()) * 0.001;
-    switch (r.status) {
+    RecordOutcome(r.status, seconds, VR_OK, site);
+}
+
+InternetClient CVerifyProxyThread::ProbeClient(const InternetProxy& proxy) const {
+    InternetClient client(QString::fromLatin1(kAgent));
+    client.SetProxy(proxy);
+    client.SetTimeouts(m_timeouts);
+    client.SetStopFlag(&m_stop);
+    return client;
+}
+
+void CVerifyProxyThread::RecordOutcome(InternetStatus status, double seconds, int answered,
+                                       VerifySite& site) {
+    switch (status) {
     case InternetStatus::Ok:
         site.seconds = seconds;
-        site.result = VR_OK;
+        site.result = answered;
         break;
-    case InternetStatus::LoginRefused:
-        site.result = VR_BAD_PASSWORD; // only this site; the job goes on
+    case InternetStatus::LoginRefused: // only an FTP login: this site fails, the job goes on
+        site.result = VR_BAD_PASSWORD;
         break;
     case InternetStatus::Stopped:
         site.result = VR_NOT_VERIFIED;
@@ -433,7 +422,7 @@ void CVerifyProxyThread::ProbeFtp(const QString& proxyString, VerifySite& site) 
         break;
     default:
         site.result = VR_CONNECT_FAILED;
-        m_currentSite = m_siteCount;
+        m_currentSite = m_siteCount; // the proxy failed: skip the job's remaining sites
         break;
     }
 }

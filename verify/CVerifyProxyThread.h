@@ -90,6 +90,9 @@ protected:
 
 private:
     void ProbeSite(VerifySite& site);
+    InternetClient ProbeClient(const InternetProxy& proxy) const;
+    // The site's result for a finished request; `answered` is the result when it was answered.
+    void RecordOutcome(InternetStatus status, double seconds, int answered, VerifySite& site);
     void SendReport();
     void ScheduleDelete();
 

@@ -62,13 +62,14 @@ bool TypeSelected(const QString& type, const VerifySettings& s) {
     return s.ftpType && (untyped || type == QLatin1String("FTP"));
 }
 
+// Every row whose score is exactly 0, also out of the key set; one removal per run of rows.
 void DeleteFailedProxies(ProxyListModel& list) {
-    for (int row = 0; row < list.Count();) {
+    QList<int> failed;
+    for (int row = 0; row < list.Count(); ++row) {
         if (list.Score(row) == 0)
-            list.RemoveProxy(row);
-        else
-            ++row;
+            failed.append(row);
     }
+    list.RemoveProxies(failed);
 }
 
 void ResetFavourites(ProxyListModel& list, const VerifySettings& s, int lastJobSiteCount) {

@@ -315,21 +315,20 @@ void VerifyScheduler::StopVerify() {
 }
 
 void VerifyScheduler::EndRun() {
-    for (int slot = 0; slot < kMaxWorkers; ++slot) {
-        if (QTimer* timer = m_timers.value(IDT_VERIFY_WATCHDOG_BASE + slot))
-            timer->stop();
-        m_jobRow[size_t(slot)] = -1;
-        AbandonSlot(slot);
-    }
+    AbandonAllSlots();
     Q_EMIT EndVerifyRun();
 }
 
 void VerifyScheduler::ReleaseWorkers() {
+    AbandonAllSlots();
+    m_runningJobs = 0;
+}
+
+void VerifyScheduler::AbandonAllSlots() {
     for (int slot = 0; slot < kMaxWorkers; ++slot) {
         if (QTimer* timer = m_timers.value(IDT_VERIFY_WATCHDOG_BASE + slot))
             timer->stop();
         m_jobRow[size_t(slot)] = -1;
         AbandonSlot(slot);
     }
-    m_runningJobs = 0;
 }

@@ -83,6 +83,8 @@ private:
     bool HandOutNextRow(int slot);
     bool RowEligible(int row) const;
     void AbandonSlot(int slot);
+    // Every watchdog stopped, every job forgotten, every worker abandoned.
+    void AbandonAllSlots();
     void EndRun();
     QTimer* Timer(int timerId);
     void StartWatchdog(int slot);
