@@ -1,12 +1,16 @@
 #include "common/FreshRegistry.h"
+#include "common/HttpDestinationPeer.h"
+#include "common/MisbehavingPeer.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestRegistry.h"
+#include "common/TinyProxyPeer.h"
 
 #include "res/resource.h"
 #include "ui/CFloatWnd.h"
 #include "verify/CVerifyProxyThread.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -113,5 +117,98 @@ private Q_SLOTS:
     }
 };
 TARNWICK_TEST(TestVerifyWiring)
+
+// The program ends while a run is in full swing: workers inside probes of peers that never answer
+// and workers blocked in their reports, which the user-interface thread no longer handles. The
+// main window, the manager dialog with its scheduler and then the application object go away;
+// the process must end at once and cleanly. It runs as a child of this executable, so that the
+// application object really goes and the end of the process is seen.
+class TestProgramEndDuringRun : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void endsPromptly_data() {
+        QTest::addColumn<bool>("exitCommand");
+        QTest::newRow("exit command") << true;
+        QTest::newRow("main window destroyed") << false;
+    }
+    void endsPromptly() {
+        QFETCH(bool, exitCommand);
+        if (qEnvironmentVariableIsSet("TARNWICK_TEST_END_DURING_RUN_CHILD")) {
+            runAndEndInChild(exitCommand);
+            return;
+        }
+        testsupport::MisbehavingPeer silent;
+        QVERIFY2(silent.Start(testsupport::MisbehavingPeer::Mode::Silent, 8), qPrintable(silent.Output()));
+        testsupport::TinyProxyPeer proxy;
+        QVERIFY2(proxy.Start(), qPrintable(proxy.Output()));
+        testsupport::HttpDestinationPeer destination;
+        QVERIFY2(destination.Start("<p>loopback page</p>"), qPrintable(destination.Output()));
+        QStringList rows;
+        for (quint16 port : silent.Ports())
+            rows << u"127.0.0.1:%1@HTTP"_qs.arg(port);
+        for (int i = 0; i < 8; ++i) // the same proxy, spelled with leading zeros: distinct rows
+            rows << u"127.0.0.1:%1%2@HTTP"_qs.arg(QString(i, u'0')).arg(proxy.Port());
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"TARNWICK_TEST_END_DURING_RUN_CHILD"_qs, u"1"_qs);
+        env.insert(u"TARNWICK_TEST_END_ROWS"_qs, rows.join(u','));
+        env.insert(u"TARNWICK_TEST_END_SITE"_qs, destination.Url(u"/"_qs));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer clock;
+        clock.start();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {u"--class"_qs, u"TestProgramEndDuringRun"_qs,
+                     u"endsPromptly:"_qs + QString::fromLatin1(QTest::currentDataTag())});
+        // The probes would take a minute to time out; the child must not wait for any of them.
+        const bool finished = child.waitForFinished(30000);
+        if (!finished)
+            child.kill();
+        const QByteArray output = child.readAll();
+        QVERIFY2(finished, output.constData());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
+        QVERIFY2(child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestProgramEndDuringRun::endsPromptly"), output.constData());
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+private:
+    void runAndEndInChild(bool exitCommand) {
+        const QStringList rows = qEnvironmentVariable("TARNWICK_TEST_END_ROWS").split(u',');
+        testsupport::FreshRegistry registry;
+        QuitRecorder quit;
+        auto* wnd = new SwitchRecordingFloatWnd;
+        QVERIFY(wnd->Create());
+        CProxyManagerDlg& dlg = wnd->m_managerDlg;
+        dlg.m_verifyConfig.SetSites(
+            {{true, qEnvironmentVariable("TARNWICK_TEST_END_SITE"), u"loopback page"_qs}});
+        dlg.m_verifyConfig.settings().threads = int(rows.size());
+        InternetTimeouts patient; // a probe that ran to its time-out would keep the program a minute
+        patient.connectMs = 60000;
+        patient.idleMs = 60000;
+        patient.transferMs = 120000;
+        dlg.m_scheduler.SetWorkerTimeouts(patient);
+        for (const QString& row : rows)
+            QCOMPARE(dlg.m_model.AddProxy(row, false), 1);
+        wnd->OnCommand(ID_VERIFY_ALL);
+        QCOMPARE(dlg.m_scheduler.runningJobs(), int(rows.size()));
+        // Without handling events: the working proxies' jobs finish and their workers wait in
+        // their reports; the others stay inside their probes.
+        QThread::msleep(1500);
+        for (int slot = 0; slot < rows.size(); ++slot)
+            QVERIFY(dlg.m_scheduler.Worker(slot) && dlg.m_scheduler.Worker(slot)->m_busy.load() == 1);
+        QCOMPARE(dlg.m_scheduler.verifiedCount(), 0);
+
+        QElapsedTimer clock;
+        clock.start();
+        if (exitCommand)
+            wnd->OnCommand(ID_EXIT);
+        delete wnd;
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        // The runner now returns, and the application object goes with workers still running.
+    }
+};
+TARNWICK_TEST(TestProgramEndDuringRun)
 
 #include "tst_verify_wiring.moc"

@@ -267,14 +267,16 @@ private Q_SLOTS:
     void watchdogAbandonsAStalledJob() {
         Fixture f(2);
         f.config.settings().threads = 1;
-        f.scheduler->SetWatchdogMsPerSite(150);
+        // 2 s for the two sites: the silent row's job (7 s of silence before its error) is
+        // abandoned, and the working row's job, the slot's next, has ample time on a busy machine.
+        f.scheduler->SetWatchdogMsPerSite(1000);
         SilentPeer silent;
         WorkingProxy working;
         QVERIFY(silent.start() && working.start());
         f.add(silent.row());
         f.add(working.row());
         f.scheduler->VerifyAll();
-        QCOMPARE(f.scheduler->TimerInterval(IDT_VERIFY_WATCHDOG_BASE), 300);
+        QCOMPARE(f.scheduler->TimerInterval(IDT_VERIFY_WATCHDOG_BASE), 2000);
         QPointer<CVerifyProxyThread> stalled = f.scheduler->Worker(0);
 
         QVERIFY(f.waitForEnd());
@@ -294,18 +296,19 @@ private Q_SLOTS:
     void lateReportOfAnAbandonedWorkerIsDropped() {
         Fixture f;
         f.config.settings().threads = 1;
-        f.scheduler->SetWatchdogMsPerSite(100);
         SilentPeer silent, silent2;
         QVERIFY(silent.start() && silent2.start());
         f.add(silent.row());
         f.add(silent2.row());
         f.scheduler->VerifyAll();
         CVerifyProxyThread* stalled = f.scheduler->Worker(0);
-        // The watchdog replaces the worker; its successor takes row 1.
-        QTRY_VERIFY_WITH_TIMEOUT(f.scheduler->verifiedCount() == 1, 5000);
+        QTRY_VERIFY(stalled->m_busy.load() == 1);
+        // The watchdog replaces the worker; its successor takes row 1 (and its watchdog runs
+        // for 120 s, so nothing else happens meanwhile).
+        f.scheduler->OnVerifyWatchdog(0);
+        QCOMPARE(f.scheduler->verifiedCount(), 1);
         CVerifyProxyThread* successor = f.scheduler->Worker(0);
         QVERIFY(successor != stalled);
-        f.scheduler->SetWatchdogMsPerSite(120000);
 
         // A report of the stalled worker arriving now, for its slot and even for the row its
         // successor works on, changes nothing. (The pointer is only compared, never followed.)
