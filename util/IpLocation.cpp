@@ -140,14 +140,15 @@ public:
     bool open(const QString& path) {
         const QByteArray native = QFile::encodeName(path);
         struct stat info {};
-        if (::stat(native.constData(), &info) != 0) {
+        if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
             close();
             return false;
         }
         if (m_fd >= 0 && native == m_path && sameVersion(info))
             return true;
         close();
-        m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        // Not blocking: opening a FIFO put in the file's place would wait for a writer forever.
+        m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (m_fd < 0)
             return false;
         if (::fstat(m_fd, &m_version) != 0 || !S_ISREG(m_version.st_mode)) {

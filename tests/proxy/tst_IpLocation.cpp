@@ -16,6 +16,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace location_file;
@@ -123,7 +125,7 @@ private Q_SLOTS:
         QTest::newRow("fourth part is the rest") << "1.2.3.4.5"
                                                  << "北京市|电信";
         QTest::newRow("a number 300 is searched as 300") << "1.2.3.300"
-                                                     << "-";
+                                                         << "-";
         QTest::newRow("four digits compare as text") << "1.2.3.1000"
                                                      << "北京市|电信";
         QTest::newRow("middle range") << "61.10.2.3"
@@ -268,6 +270,22 @@ private Q_SLOTS:
         QCOMPARE(lookup("1.2.3.4"), QStringLiteral("-"));
         removeFile(m_path);
         QCOMPARE(lookup("1.2.3.4"), QStringLiteral("-"));
+    }
+
+    void somethingElseInTheFilesPlace() {
+        QByteArray bytes;
+        QString error;
+        QVERIFY(BuildLocationFile({range("1.2.3.0", "1.2.3.255", "甲", "a")}, bytes, error));
+        QVERIFY(writeFile(m_path, bytes));
+        QCOMPARE(lookup("1.2.3.4"), QStringLiteral("甲|a"));
+        removeFile(m_path);
+        QVERIFY(QDir().mkdir(m_path));
+        QCOMPARE(lookup("1.2.3.4"), QStringLiteral("-"));
+        QVERIFY(QDir().rmdir(m_path));
+        // A FIFO has no writer: opening it to read would wait for one forever.
+        QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+        QCOMPARE(lookup("1.2.3.4"), QStringLiteral("-"));
+        QVERIFY(removeFile(m_path));
     }
 
     void theProgramFileIsFoundInTheDataFolder() {
