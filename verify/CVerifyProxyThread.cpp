@@ -2,6 +2,7 @@
 
 #include "proxy/ProxyParser.h"
 #include "res/resource.h"
+#include "util/CodePage936.h"
 #include "util/StreamSearch.h"
 #include "verify/VerifyDoneEvent.h"
 
@@ -9,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMetaObject>
+
+#include <optional>
 
 namespace {
 
@@ -352,14 +355,25 @@ void CVerifyProxyThread::ProbeHttp(const QString& proxyString, VerifySite& site)
     }
     url += QString::fromLatin1(m_urlPath.isEmpty() ? QByteArray("/") : EncodePath(m_urlPath));
 
-    StreamSearch search(site.verifyString.toUtf8());
+    // Many Chinese pages are still in code page 936 (GBK): a string with Chinese characters is
+    // looked for in that form too.
+    const QByteArray utf8 = site.verifyString.toUtf8();
+    const QByteArray codePage936 = ToCodePage936(site.verifyString);
+    StreamSearch search(utf8);
+    std::optional<StreamSearch> search936;
+    if (codePage936 != utf8)
+        search936.emplace(codePage936);
     QElapsedTimer clock;
     clock.start();
     const InternetResult r =
-        client.HttpGet(url, m_urlUser, m_urlPassword,
-                       [&search](const char* data, std::size_t size) { search.Feed(data, size); });
+        client.HttpGet(url, m_urlUser, m_urlPassword, [&](const char* data, std::size_t size) {
+            search.Feed(data, size);
+            if (search936)
+                search936->Feed(data, size);
+        });
     const double seconds = static_cast<double>(clock.elapsed()) * 0.001;
-    RecordOutcome(r.status, seconds, search.Found() ? VR_OK : VR_MISMATCH, site);
+    const bool found = search.Found() || (search936 && search936->Found());
+    RecordOutcome(r.status, seconds, found ? VR_OK : VR_MISMATCH, site);
 }
 
 void CVerifyProxyThread::ProbeFtp(const QString& proxyString, VerifySite& site) {

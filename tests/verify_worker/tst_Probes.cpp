@@ -80,6 +80,9 @@ private Q_SLOTS:
         m_destination.setResponse("/page", page);
         ScriptedResponse empty;
         m_destination.setResponse("/empty", empty);
+        ScriptedResponse gbkPage; // "<p>欢迎光临同学录</p>" in code page 936
+        gbkPage.body = "<p>\xbb\xb6\xd3\xad\xb9\xe2\xc1\xd9\xcd\xac\xd1\xa7\xc2\xbc</p>";
+        m_destination.setResponse("/gbk", gbkPage);
         QVERIFY2(m_tinyproxy.Start(), qPrintable(m_tinyproxy.Output()));
         QVERIFY2(m_microsocks.Start(), qPrintable(m_microsocks.Output()));
         QVERIFY2(m_dante.Start(), qPrintable(m_dante.Output()));
@@ -286,6 +289,11 @@ private Q_SLOTS:
             << QList<int>{VR_MISMATCH, VR_OK};
         QTest::newRow("verify string is case-sensitive")
             << "tinyproxy" << QStringList{u"@/page"_qs} << QStringList{u"destination"_qs}
+            << QList<int>{VR_MISMATCH};
+        QTest::newRow("Chinese text on a page in code page 936")
+            << "tinyproxy" << QStringList{u"@/gbk"_qs} << QStringList{u"同学录"_qs} << QList<int>{VR_OK};
+        QTest::newRow("Chinese text missing from a page in code page 936")
+            << "tinyproxy" << QStringList{u"@/gbk"_qs} << QStringList{u"新浪首页"_qs}
             << QList<int>{VR_MISMATCH};
         QTest::newRow("empty verify string, empty page")
             << "tinyproxy" << QStringList{u"@/empty"_qs} << QStringList{QString()} << QList<int>{VR_OK};
