@@ -1,6 +1,7 @@
 // Speed and memory of the proxy list: adding, duplicates, sorting, with and without a location
 // file. Prints each figure for 10,000 and 100,000 entries and their ratio, which stays near 10
 // when the cost grows linearly.
+#include "common/ProcessUsage.h"
 #include "proxy/ProxyListModel.h"
 #include "util/IpLocation.h"
 #include "util/LocationFileBuilder.h"
@@ -40,17 +41,6 @@ double seconds(const std::function<void()>& work) {
     timer.start();
     work();
     return double(timer.nsecsElapsed()) / 1e9;
-}
-
-long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 struct Figures {
@@ -127,11 +117,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
 
     {
-        const long before = residentKiB();
+        const qint64 before = testsupport::ResidentKiB();
         ProxyListModel model;
         for (const QString& line : distinctLines(100000))
             model.AddProxy(line + QStringLiteral(" ;北京市 电信"), true);
-        const long after = residentKiB();
+        const qint64 after = testsupport::ResidentKiB();
         std::printf("memory for 100,000 entries: %.1f MB (limit 100 MB)\n", double(after - before) / 1024.0);
     }
 

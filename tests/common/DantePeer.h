@@ -2,14 +2,14 @@
 // danted (dante-server), a SOCKS4 and SOCKS5 proxy without authentication, on 127.0.0.1 with an
 // unprivileged configuration (internal and external 127.0.0.1, socksmethod none, pid file given
 // with -p, no user.privileged lines).
-#include "PeerProcess.h"
+#include "LoopbackPeer.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace testsupport {
 
-class DantePeer {
+class DantePeer : public LoopbackPeer {
 public:
     // Starts on port (0: a free port). False when it did not come up (see Output()).
     bool Start(quint16 port = 0);
@@ -17,19 +17,10 @@ public:
     // (for load). Port() is the first of Ports().
     bool StartOnPorts(int count, int servers = 1);
     const QList<quint16>& Ports() const { return m_ports; }
-    void Stop() { m_process.Stop(); }
-    bool IsRunning() const { return m_process.IsRunning(); }
-    quint16 Port() const { return m_port; }
-    // "127.0.0.1:<port>", as a proxy list entry names it.
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    // The program's output (and, with Start() failed, why).
-    QString Output() const { return m_process.Output(); }
     // The text of danted's log file.
     QString Log() const;
 
 private:
-    PeerProcess m_process;
-    quint16 m_port = 0;
     QList<quint16> m_ports;
 };
 

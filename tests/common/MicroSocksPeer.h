@@ -1,27 +1,16 @@
 #pragma once
 // microsocks, a SOCKS5 proxy without authentication, on 127.0.0.1.
-#include "PeerProcess.h"
+#include "LoopbackPeer.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace testsupport {
 
-class MicroSocksPeer {
+class MicroSocksPeer : public LoopbackPeer {
 public:
     // Starts on port (0: a free port). False when it did not come up (see Output()).
     bool Start(quint16 port = 0);
-    void Stop() { m_process.Stop(); }
-    bool IsRunning() const { return m_process.IsRunning(); }
-    quint16 Port() const { return m_port; }
-    // "127.0.0.1:<port>", as a proxy list entry names it.
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    // The program's output (and, with Start() failed, why).
-    QString Output() const { return m_process.Output(); }
-
-private:
-    PeerProcess m_process;
-    quint16 m_port = 0;
 };
 
 } // namespace testsupport

@@ -8,14 +8,14 @@
 //   FtpGateway  an HTTP proxy for ftp:// URLs: it logs in with the URL's user and password and
 //               answers 200 (accepted), 401 (refused) or 502 (no FTP server there)
 // A refusing peer needs no process: FreeLoopbackPort() is closed.
-#include "PeerProcess.h"
+#include "LoopbackPeer.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace testsupport {
 
-class MisbehavingPeer {
+class MisbehavingPeer : public LoopbackPeer {
 public:
     enum class Mode { Silent, EndlessBody, Drip, Socks4Only, FtpGateway };
 
@@ -23,18 +23,9 @@ public:
     bool Start(Mode mode, int count = 1, int intervalMs = 1000);
     // Every port served, Port() is the first.
     const QList<quint16>& Ports() const { return m_ports; }
-    void Stop() { m_process.Stop(); }
-    bool IsRunning() const { return m_process.IsRunning(); }
-    quint16 Port() const { return m_port; }
-    // "127.0.0.1:<port>", as a proxy list entry names it.
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    // The program's output (and, with Start() failed, why).
-    QString Output() const { return m_process.Output(); }
 
 private:
     QList<quint16> m_ports;
-    PeerProcess m_process;
-    quint16 m_port = 0;
 };
 
 } // namespace testsupport

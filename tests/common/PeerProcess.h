@@ -7,7 +7,7 @@
 //     QVERIFY2(peer.Start("/usr/bin/microsocks", {"-i", "127.0.0.1", "-p", "1080"}, 1080), "...");
 //
 // Each kind of peer (TinyProxyPeer, MicroSocksPeer, DantePeer, FtpPeer, MisbehavingPeer,
-// HttpDestinationPeer) wraps it.
+// HttpDestinationPeer) is a LoopbackPeer that wraps it.
 #include <QProcess>
 #include <QString>
 #include <QStringList>

@@ -6,16 +6,28 @@
 #include <sys/resource.h>
 
 namespace testsupport {
+namespace {
 
-qint64 PeakRssKiB() {
+// A "Name:   1234 kB" line of /proc/self/status.
+qint64 StatusKiB(const QByteArray& name) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+} // namespace
+
+qint64 PeakRssKiB() {
+    return StatusKiB("VmHWM");
+}
+
+qint64 ResidentKiB() {
+    return StatusKiB("VmRSS");
 }
 
 double CpuSeconds() {
