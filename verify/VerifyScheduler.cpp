@@ -27,6 +27,9 @@ VerifyScheduler::VerifyScheduler(ProxyListModel& list, VerifyConfig& config, QOb
     : QObject(parent), m_list(list), m_config(config) {
     m_jobRow.fill(-1);
     m_list.SetVerifyCounters(this);
+    // libcurl (and the TLS library under it) is set up here, on this thread, before any worker
+    // runs, rather than by whichever worker probes first.
+    InternetClient::GlobalInit();
     // New rows are selected by the list; a burst of additions is verified 5 s after the last one.
     connect(&m_list, &ProxyListModel::proxyAdded, this, [this] {
         if (m_config.settings().verifyNew)
