@@ -79,6 +79,9 @@ bool CProxyManagerDlg::Create() {
     m_listView->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
     m_listView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_listView->horizontalHeader()->setHighlightSections(false);
+    m_listView->horizontalHeader()->setSectionsClickable(true);
+    connect(m_listView->horizontalHeader(), &QHeaderView::sectionClicked, &m_model,
+            &ProxyListModel::SortByHeaderClick);
     for (int column = 0; column < ProxyListModel::ColumnCount; ++column)
         m_listView->setColumnWidth(column, kColumnWidths[column]);
     addControl(IDC_PROXY_LIST, m_listView, dialogUnits(10, 15, 245, 170));
