@@ -10,6 +10,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMetaObject>
+#include <QSemaphore>
+
+#include <memory>
 
 #include <optional>
 
@@ -176,9 +179,14 @@ void CVerifyProxyThread::PostQuit() {
 }
 
 void CVerifyProxyThread::Abandon() {
-    m_abandoned = true;
+    {
+        // Waits while the worker queues a report, so that once this returns the worker never
+        // touches the old target again and the owner may delete it.
+        const std::lock_guard lock(m_reportMutex);
+        m_abandoned = true;
+        m_reportWnd = nullptr;
+    }
     m_stop = 1;
-    m_reportWnd = nullptr;
     quit();
     if (!isRunning()) {
         ScheduleDelete();
@@ -223,6 +231,10 @@ void CVerifyProxyThread::RunJob() {
 }
 
 void CVerifyProxyThread::SendReport() {
+    // From reading the target until the report is queued on it, the target must stay alive: the
+    // owner deletes it only after Abandon(), which takes this mutex. Once queued, a target deleted
+    // with the report still pending drops it, and that releases this thread.
+    std::unique_lock lock(m_reportMutex);
     QObject* target = m_reportWnd.load();
     if (target == nullptr || m_abandoned.load()) {
         return;
@@ -237,10 +249,20 @@ void CVerifyProxyThread::SendReport() {
         QCoreApplication::sendEvent(target, &report);
     };
     if (target->thread() == QThread::currentThread()) {
+        lock.unlock();
         deliver();
-    } else {
-        QMetaObject::invokeMethod(target, deliver, Qt::BlockingQueuedConnection);
+        return;
     }
+    // A blocking queued call, split so that the mutex is let go between queuing and waiting (the
+    // owner may be abandoning this worker meanwhile): the semaphore is released when the queued
+    // call is destroyed, after it has run or when it was dropped unrun.
+    QSemaphore done;
+    auto release = std::shared_ptr<QSemaphore>(&done, [](QSemaphore* s) { s->release(); });
+    QMetaObject::invokeMethod(
+        target, [deliver, release] { deliver(); }, Qt::QueuedConnection);
+    release.reset();
+    lock.unlock();
+    done.acquire();
 }
 
 int CVerifyProxyThread::ParseSiteUrl(const QString& url) {

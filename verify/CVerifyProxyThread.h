@@ -3,7 +3,7 @@
 // proxy and up to five destination sites; the worker fetches every site through the proxy, times
 // it, records a result code per site and reports the finished job to its report target.
 //
-// Hand-over rule (there are no locks): the owner writes the job fields only while the worker is
+// Hand-over rule (no locks on the job): the owner writes the job fields only while the worker is
 // idle (before start, or while it waits inside its own report) and the worker writes results only
 // while it runs a job. While the worker runs a job the owner touches nothing but Abandon().
 //
@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 class CVerifyProxyThread : public QThread {
     Q_OBJECT
@@ -99,5 +100,8 @@ private:
     QObject* m_receiver = nullptr; // lives in the worker's thread; receives the two messages
     InternetTimeouts m_timeouts;
     std::atomic<bool> m_abandoned{false};
+    // Held by Abandon() while it clears the target and by SendReport() from reading the target
+    // until the report is queued on it: a target the owner deletes after abandoning is never used.
+    std::mutex m_reportMutex;
     std::atomic<bool> m_deleteScheduled{false};
 };

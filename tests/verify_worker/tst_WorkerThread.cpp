@@ -12,8 +12,10 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace testsupport;
@@ -218,6 +220,36 @@ private Q_SLOTS:
         QTRY_COMPARE(worker.m_busy.load(), 0);
         worker.PostQuit();
         QVERIFY(worker.wait(5000));
+    }
+
+    // The owner abandons its workers and deletes the target at once, as the scheduler does when it
+    // goes away, while the workers are about to report: no report may reach the deleted target
+    // (a bare object, whose freed memory a late report crashes on more often than not).
+    void targetDeletedRightAfterAbandoning() {
+        const QString proxy = u"127.0.0.1:%1"_qs.arg(FreeLoopbackPort()); // refused: quick reports
+        QList<QPointer<CVerifyProxyThread>> all;
+        for (int round = 0; round < 300; ++round) {
+            auto* target = new QObject;
+            QList<CVerifyProxyThread*> workers;
+            for (int i = 0; i < 40; ++i) {
+                auto* worker = new CVerifyProxyThread;
+                worker->SetReportTarget(target, WM_VERIFY_DONE, 0, 0);
+                QCOMPARE(worker->SetProxy(proxy), 1);
+                QCOMPARE(worker->AddSite(m_destination.url(u"/page"_qs), u"hello"_qs), 1);
+                worker->start();
+                worker->PostStart();
+                workers << worker;
+                all << worker;
+            }
+            QThread::usleep(QRandomGenerator::global()->bounded(4000)); // reports at every stage
+            for (CVerifyProxyThread* worker : workers) {
+                worker->Abandon();
+            }
+            delete target;
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(all.cbegin(), all.cend(), [](const auto& w) { return w.isNull(); }), 10000);
     }
 };
 
