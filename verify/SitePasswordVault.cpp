@@ -21,15 +21,17 @@ struct UserInfoSpan {
     qsizetype passwordLength = 0;
 };
 
-// The password as the site dialog writes it: after the scheme, the part before the first "@"
-// split at its first ":".
+// The password where the probe finds it: in the part between the scheme and the first "/",
+// before its first "@", after the first ":" of that user part. An "@" in the path is no login.
 std::optional<UserInfoSpan> FindPassword(const QString& url) {
     const qsizetype schemeEnd = url.indexOf(QLatin1String("://"));
     if (schemeEnd < 0)
         return std::nullopt;
     const qsizetype restStart = schemeEnd + 3;
+    const qsizetype slash = url.indexOf(QLatin1Char('/'), restStart);
+    const qsizetype authorityEnd = slash < 0 ? url.size() : slash;
     const qsizetype at = url.indexOf(QLatin1Char('@'), restStart);
-    if (at < 0)
+    if (at < 0 || at >= authorityEnd)
         return std::nullopt;
     const qsizetype colon = url.indexOf(QLatin1Char(':'), restStart);
     if (colon < 0 || colon > at)

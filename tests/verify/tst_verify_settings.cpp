@@ -230,6 +230,8 @@ private Q_SLOTS:
         QTest::newRow("user only") << u"ftp://anonymous@host/"_qs;
         QTest::newRow("empty password") << u"ftp://user:@host/"_qs;
         QTest::newRow("at sign in the path") << u"http://host/a@b"_qs;
+        QTest::newRow("port, at sign in the query") << u"http://host:81/?mail=a@b"_qs;
+        QTest::newRow("colon and at sign in the path") << u"ftp://host/x:y@z/"_qs;
     }
     void urlsWithoutPasswordStayReadable() {
         QFETCH(QString, url);
