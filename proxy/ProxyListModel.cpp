@@ -334,19 +334,7 @@ int ProxyListModel::AddProxy(const QString& text, bool favourite) {
 }
 
 void ProxyListModel::RemoveProxy(int index) {
-    if (!d->valid(index))
-        return;
-    releaseLargeSelection();
-    Entry* entry = d->rows[size_t(index)].get();
-    if (const auto found = d->m_proxyKeySet.find(entry->key);
-        found != d->m_proxyKeySet.end() && *found == entry)
-        d->m_proxyKeySet.erase(found);
-    if (entry->checked)
-        --d->m_favouriteCount;
-    SelectionSignalsIgnored ignored(d->ignoreSelectionSignals);
-    beginRemoveRows({}, index, index);
-    d->rows.erase(d->rows.begin() + index);
-    endRemoveRows();
+    RemoveProxies({index});
 }
 
 void ProxyListModel::RemoveProxies(QList<int> rows) {
