@@ -41,22 +41,22 @@ QChar asciiLower(QChar c) {
     return (u >= u'A' && u <= u'Z') ? QChar(char16_t(u + (u'a' - u'A'))) : c;
 }
 
-} // namespace
-
-QString AsciiUpper(QStringView text) {
+template <typename Map> QString mapEachChar(QStringView text, Map map) {
     QString result(text.size(), Qt::Uninitialized);
     QChar* out = result.data();
     for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = AsciiUpper(text[i]);
+        out[i] = map(text[i]);
     return result;
 }
 
+} // namespace
+
+QString AsciiUpper(QStringView text) {
+    return mapEachChar(text, [](QChar c) { return AsciiUpper(c); });
+}
+
 QString AsciiLower(QStringView text) {
-    QString result(text.size(), Qt::Uninitialized);
-    QChar* out = result.data();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = asciiLower(text[i]);
-    return result;
+    return mapEachChar(text, asciiLower);
 }
 
 int AsciiCompareNoCase(QStringView a, QStringView b) {
