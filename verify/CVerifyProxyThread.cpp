@@ -92,6 +92,29 @@ InternetProxy ProxyFromString(const QString& proxyString, int proxyType) {
     return proxy;
 }
 
+// The sites a proxy of one type can carry, and the scheme its address is given for.
+struct ProbeRoute {
+    const char* prefix;
+    bool http;
+    bool ftp;
+};
+
+ProbeRoute RouteOf(int proxyType) {
+    switch (proxyType) {
+    case ProxyTypeHttp:
+    case ProxyTypeHttps: // plain http:// sites through the same kind of proxy
+        return {"http=", true, false};
+    case ProxyTypeSocks:
+    case ProxyTypeSocks4:
+    case ProxyTypeSocks5:
+        return {"socks=", true, true};
+    case ProxyTypeFtp:
+        return {"ftp=", false, true};
+    default: // ProxyTypeDefault: one proxy for every scheme
+        return {"", true, true};
+    }
+}
+
 } // namespace
 
 const char* const CVerifyProxyThread::kAgent = "Mozilla/4.0 (compatible; MSIE 5.00; Windows 98)";
@@ -325,43 +348,14 @@ void CVerifyProxyThread::ProbeSite(VerifySite& site) {
     }
     const bool http = m_urlScheme == 1;
     const bool ftp = m_urlScheme == 2;
-    const QString address = m_proxyHost + u':' + m_proxyPort;
-    switch (m_proxyType) {
-    case ProxyTypeHttp:
-    case ProxyTypeHttps: // plain http:// sites through the same kind of proxy
-        if (http) {
-            ProbeHttp(u"http="_qs + address, site);
-        } else {
-            site.result = VR_UNSUPPORTED;
-        }
-        break;
-    case ProxyTypeSocks:
-    case ProxyTypeSocks4:
-    case ProxyTypeSocks5:
-        if (http) {
-            ProbeHttp(u"socks="_qs + address, site);
-        } else if (ftp) {
-            ProbeFtp(u"socks="_qs + address, site);
-        } else {
-            site.result = VR_UNSUPPORTED;
-        }
-        break;
-    case ProxyTypeFtp:
-        if (ftp) {
-            ProbeFtp(u"ftp="_qs + address, site);
-        } else {
-            site.result = VR_UNSUPPORTED;
-        }
-        break;
-    default: // ProxyTypeDefault: one proxy for every scheme
-        if (http) {
-            ProbeHttp(address, site);
-        } else if (ftp) {
-            ProbeFtp(address, site);
-        } else {
-            site.result = VR_UNSUPPORTED;
-        }
-        break;
+    const ProbeRoute route = RouteOf(m_proxyType);
+    const QString proxyString = QString::fromLatin1(route.prefix) + m_proxyHost + u':' + m_proxyPort;
+    if (http && route.http) {
+        ProbeHttp(proxyString, site);
+    } else if (ftp && route.ftp) {
+        ProbeFtp(proxyString, site);
+    } else {
+        site.result = VR_UNSUPPORTED;
     }
 }
 
