@@ -430,6 +430,13 @@ HeaderList NoCacheHeaders() {
     return HeaderList(list);
 }
 
+// What a request gives back when curl could not be set up for it.
+InternetResult NoHandleResult() {
+    InternetResult r;
+    r.status = InternetStatus::NoHandle;
+    return r;
+}
+
 QString HostOf(const QString& url) {
     return QUrl(url).host().toLower();
 }
@@ -438,17 +445,15 @@ QString HostOf(const QString& url) {
 
 InternetResult InternetClient::HttpGet(const QString& url, const QString& user, const QString& password,
                                        const BodySink& sink) const {
-    InternetResult r;
     if (!GlobalInit()) {
-        r.status = InternetStatus::NoHandle;
-        return r;
+        return NoHandleResult();
     }
     const RequestSetup setup{m_agent.toUtf8(), m_proxy, m_proxy.kind, m_timeouts};
     const HeaderList headers = NoCacheHeaders();
     if (!headers) {
-        r.status = InternetStatus::NoHandle;
-        return r;
+        return NoHandleResult();
     }
+    InternetResult r;
     QString current = url;
     QString currentUser = user;
     QString currentPassword = password;
@@ -494,10 +499,8 @@ InternetResult InternetClient::HttpGet(const QString& url, const QString& user, 
 
 InternetResult InternetClient::FtpLogin(const QString& host, quint16 port, const QString& user,
                                         const QString& password) const {
-    InternetResult r;
     if (!GlobalInit()) {
-        r.status = InternetStatus::NoHandle;
-        return r;
+        return NoHandleResult();
     }
     const RequestSetup setup{m_agent.toUtf8(), m_proxy, m_proxy.kind, m_timeouts};
     QString url = u"ftp://"_qs + host;
