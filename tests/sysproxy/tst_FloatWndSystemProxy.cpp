@@ -1,3 +1,4 @@
+#include "common/StartEntryChecks.h"
 #include "common/TestRegistry.h"
 
 #include "app/SettingNames.h"
@@ -96,14 +97,7 @@ private Q_SLOTS:
         CFloatWnd& wnd = started.wnd;
         QCOMPARE(wnd.m_currentProxy, current);
         QCOMPARE(wnd.FloatIconId(), icon);
-        const ProxyListModel& model = wnd.m_managerDlg.m_model;
-        if (entry.isEmpty()) {
-            QCOMPARE(model.Count(), 0);
-        } else {
-            QCOMPARE(model.Count(), 1);
-            QCOMPARE(model.GetProxyText(0, false), entry);
-            QVERIFY(model.IsChecked(0));
-        }
+        testsupport::VerifyStartEntry(wnd.m_managerDlg.m_model, entry);
     }
 
     // What one run applies, the next run finds: every form through the desktop and back.

@@ -1,4 +1,5 @@
 #include "common/FreshRegistry.h"
+#include "common/StartEntryChecks.h"
 #include "common/TestRegistry.h"
 
 #include "app/CProxyApp.h"
@@ -163,14 +164,7 @@ private Q_SLOTS:
         QVERIFY(wnd.Create());
         QCOMPARE(wnd.m_currentProxy, current);
         QCOMPARE(wnd.FloatIconId(), icon);
-        const auto& model = wnd.m_managerDlg.m_model;
-        if (entry.isEmpty()) {
-            QCOMPARE(model.Count(), 0);
-        } else {
-            QCOMPARE(model.Count(), 1);
-            QCOMPARE(model.GetProxyText(0, false), entry);
-            QVERIFY(model.IsChecked(0));
-        }
+        testsupport::VerifyStartEntry(wnd.m_managerDlg.m_model, entry);
     }
 
     void savedNormalLineThatIsTheSystemProxyComesBackFavourite() {
