@@ -57,6 +57,13 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// A kioslaverc with the given bytes, in a folder of its own that goes when the test ends.
+struct TempKioslaverc {
+    explicit TempKioslaverc(const QByteArray& bytes) { writeFile(path, bytes); }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kioslaverc"));
+};
+
 // A process that the test stops whatever way the test ends.
 class ChildProcess : public QProcess {
 public:
@@ -73,9 +80,8 @@ class TestKdeSystemProxy : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void writeKeepsEverythingElse() {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("kioslaverc"));
-        writeFile(path, kExisting);
+        const TempKioslaverc rc(kExisting);
+        const QString& path = rc.path;
         KdeSystemProxy proxy(path);
         QVERIFY(proxy.WriteProxyServer(QStringLiteral("10.0.0.1:3128")));
         QVERIFY(proxy.WriteProxyEnable(1));
@@ -149,9 +155,8 @@ private Q_SLOTS:
     void oddFilesSurviveAnEdit() {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("kioslaverc"));
-        writeFile(path, before);
+        const TempKioslaverc rc(before);
+        const QString& path = rc.path;
         KdeSystemProxy proxy(path);
         QVERIFY(proxy.WriteProxyServer(QStringLiteral("socks=10.0.0.1:1080")));
         QVERIFY(proxy.WriteProxyEnable(1));
@@ -220,9 +225,8 @@ private Q_SLOTS:
     // KDE has no gopher proxy either: the proxies are cleared and the user is told.
     void gopherIsReported() {
         SystemProxy::ForgetReportedWriteFailures();
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("kioslaverc"));
-        writeFile(path, kExisting);
+        const TempKioslaverc rc(kExisting);
+        const QString& path = rc.path;
         KdeSystemProxy proxy(path);
         MessageBoxRecorder boxes;
         QVERIFY(!proxy.WriteProxyServer(QStringLiteral("gopher=10.0.0.1:70")));
@@ -265,9 +269,8 @@ private Q_SLOTS:
         QFETCH(QString, proxyServer);
         QFETCH(QStringList, lines);
         QFETCH(QString, readBack);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("kioslaverc"));
-        writeFile(path, kExisting);
+        const TempKioslaverc rc(kExisting);
+        const QString& path = rc.path;
         KdeSystemProxy proxy(path);
         QVERIFY(proxy.WriteProxyServer(
             QStringLiteral("http=9.9.9.1:1;https=9.9.9.2:2;ftp=9.9.9.3:3;socks=9.9.9.4:4")));
@@ -320,9 +323,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, group);
         QFETCH(QString, proxyServer);
         QFETCH(uint, enable);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("kioslaverc"));
-        writeFile(path, "[Other]\nhttpProxy=http://no.test 1\n\n[Proxy Settings]\n" + group);
+        const TempKioslaverc rc("[Other]\nhttpProxy=http://no.test 1\n\n[Proxy Settings]\n" + group);
+        const QString& path = rc.path;
         KdeSystemProxy proxy(path);
         QCOMPARE(proxy.ReadProxyServer(), proxyServer);
         QCOMPARE(proxy.ReadProxyEnable(), enable);
