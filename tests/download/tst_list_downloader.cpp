@@ -39,6 +39,15 @@ class TestListDownloader : public QObject {
     ScriptedHttpServer m_server;
     QStringList m_log;
 
+    // One download that shows no message; it ends well and leaves the whole served list behind.
+    void downloadWholeListQuietly(ListDownloader& downloader) {
+        QSignalSpy handled(&downloader, &ListDownloader::downloadHandled);
+        downloader.StartListDownload(false);
+        QVERIFY(handled.wait(10000));
+        QCOMPARE(handled.first().at(0).toInt(), kDownloadOk);
+        QCOMPARE(readFile(ListDownloader::LocalListPath()), kList);
+    }
+
     // A downloader whose import writes down its arguments and what the file held.
     std::unique_ptr<ListDownloader> makeDownloader() {
         auto downloader = std::make_unique<ListDownloader>();
@@ -247,11 +256,9 @@ private Q_SLOTS:
         }
         serveList();
         auto downloader = makeDownloader();
-        QSignalSpy handled(downloader.get(), &ListDownloader::downloadHandled);
-        downloader->StartListDownload(false);
-        QVERIFY(handled.wait(10000));
-        QCOMPARE(handled.first().at(0).toInt(), kDownloadOk);
-        QCOMPARE(readFile(ListDownloader::LocalListPath()), kList);
+        downloadWholeListQuietly(*downloader);
+        if (QTest::currentTestFailed())
+            return;
 
         const QList<RecordedRequest> requests = m_server.requests();
         QCOMPARE(requests.size(), 1);
@@ -273,11 +280,9 @@ private Q_SLOTS:
         switcher.SwitchSystemProxy(socks.Address() + QStringLiteral("@SOCKS5"));
         serveList();
         auto downloader = makeDownloader();
-        QSignalSpy handled(downloader.get(), &ListDownloader::downloadHandled);
-        downloader->StartListDownload(false);
-        QVERIFY(handled.wait(10000));
-        QCOMPARE(handled.first().at(0).toInt(), kDownloadOk);
-        QCOMPARE(readFile(ListDownloader::LocalListPath()), kList);
+        downloadWholeListQuietly(*downloader);
+        if (QTest::currentTestFailed())
+            return;
         const QString tunnelled = QStringLiteral("connected to 127.0.0.1:%1").arg(m_server.port());
         QTRY_VERIFY2_WITH_TIMEOUT(socks.Output().contains(tunnelled), qPrintable(socks.Output()), 5000);
     }
