@@ -1,5 +1,6 @@
 #include "RecordingProgressView.h"
 #include "common/ScriptedHttpServer.h"
+#include "common/TestFiles.h"
 #include "common/TestRegistry.h"
 #include "download/DownloadFile.h"
 
@@ -9,21 +10,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using testsupport::readFile;
+using testsupport::writeFile;
+
 namespace {
 
 constexpr int kTextId = 1014;
 constexpr int kBarId = 77;
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QByteArray patternBody(int size) {
     QByteArray body(size, Qt::Uninitialized);

@@ -2,6 +2,7 @@
 #include "common/FreshRegistry.h"
 #include "common/MicroSocksPeer.h"
 #include "common/ScriptedHttpServer.h"
+#include "common/TestFiles.h"
 #include "common/TestRegistry.h"
 #include "common/TinyProxyPeer.h"
 
@@ -21,14 +22,11 @@
 
 #include <memory>
 
+using testsupport::readFile;
+
 namespace {
 
 const QByteArray kList = "127.0.0.1:8080\r\n10.1.2.3:3128@HTTP ;somewhere\r\n";
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 

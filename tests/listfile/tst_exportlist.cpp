@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "common/TestFiles.h"
 #include "common/TestRegistry.h"
 #include "proxy/ListFile.h"
 #include "proxy/ProxyListModel.h"
@@ -7,16 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-} // namespace
+using testsupport::readFile;
 
 class TestExportListFile : public QObject {
     Q_OBJECT
@@ -36,7 +28,7 @@ private Q_SLOTS:
         MessageRecorder boxes;
         const QString path = m_dir.filePath(QStringLiteral("all.txt"));
         QVERIFY(ExportListFile(model, path, false));
-        QCOMPARE(ReadAll(path),
+        QCOMPARE(readFile(path),
                  QByteArray("10.0.0.1:80\r\n10.0.0.2:1080@SOCKS5\r\nproxy.example:3128@HTTPS\r\n"));
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("成功保存代理服务器信息共3条")});
         QCOMPARE(boxes.Shown().at(0).caption, QStringLiteral("保存结果"));
@@ -66,7 +58,7 @@ private Q_SLOTS:
         }
         MessageRecorder boxes;
         QVERIFY(ExportListFile(model, path, true));
-        QCOMPARE(ReadAll(path), content);
+        QCOMPARE(readFile(path), content);
         QCOMPARE(boxes.Texts(),
                  QStringList{QStringLiteral("成功保存代理服务器信息共%1条").arg(selected.size())});
     }

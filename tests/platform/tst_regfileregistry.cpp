@@ -1,3 +1,4 @@
+#include "common/TestFiles.h"
 #include "common/TestRegistry.h"
 
 #include "platform/RegFileRegistry.h"
@@ -14,21 +15,12 @@
 
 Q_DECLARE_METATYPE(RegistryValue)
 
+using testsupport::readFile;
+using testsupport::writeFile;
+
 namespace {
 
 const QString kKey = QStringLiteral("Software\\Quillmoor\\Tarnwick\\Test");
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // Collects the message boxes shown while it lives.
 struct BoxRecorder {

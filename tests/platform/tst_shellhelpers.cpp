@@ -1,3 +1,4 @@
+#include "common/TestFiles.h"
 #include "common/TestRegistry.h"
 
 #include "platform/ShellHelpers.h"
@@ -9,6 +10,9 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -39,18 +43,6 @@ private:
     }
     QMap<QByteArray, QByteArray> m_saved;
 };
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString desktopEntryValue(const QByteArray& entry, const QByteArray& key) {
     for (const QByteArray& line : entry.split('\n'))

@@ -1,3 +1,4 @@
+#include "common/TestFiles.h"
 #include "common/TestRegistry.h"
 
 #include "GSettingsTestEnvironment.h"
@@ -16,6 +17,9 @@
 #include <unistd.h>
 
 using namespace sysproxytest;
+
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -40,21 +44,10 @@ const QByteArray kExisting = "[$Version]\n"
                              "[Cache Settings]\n"
                              "MaxCacheSize=51200\n";
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 struct stat statOf(const QString& path) {
     struct stat info {};
     ::stat(QFile::encodeName(path).constData(), &info);
     return info;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 // A kioslaverc with the given bytes, in a folder of its own that goes when the test ends.
