@@ -1,17 +1,23 @@
 #include "app/ScheduleCounters.h"
 
-bool ScheduleCounters::HourTick(const ScheduleSettings& settings) {
-    ++m_hourCounter;
-    if (!settings.autoDownload || m_hourCounter < settings.autoDownloadInterval)
+namespace {
+
+// One more tick of a counter; true, and the counter starts again, when the feature is on and the
+// interval has passed.
+bool CountTick(int& counter, bool enabled, int interval) {
+    ++counter;
+    if (!enabled || counter < interval)
         return false;
-    m_hourCounter = 0;
+    counter = 0;
     return true;
 }
 
+} // namespace
+
+bool ScheduleCounters::HourTick(const ScheduleSettings& settings) {
+    return CountTick(m_hourCounter, settings.autoDownload, settings.autoDownloadInterval);
+}
+
 bool ScheduleCounters::MinuteTick(const ScheduleSettings& settings) {
-    ++m_minuteCounter;
-    if (!settings.reverify || m_minuteCounter < settings.reverifyInterval)
-        return false;
-    m_minuteCounter = 0;
-    return true;
+    return CountTick(m_minuteCounter, settings.reverify, settings.reverifyInterval);
 }
