@@ -1,5 +1,6 @@
 #include "RecordingProgressView.h"
 #include "common/FreshRegistry.h"
+#include "common/MessageBoxRecorder.h"
 #include "common/MicroSocksPeer.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestFiles.h"
@@ -147,19 +148,13 @@ private Q_SLOTS:
         auto downloader = makeDownloader();
         if (refused)
             downloader->Settings().m_listUrl = QStringLiteral("http://127.0.0.1:1/proxy.txt");
-        QStringList boxes;
-        const MessageBoxHandler previous =
-            SetMessageBoxHandler([&boxes](const QString& text, const QString& caption, unsigned) {
-                boxes.append(caption + QLatin1Char('|') + text);
-                return int(IDOK);
-            });
+        testsupport::MessageBoxRecorder recorder;
         QSignalSpy handled(downloader.get(), &ListDownloader::downloadHandled);
         downloader->StartListDownload(interactive);
-        const bool ended = handled.wait(10000);
-        SetMessageBoxHandler(previous);
-        QVERIFY(ended);
+        QVERIFY(handled.wait(10000));
         QCOMPARE(m_log, QStringList{QStringLiteral("handled %1 %2").arg(result).arg(interactive ? 1 : 0)});
-        QCOMPARE(boxes, interactive ? QStringList{QStringLiteral("错误|下载中发生错误")} : QStringList());
+        QCOMPARE(recorder.boxes,
+                 interactive ? QStringList{QStringLiteral("错误|下载中发生错误")} : QStringList());
         if (!refused)
             QCOMPARE(readFile(ListDownloader::LocalListPath()), kList.left(20)); // the part stays
     }
@@ -194,12 +189,8 @@ private Q_SLOTS:
         response.body =
             ";ProxyList:  HTTP://C.TEST/more.txt \r\n;ProxyList:http://c.test/MORE.txt\r\n" + kList;
         m_server.setResponse("/proxy/proxy_update/proxy.txt", response);
-        QStringList boxes;
-        const MessageBoxHandler previous =
-            SetMessageBoxHandler([&boxes](const QString& text, const QString& caption, unsigned) {
-                boxes.append(caption + QLatin1Char('|') + text);
-                return int(IDOK);
-            });
+        testsupport::MessageBoxRecorder recorder;
+        const QStringList& boxes = recorder.boxes;
         ProxyListModel model;
         QCOMPARE(model.AddProxy(QStringLiteral("192.168.9.9:1080"), false), 1);
         ListDownloader downloader;
@@ -211,7 +202,6 @@ private Q_SLOTS:
         QSignalSpy handled(&downloader, &ListDownloader::downloadHandled);
         downloader.StartListDownload(interactive);
         QVERIFY(handled.wait(10000));
-        SetMessageBoxHandler(previous);
 
         QCOMPARE(model.Count(), 2);
         QCOMPARE(model.GetProxyText(0, false), QStringLiteral("127.0.0.1:8080"));

@@ -1,7 +1,7 @@
 #include "common/TestRegistry.h"
 
 #include "GSettingsTestEnvironment.h"
-#include "MessageBoxRecorder.h"
+#include "common/MessageBoxRecorder.h"
 #include "platform/GnomeSystemProxy.h"
 #include "util/MessageBox.h"
 
@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace sysproxytest;
+using testsupport::MessageBoxRecorder;
 
 namespace {
 
@@ -207,18 +208,13 @@ private Q_SLOTS:
 
 private:
     void checkInChild() {
-        QStringList boxes;
-        const MessageBoxHandler previous =
-            SetMessageBoxHandler([&boxes](const QString& text, const QString& caption, unsigned) {
-                boxes << caption + QLatin1Char('|') + text;
-                return int(IDOK);
-            });
+        MessageBoxRecorder recorder;
+        const QStringList& boxes = recorder.boxes;
         GnomeSystemProxy proxy;
         QVERIFY(proxy.IsAvailable());
         QVERIFY(!proxy.WriteProxyServer(QStringLiteral("10.0.0.1:3128")));
         QVERIFY(!proxy.WriteProxyEnable(1));
         QVERIFY(!GnomeSystemProxy().WriteProxyServer(QStringLiteral("socks=10.0.0.2:1080")));
-        SetMessageBoxHandler(previous);
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes.first().startsWith(QStringLiteral("无法完成操作|")));
     }

@@ -2,7 +2,7 @@
 #include "common/TestRegistry.h"
 
 #include "GSettingsTestEnvironment.h"
-#include "MessageBoxRecorder.h"
+#include "common/MessageBoxRecorder.h"
 #include "platform/KdeSystemProxy.h"
 
 #include <QDBusConnection>
@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 using namespace sysproxytest;
+using testsupport::MessageBoxRecorder;
 
 using testsupport::readFile;
 using testsupport::writeFile;

@@ -1,9 +1,9 @@
 #include "common/TestRegistry.h"
 
 #include "GSettingsTestEnvironment.h"
-#include "MessageBoxRecorder.h"
 #include "app/RegistryHelpers.h"
 #include "app/SettingNames.h"
+#include "common/MessageBoxRecorder.h"
 #include "platform/GnomeSystemProxy.h"
 #include "platform/KdeSystemProxy.h"
 #include "platform/ProcessProxy.h"
@@ -20,6 +20,7 @@
 #include <QTest>
 
 using namespace sysproxytest;
+using testsupport::MessageBoxRecorder;
 
 namespace {
 

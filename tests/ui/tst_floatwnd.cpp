@@ -1,4 +1,5 @@
 #include "common/FreshRegistry.h"
+#include "common/MessageBoxRecorder.h"
 #include "common/StartEntryChecks.h"
 #include "common/TestRegistry.h"
 
@@ -228,16 +229,9 @@ private Q_SLOTS:
         struct NoDropWnd : CFloatWnd {
             bool RegisterDropTarget() override { return false; }
         } wnd;
-        QStringList boxes;
-        const MessageBoxHandler previous =
-            SetMessageBoxHandler([&](const QString& text, const QString& caption, unsigned) {
-                boxes << caption + QLatin1Char('|') + text;
-                return int(IDOK);
-            });
-        const bool created = wnd.Create();
-        SetMessageBoxHandler(previous);
-        QVERIFY(created);
-        QCOMPARE(boxes, QStringList({"Tarnwick|建立OleDropTarget失败"}));
+        testsupport::MessageBoxRecorder recorder;
+        QVERIFY(wnd.Create());
+        QCOMPARE(recorder.boxes, QStringList({"Tarnwick|建立OleDropTarget失败"}));
         QVERIFY(wnd.Timers().isActive(IDT_SCHEDULED_REVERIFY));
     }
 

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace sysproxytest {
+namespace testsupport {
 
 struct MessageBoxRecorder {
     QStringList boxes;
@@ -20,4 +20,4 @@ struct MessageBoxRecorder {
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 };
 
-} // namespace sysproxytest
+} // namespace testsupport
