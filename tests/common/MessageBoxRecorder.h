@@ -1,5 +1,6 @@
 #pragma once
-// Answers every message box with OK and records it as "caption|text" while it lives.
+// Answers every message box with OK and records it, as "caption|text" and as its text alone, while
+// it lives.
 #include "util/MessageBox.h"
 
 #include <QStringList>
@@ -8,10 +9,12 @@ namespace testsupport {
 
 struct MessageBoxRecorder {
     QStringList boxes;
+    QStringList texts;
     MessageBoxHandler previous;
     MessageBoxRecorder() {
         previous = SetMessageBoxHandler([this](const QString& text, const QString& caption, unsigned) {
             boxes << caption + QLatin1Char('|') + text;
+            texts << text;
             return int(IDOK);
         });
     }

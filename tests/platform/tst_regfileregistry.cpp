@@ -1,3 +1,4 @@
+#include "common/MessageBoxRecorder.h"
 #include "common/TestFiles.h"
 #include "common/TestRegistry.h"
 
@@ -21,19 +22,6 @@ using testsupport::writeFile;
 namespace {
 
 const QString kKey = QStringLiteral("Software\\Quillmoor\\Tarnwick\\Test");
-
-// Collects the message boxes shown while it lives.
-struct BoxRecorder {
-    QStringList texts;
-    MessageBoxHandler previous;
-    BoxRecorder() {
-        previous = SetMessageBoxHandler([this](const QString& text, const QString&, unsigned) {
-            texts << text;
-            return int(IDOK);
-        });
-    }
-    ~BoxRecorder() { SetMessageBoxHandler(previous); }
-};
 
 int unixMode(const QString& path) {
     struct stat st {};
@@ -226,7 +214,7 @@ private Q_SLOTS:
     void unreadableFileIsSetAside() {
         QFETCH(QByteArray, content);
         writeFile(path(), content);
-        BoxRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         {
             RegFileRegistry reg(path(), 10);
             QVERIFY(!reg.setAsideFilePath().isEmpty());
@@ -265,7 +253,7 @@ private Q_SLOTS:
         const qsizetype closingEnd =
             good.lastIndexOf("; end of registry") + qsizetype(qstrlen("; end of registry"));
         QVERIFY(signatureEnd > 0 && closingEnd > signatureEnd);
-        BoxRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         for (qsizetype cut = signatureEnd; cut < closingEnd; ++cut) {
             writeFile(path(), good.left(cut));
             RegFileRegistry reg(path(), 60000);
@@ -299,7 +287,7 @@ private Q_SLOTS:
             "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
             "\"Tarnwick\"=\"\\\"/usr/bin/tarnwick\\\"\""; // no closing line, no last line break
         writeFile(path(), text);
-        BoxRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         {
             RegFileRegistry reg(path(), 60000);
             QVERIFY(reg.setAsideFilePath().isEmpty());
@@ -334,7 +322,7 @@ private Q_SLOTS:
     void storeThatCannotBeReadIsNeverWritten() {
         QVERIFY(QDir().mkpath(path())); // something that exists but cannot be read as a file
         writeFile(path() + QStringLiteral("/keep"), "data");
-        BoxRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         RegFileRegistry reg(path(), 10);
         QVERIFY(reg.isReadOnly());
         QVERIFY(
@@ -350,12 +338,12 @@ private Q_SLOTS:
         writeFile(path(), "broken");
         QString first;
         {
-            BoxRecorder boxes;
+            testsupport::MessageBoxRecorder boxes;
             RegFileRegistry reg(path());
             first = reg.setAsideFilePath();
         }
         writeFile(path(), "broken again");
-        BoxRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         RegFileRegistry reg(path());
         QVERIFY(reg.setAsideFilePath() != first);
         QCOMPARE(readFile(first), QByteArray("broken"));

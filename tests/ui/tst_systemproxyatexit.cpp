@@ -1,4 +1,5 @@
 #include "common/FreshRegistry.h"
+#include "common/MessageBoxRecorder.h"
 #include "common/TestRegistry.h"
 
 #include "app/CProxyApp.h"
@@ -28,12 +29,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         testsupport::FreshRegistry registry;
         QTemporaryDir lockDir;
-        QStringList boxes;
-        const MessageBoxHandler previousBoxes =
-            SetMessageBoxHandler([&](const QString& text, const QString&, unsigned) {
-                boxes << text;
-                return int(IDOK);
-            });
+        testsupport::MessageBoxRecorder boxes;
         int quits = 0;
         const CFloatWnd::QuitFunction previousQuit = CFloatWnd::SetQuitFunction([&](int) { ++quits; });
         {
@@ -67,8 +63,7 @@ private Q_SLOTS:
         QCOMPARE(next.m_currentProxy, QStringLiteral("10.0.0.5:3128"));
         QCOMPARE(next.FloatIconId(), IDI_PROXY_ON);
         CFloatWnd::SetQuitFunction(previousQuit);
-        SetMessageBoxHandler(previousBoxes);
-        QCOMPARE(boxes, QStringList());
+        QCOMPARE(boxes.texts, QStringList());
     }
 };
 TARNWICK_TEST(TestSystemProxyAtExit)

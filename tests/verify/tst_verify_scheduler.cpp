@@ -1,3 +1,4 @@
+#include "common/MessageBoxRecorder.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestRegistry.h"
 
@@ -46,14 +47,13 @@ struct SilentPeer {
 };
 
 struct Fixture {
+    testsupport::MessageBoxRecorder boxes; // first in, last out: it outlives the scheduler
     ProxyListModel list;
     VerifyConfig config;
     std::unique_ptr<VerifyScheduler> scheduler;
     std::unique_ptr<QSignalSpy> begun;
     std::unique_ptr<QSignalSpy> ended;
     QStringList switched;
-    QStringList boxes;
-    MessageBoxHandler previousHandler;
 
     explicit Fixture(int sites = 1) {
         VerifySettings& s = config.settings();
@@ -69,15 +69,8 @@ struct Fixture {
         scheduler->SetSwitchSystemProxy([this](const QString& text) { switched << text; });
         begun = std::make_unique<QSignalSpy>(scheduler.get(), &VerifyScheduler::BeginVerifyUi);
         ended = std::make_unique<QSignalSpy>(scheduler.get(), &VerifyScheduler::EndVerifyRun);
-        previousHandler = SetMessageBoxHandler([this](const QString& text, const QString&, unsigned) {
-            boxes << text;
-            return int(IDOK);
-        });
     }
-    ~Fixture() {
-        scheduler.reset();
-        SetMessageBoxHandler(previousHandler);
-    }
+    ~Fixture() { scheduler.reset(); }
 
     void add(const QString& text) { QCOMPARE(list.AddProxy(text, false), 1); }
     void selectOnly(const QList<int>& rows) {
@@ -141,7 +134,7 @@ private Q_SLOTS:
         }
         QCOMPARE(f.switched, QStringList{f.list.GetProxyText(0, false)});
         QCOMPARE(f.ended->count(), 1);
-        QVERIFY(f.boxes.isEmpty());
+        QVERIFY(f.boxes.texts.isEmpty());
         QVERIFY(!f.list.StatusText().contains(u"已验证"_qs));
     }
 
@@ -211,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(f.scheduler->Worker(0), worker);
         QCOMPARE(f.scheduler->WorkerCount(), 1);
         QCOMPARE(f.scheduler->runningJobs(), 1);
-        QVERIFY(f.boxes.isEmpty());
+        QVERIFY(f.boxes.texts.isEmpty());
         f.scheduler->StopVerify();
     }
 
