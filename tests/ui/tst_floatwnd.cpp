@@ -1,3 +1,4 @@
+#include "QuitRecorder.h"
 #include "common/FreshRegistry.h"
 #include "common/MessageBoxRecorder.h"
 #include "common/StartEntryChecks.h"
@@ -46,18 +47,6 @@ public:
 };
 
 // Records the quit requests of the main window instead of ending the test's event loop.
-class QuitRecorder {
-public:
-    QList<int> codes;
-    QuitRecorder() {
-        m_previous = CFloatWnd::SetQuitFunction([this](int code) { codes << code; });
-    }
-    ~QuitRecorder() { CFloatWnd::SetQuitFunction(m_previous); }
-
-private:
-    CFloatWnd::QuitFunction m_previous;
-};
-
 void setSystemProxy(const QString& server, quint32 enable) {
     RegWriteString(RegistryRoot::CurrentUser, settings::kInternetSettingsKey, settings::kProxyServer, server);
     RegWriteDword(RegistryRoot::CurrentUser, settings::kInternetSettingsKey, settings::kProxyEnable, enable);

@@ -1,3 +1,4 @@
+#include "QuitRecorder.h"
 #include "common/FreshRegistry.h"
 #include "common/MessageBoxRecorder.h"
 #include "common/TestRegistry.h"
@@ -30,8 +31,7 @@ private Q_SLOTS:
         testsupport::FreshRegistry registry;
         QTemporaryDir lockDir;
         testsupport::MessageBoxRecorder boxes;
-        int quits = 0;
-        const CFloatWnd::QuitFunction previousQuit = CFloatWnd::SetQuitFunction([&](int) { ++quits; });
+        QuitRecorder quits;
         {
             CProxyApp app;
             QVERIFY(app.InitInstance(lockDir.filePath(QStringLiteral("Tarnwick_is_Running.lock"))));
@@ -51,7 +51,7 @@ private Q_SLOTS:
                 wnd.OnQueryEndSession();
             } else {
                 ::raise(SIGTERM);
-                QTRY_COMPARE(quits, 1);
+                QTRY_COMPARE(quits.codes.size(), 1);
             }
             QVERIFY(wnd.IsClosed());
             app.ExitInstance(0);
@@ -62,7 +62,6 @@ private Q_SLOTS:
         QVERIFY(next.Create());
         QCOMPARE(next.m_currentProxy, QStringLiteral("10.0.0.5:3128"));
         QCOMPARE(next.FloatIconId(), IDI_PROXY_ON);
-        CFloatWnd::SetQuitFunction(previousQuit);
         QCOMPARE(boxes.texts, QStringList());
     }
 };

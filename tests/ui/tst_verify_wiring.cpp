@@ -1,3 +1,4 @@
+#include "QuitRecorder.h"
 #include "common/FreshRegistry.h"
 #include "common/HttpDestinationPeer.h"
 #include "common/MisbehavingPeer.h"
@@ -24,15 +25,6 @@ class SwitchRecordingFloatWnd : public CFloatWnd {
 public:
     QStringList switched;
     void SwitchSystemProxy(const QString& text) override { switched << text; }
-};
-
-class QuitRecorder {
-public:
-    QuitRecorder() : m_previous(CFloatWnd::SetQuitFunction([](int) {})) {}
-    ~QuitRecorder() { CFloatWnd::SetQuitFunction(m_previous); }
-
-private:
-    CFloatWnd::QuitFunction m_previous;
 };
 
 } // namespace
