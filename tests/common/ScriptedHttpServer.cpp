@@ -225,6 +225,12 @@ QString ScriptedHttpServer::url(const QString& path) const {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
 }
 
+void ScriptedHttpServer::setPage(const QByteArray& path, const QByteArray& body) {
+    ScriptedResponse page;
+    page.body = body;
+    setResponse(path, page);
+}
+
 void ScriptedHttpServer::setResponse(const QByteArray& path, const ScriptedResponse& response) {
     QMutexLocker lock(&m_mutex);
     for (auto& entry : m_responses) {

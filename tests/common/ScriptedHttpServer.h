@@ -83,6 +83,8 @@ public:
     QString url(const QString& path) const;
 
     void setResponse(const QByteArray& path, const ScriptedResponse& response);
+    // The commonest script: "200 OK" with `body` and a Content-Length.
+    void setPage(const QByteArray& path, const QByteArray& body);
     void clearResponses();
 
     // Every complete request head received so far, oldest first.

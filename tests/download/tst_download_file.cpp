@@ -135,9 +135,7 @@ private Q_SLOTS:
     }
 
     void noProgressBarWithControlZero() {
-        ScriptedResponse response;
-        response.body = patternBody(3000);
-        m_server.setResponse("/a", response);
+        m_server.setPage("/a", patternBody(3000));
         RecordingProgressView view;
         QCOMPARE(DownloadFile(&view, kTextId, 0, m_server.url(QStringLiteral("/a")), m_path), kDownloadOk);
         QVERIFY(view.positions.isEmpty());
@@ -155,9 +153,7 @@ private Q_SLOTS:
 
     void requestHeaders() {
         SetDownloadClock([] { return 4242u; });
-        ScriptedResponse response;
-        response.body = "1.2.3.4:80\r\n";
-        m_server.setResponse("/p.txt", response);
+        m_server.setPage("/p.txt", "1.2.3.4:80\r\n");
         QCOMPARE(DownloadFile(nullptr, kTextId, 0, m_server.url(QStringLiteral("/p.txt")), m_path),
                  kDownloadOk);
         const QList<RecordedRequest> requests = m_server.requests();
@@ -172,9 +168,7 @@ private Q_SLOTS:
     }
 
     void agentFollowsTheSystemClock() {
-        ScriptedResponse response;
-        response.body = "x";
-        m_server.setResponse("/p", response);
+        m_server.setPage("/p", "x");
         QCOMPARE(DownloadFile(nullptr, kTextId, 0, m_server.url(QStringLiteral("/p")), m_path), kDownloadOk);
         QTest::qWait(3);
         QCOMPARE(DownloadFile(nullptr, kTextId, 0, m_server.url(QStringLiteral("/p")), m_path), kDownloadOk);
@@ -332,9 +326,7 @@ private Q_SLOTS:
         writeFile(m_dir.filePath(QStringLiteral("plain")), "a file, not a folder");
         QDir(m_dir.path()).mkpath(QStringLiteral("folder"));
         for (const bool empty : {false, true}) {
-            ScriptedResponse response;
-            response.body = empty ? QByteArray() : patternBody(30000);
-            m_server.setResponse("/list.txt", response);
+            m_server.setPage("/list.txt", empty ? QByteArray() : patternBody(30000));
             QCOMPARE(DownloadFile(nullptr, kTextId, 0, m_server.url(QStringLiteral("/list.txt")),
                                   m_dir.filePath(target)),
                      kDownloadCreateFailed);

@@ -24,9 +24,7 @@ class TestDownloadSchedule : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_server.start());
-        ScriptedResponse response;
-        response.body = "127.0.0.1:8080\r\n127.0.0.2:8080\r\n";
-        m_server.setResponse("/proxy/proxy_update/proxy.txt", response);
+        m_server.setPage("/proxy/proxy_update/proxy.txt", "127.0.0.1:8080\r\n127.0.0.2:8080\r\n");
     }
     void init() {
         m_registry = std::make_unique<testsupport::FreshRegistry>();

@@ -29,9 +29,7 @@ struct WorkingProxy {
     bool start() {
         if (!server.start())
             return false;
-        ScriptedResponse page;
-        page.body = "<html>hello " + kVerifyString.toLatin1() + "</html>";
-        server.setResponse(kPage, page);
+        server.setPage(kPage, "<html>hello " + kVerifyString.toLatin1() + "</html>");
         return true;
     }
     QString row(const char* type = "@HTTP") const {

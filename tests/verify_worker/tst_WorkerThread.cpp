@@ -72,9 +72,7 @@ class TestWorkerThread : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_destination.start());
-        ScriptedResponse page;
-        page.body = "hello from the destination";
-        m_destination.setResponse("/page", page);
+        m_destination.setPage("/page", "hello from the destination");
         QVERIFY2(m_proxy.Start(), qPrintable(m_proxy.Output()));
         QVERIFY2(m_silent.Start(MisbehavingPeer::Mode::Silent), qPrintable(m_silent.Output()));
     }
