@@ -9,12 +9,6 @@ deps:
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@# Files added to a globbed folder do not re-run moc by themselves: drop the moc stamp of every
-	@# target whose file list changed at this configure.
-	@find $(BUILD_DIR) -path '*/CMakeFiles/*_autogen.dir/AutogenInfo.json' | while read -r info; do \
-	    dir=$$(dirname "$$info"); stamp="$$(dirname "$$(dirname "$$dir")")/$$(basename "$$dir" .dir)/timestamp"; \
-	    if [ -f "$$stamp" ] && [ "$$info" -nt "$$stamp" ]; then rm -f "$$stamp"; fi; \
-	done
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -1,9 +1,9 @@
 #include "app/SettingsStore.h"
 
-#include "app/Profile.h"
-#include "app/SettingNames.h"
 #include "platform/Registry.h"
 #include "proxy/ProxyListModel.h"
+#include "settings/Profile.h"
+#include "settings/SettingNames.h"
 #include "util/TextRules.h"
 
 #include <QStringList>

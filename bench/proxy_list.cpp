@@ -2,9 +2,9 @@
 // file. Prints each figure for 10,000 and 100,000 entries and their ratio, which stays near 10
 // when the cost grows linearly.
 #include "common/ProcessUsage.h"
+#include "proxy/IpLocation.h"
+#include "proxy/LocationFileBuilder.h"
 #include "proxy/ProxyListModel.h"
-#include "util/IpLocation.h"
-#include "util/LocationFileBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -18,7 +18,7 @@
 #include "verify/VerifyConfig.h"
 #include "verify/VerifyScheduler.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
 
     std::printf("verify_all: starting the loopback peers...\n");
     std::fflush(stdout);

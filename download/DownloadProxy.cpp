@@ -1,7 +1,7 @@
 #include "DownloadProxy.h"
 
-#include "platform/ProcessProxy.h"
-#include "platform/ProxyServerText.h"
+#include "sysproxy/ProcessProxy.h"
+#include "sysproxy/ProxyServerText.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #include "DownloadSettings.h"
 
-#include "app/Profile.h"
-#include "app/SettingNames.h"
+#include "settings/Profile.h"
+#include "settings/SettingNames.h"
 
 namespace {
 

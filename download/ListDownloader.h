@@ -10,7 +10,7 @@
 // with the message "下载中发生错误".
 #include "DownloadJob.h"
 #include "DownloadSettings.h"
-#include "app/ScheduleCounters.h"
+#include "settings/ScheduleCounters.h"
 
 #include <QObject>
 

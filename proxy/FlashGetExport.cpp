@@ -1,9 +1,9 @@
 #include "proxy/FlashGetExport.h"
 
-#include "app/RegistryHelpers.h"
-#include "app/SettingNames.h"
 #include "proxy/ProxyListModel.h"
 #include "proxy/ProxyParser.h"
+#include "settings/RegistryHelpers.h"
+#include "settings/SettingNames.h"
 #include "util/MessageBox.h"
 
 namespace {

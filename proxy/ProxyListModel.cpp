@@ -1,10 +1,10 @@
 #include "proxy/ProxyListModel.h"
 
 #include "proxy/IVerifyCounters.h"
+#include "proxy/IpLocation.h"
 #include "proxy/NaturalCompare.h"
 #include "proxy/ProxyParser.h"
 #include "res/StringTable.h"
-#include "util/IpLocation.h"
 #include "util/TextRules.h"
 
 #include <QHash>

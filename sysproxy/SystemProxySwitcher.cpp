@@ -1,9 +1,9 @@
 #include "sysproxy/SystemProxySwitcher.h"
 
-#include "platform/ProcessProxy.h"
-#include "platform/SystemProxy.h"
 #include "proxy/ProxyParser.h"
 #include "res/resource.h"
+#include "sysproxy/ProcessProxy.h"
+#include "sysproxy/SystemProxy.h"
 #include "util/MessageBox.h"
 #include "util/TextRules.h"
 
@@ -56,6 +56,11 @@ void SystemProxySwitcher::SetCurrentProxy(const QString& text) {
         return;
     m_currentProxy = text;
     Q_EMIT currentProxyChanged(m_currentProxy);
+}
+
+void SystemProxySwitcher::RestoreCurrentProxy(const QString& text) {
+    SetCurrentProxy(text);
+    SetIcon(text.isEmpty() ? IDI_PROXY_OFF : IDI_PROXY_ON);
 }
 
 void SystemProxySwitcher::SetIcon(int iconId) {

@@ -24,6 +24,9 @@ public:
     QString CurrentProxy() const { return m_currentProxy; }
     // The "use no proxy" command empties the current proxy before switching.
     void SetCurrentProxy(const QString& text);
+    // The proxy the desktop already uses at start (empty for none): the record and the icon follow
+    // it; nothing is written.
+    void RestoreCurrentProxy(const QString& text);
 
     // IDI_PROXY_ON while a proxy is current, IDI_PROXY_OFF otherwise.
     int IconId() const { return m_iconId; }

@@ -2,7 +2,7 @@
 //   tarnwick-mklocation ranges.csv wry.dll
 // Each CSV line is "start,end,region,area" (UTF-8, dotted IPv4 addresses, the end inclusive);
 // blank lines and lines starting with "#" are skipped. "-" reads the list from standard input.
-#include "util/LocationFileBuilder.h"
+#include "proxy/LocationFileBuilder.h"
 
 #include <QCoreApplication>
 #include <QFile>

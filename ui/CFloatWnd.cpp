@@ -1,15 +1,15 @@
 #include "ui/CFloatWnd.h"
 
-#include "app/RegistryHelpers.h"
-#include "app/SettingNames.h"
 #include "app/SettingsStore.h"
 #include "platform/Registry.h"
-#include "platform/SystemProxy.h"
 #include "res/ResIcons.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "settings/RegistryHelpers.h"
+#include "settings/SettingNames.h"
 #include "sysproxy/ProxyMenu.h"
 #include "sysproxy/ProxyMenuBuilder.h"
+#include "sysproxy/SystemProxy.h"
 #include "util/MessageBox.h"
 
 #include <QApplication>
@@ -52,11 +52,10 @@ QRect workArea(const QWidget& window) {
 
 } // namespace
 
-CFloatWnd::CFloatWnd() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+CFloatWnd::CFloatWnd(ProgramState& state)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_managerDlg(state), m_state(state) {
     m_timers.setHandler([this](int id) { OnTimer(id); });
-    // The end of a verification run applies the best proxy through the main window.
-    m_managerDlg.m_scheduler.SetSwitchSystemProxy([this](const QString& text) { SwitchSystemProxy(text); });
-    connect(&m_proxySwitcher, &SystemProxySwitcher::iconChanged, this, &CFloatWnd::SetFloatIcon);
+    connect(&m_state, &ProgramState::proxyIconChanged, this, &CFloatWnd::SetFloatIcon);
 }
 
 CFloatWnd::~CFloatWnd() {
@@ -104,20 +103,13 @@ bool CFloatWnd::OnCreate() {
         return false;
     if (!RegisterDropTarget())
         ShowMessageBox(QStringLiteral("建立OleDropTarget失败"), QStringLiteral("Tarnwick"), MB_OK);
-    LoadSettings();
-    if (CurrentScheduleSettings().autoDownload)
-        StartListDownload();
+    m_state.Start();
+    PlaceAtSavedPosition();
     m_timers.start(IDT_SCHEDULED_DOWNLOAD, PERIOD_SCHEDULED_DOWNLOAD_MS);
     m_timers.start(IDT_SCHEDULED_REVERIFY, PERIOD_SCHEDULED_REVERIFY_MS);
     if (TrayIconOn())
         AddTrayIcon();
     return true;
-}
-
-// An automatic list download: the list URL into the job, "Download.txt" in the data folder, and the
-// job's wait starts; the progress stays hidden.
-void CFloatWnd::StartListDownload() {
-    m_managerDlg.m_listDownloader.StartListDownload(false);
 }
 
 void CFloatWnd::OnTimer(int id) {
@@ -126,24 +118,13 @@ void CFloatWnd::OnTimer(int id) {
         UpdateVisibility();
         break;
     case IDT_SCHEDULED_DOWNLOAD:
-        if (m_counters.HourTick(CurrentScheduleSettings())) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            StartListDownload();
-            QApplication::restoreOverrideCursor();
-        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_state.OnHourTick();
+        QApplication::restoreOverrideCursor();
         break;
-    case IDT_SCHEDULED_REVERIFY: {
-        const ScheduleSettings schedule = CurrentScheduleSettings();
-        if (m_counters.MinuteTick(schedule)) {
-            if (schedule.favouritesOnly) {
-                SelectFavourites();
-                VerifySelected();
-            } else {
-                VerifyAll();
-            }
-        }
+    case IDT_SCHEDULED_REVERIFY:
+        m_state.OnMinuteTick();
         break;
-    }
     case IDT_FADE:
         FadeStep();
         break;
@@ -156,16 +137,14 @@ void CFloatWnd::OnTimer(int id) {
 }
 
 void CFloatWnd::OnCommand(int id) {
-    if (OnProxyMenuCommand(id, m_managerDlg.m_model,
-                           [this](const QString& text) { SwitchSystemProxy(text); }))
+    if (OnProxyMenuCommand(id, m_state.Model(), [this](const QString& text) { SwitchSystemProxy(text); }))
         return;
     switch (id) {
     case ID_SETTINGS:
         ShowManager();
         break;
     case ID_NO_PROXY:
-        m_currentProxy.clear();
-        SwitchSystemProxy(m_currentProxy);
+        SwitchSystemProxy(QString());
         break;
     case ID_EXIT:
         OnExit();
@@ -207,45 +186,27 @@ void CFloatWnd::closeEvent(QCloseEvent* event) {
     PostQuit(0); // closing the main window ends the program
 }
 
-CFloatWnd::SystemProxyTexts CFloatWnd::ReadSystemProxyTexts() const {
-    SystemProxy& desktop = m_proxySwitcher.Backend();
-    return {desktop.ReadProxyServer(), QString::number(desktop.ReadProxyEnable())};
-}
-
 void CFloatWnd::SwitchSystemProxy(const QString& text) {
-    // The switcher sets the icon through its signal; m_currentProxy stays the window's own record.
-    m_proxySwitcher.SetCurrentProxy(m_currentProxy);
-    m_proxySwitcher.SwitchSystemProxy(text);
-    m_currentProxy = m_proxySwitcher.CurrentProxy();
+    if (text.isEmpty())
+        m_state.UseNoProxy();
+    else
+        m_state.SwitchSystemProxy(text);
 }
 
 void CFloatWnd::LoadSettings() {
-    const SystemProxyTexts texts = ReadSystemProxyTexts();
-    const settingsstore::SystemProxy system =
-        settingsstore::ParseSystemProxy(texts.proxyServer, texts.proxyEnable);
-    m_currentProxy = system.serverText;
-    if (!system.serverText.isEmpty())
-        m_managerDlg.m_model.AddProxy(system.serverText, true);
-    if (system.enabled) {
-        SetFloatIcon(IDI_PROXY_ON);
-    } else {
-        m_currentProxy.clear();
-    }
+    m_state.LoadSettings();
+    PlaceAtSavedPosition();
+}
 
-    const QPoint position = settingsstore::LoadWindowPosition(workArea(*this));
+void CFloatWnd::PlaceAtSavedPosition() {
+    const QPoint position = m_state.LoadWindowPosition(workArea(*this));
     setGeometry(position.x(), position.y(), settingsstore::kFloatWindowSize, settingsstore::kFloatWindowSize);
     update();
-
-    settingsstore::LoadProxyList(m_managerDlg.m_model);
-    m_managerDlg.m_model.UpdateStatusText();
 }
 
 void CFloatWnd::SaveSettings() {
     ++m_settingsSaveCount;
-    settingsstore::SaveWindowPosition(pos());
-    settingsstore::SaveProxyList(m_managerDlg.m_model);
-    // The session may end right after this: write the store now rather than at the next idle moment.
-    Registry::instance().flush();
+    m_state.SaveSettings(pos());
 }
 
 void CFloatWnd::SetFloatIcon(int iconId) {
@@ -305,9 +266,7 @@ void CFloatWnd::ShowManager() {
 
 void CFloatWnd::ShowMainMenu(const QPoint& globalPosition) {
     ProxyMenu items = ProxyMenu::MainMenu();
-    if (m_currentProxy.isEmpty())
-        items.CheckMenuItem(ID_NO_PROXY, true);
-    m_managerDlg.BuildProxyMenu(items, m_currentProxy);
+    PrepareMainMenu(m_state.Model(), items, m_state.CurrentProxy());
 
     QMenu menu(this);
     for (const ProxyMenuItem& item : items.Items()) {

@@ -1,9 +1,8 @@
 #include "ui/CProxyManagerDlg.h"
 
-#include "download/ProxyListImport.h"
+#include "app/ProgramState.h"
 #include "res/ResIcons.h"
 #include "res/resource.h"
-#include "sysproxy/ProxyMenuBuilder.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -23,12 +22,13 @@ constexpr int kDialogHeightDu = 245;
 
 } // namespace
 
-CProxyManagerDlg::CProxyManagerDlg(QWidget* parent) : QDialog(parent) {
-    connect(&m_scheduler, &VerifyScheduler::BeginVerifyUi, this, [this] { SetVerifyBusy(true); });
-    connect(&m_scheduler, &VerifyScheduler::EndVerifyRun, this, [this] { SetVerifyBusy(false); });
-    connect(&m_scheduler, &VerifyScheduler::RowHandedOut, this, [this](int row) {
+CProxyManagerDlg::CProxyManagerDlg(ProgramState& state, QWidget* parent) : QDialog(parent), m_state(state) {
+    VerifyScheduler& scheduler = m_state.Scheduler();
+    connect(&scheduler, &VerifyScheduler::BeginVerifyUi, this, [this] { SetVerifyBusy(true); });
+    connect(&scheduler, &VerifyScheduler::EndVerifyRun, this, [this] { SetVerifyBusy(false); });
+    connect(&scheduler, &VerifyScheduler::RowHandedOut, this, [this](int row) {
         if (m_listView)
-            m_listView->scrollTo(m_model.index(row, 0));
+            m_listView->scrollTo(m_state.Model().index(row, 0));
     });
 }
 
@@ -56,9 +56,7 @@ bool CProxyManagerDlg::Create() {
     if (m_created)
         return true;
     m_created = true;
-    m_verifyConfig.LoadVerifySettings();
-    m_listDownloader.Settings().LoadDownloadSettings();
-    m_listDownloader.SetImporter(MakeProxyListImporter(m_model, m_listDownloader.Settings()));
+    ProxyListModel& model = m_state.Model();
     setWindowTitle(QStringLiteral("塔恩维克～(参数设置)"));
     setWindowIcon(LoadResIcon(IDR_MAINFRAME));
     setModal(false);
@@ -68,8 +66,8 @@ bool CProxyManagerDlg::Create() {
     addControl(IDC_PROXY_LIST_GROUP, m_listGroup, dialogUnits(5, 5, 255, 230));
 
     m_listView = new QTableView(this);
-    m_listView->setModel(&m_model);
-    m_listView->setSelectionModel(m_model.selectionModel()); // the model's selection is the rows' selection
+    m_listView->setModel(&model);
+    m_listView->setSelectionModel(model.selectionModel()); // the model's selection is the rows' selection
     m_listView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_listView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -80,7 +78,7 @@ bool CProxyManagerDlg::Create() {
     m_listView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_listView->horizontalHeader()->setHighlightSections(false);
     m_listView->horizontalHeader()->setSectionsClickable(true);
-    connect(m_listView->horizontalHeader(), &QHeaderView::sectionClicked, &m_model,
+    connect(m_listView->horizontalHeader(), &QHeaderView::sectionClicked, &model,
             &ProxyListModel::SortByHeaderClick);
     for (int column = 0; column < ProxyListModel::ColumnCount; ++column)
         m_listView->setColumnWidth(column, kColumnWidths[column]);
@@ -103,20 +101,10 @@ bool CProxyManagerDlg::Create() {
     addControl(IDC_BUTTON_OK, back, dialogUnits(265, 220, 110, 18));
     connect(back, &QPushButton::clicked, this, &QDialog::hide);
 
-    connect(&m_model, &ProxyListModel::statusTextChanged, m_listGroup, &QGroupBox::setTitle);
-    m_model.UpdateStatusText();
-    m_listGroup->setTitle(m_model.StatusText());
+    connect(&model, &ProxyListModel::statusTextChanged, m_listGroup, &QGroupBox::setTitle);
+    model.UpdateStatusText();
+    m_listGroup->setTitle(model.StatusText());
     return true;
-}
-
-ScheduleSettings CProxyManagerDlg::CurrentScheduleSettings() const {
-    ScheduleSettings schedule;
-    const VerifySettings& verify = m_verifyConfig.settings();
-    schedule.reverify = verify.reverify != 0;
-    schedule.reverifyInterval = verify.reverifyInterval;
-    schedule.favouritesOnly = verify.favouritesOnly != 0;
-    m_listDownloader.FillScheduleSettings(schedule);
-    return schedule;
 }
 
 void CProxyManagerDlg::SetVerifyBusy(bool busy) {
@@ -131,22 +119,10 @@ void CProxyManagerDlg::SetVerifyBusy(bool busy) {
 }
 
 void CProxyManagerDlg::OnAddProxy() {
-    if (m_model.AddProxy(m_proxyEdit->text(), false) == ProxyListModel::AddAdded)
+    ProxyListModel& model = m_state.Model();
+    if (model.AddProxy(m_proxyEdit->text(), false) == ProxyListModel::AddAdded)
         m_proxyEdit->clear();
-    m_model.UpdateStatusText();
-}
-
-void CProxyManagerDlg::SelectFavourites() {
-    for (int row = 0; row < m_model.Count(); ++row)
-        m_model.SetSelected(row, m_model.IsChecked(row));
-}
-
-QString CProxyManagerDlg::GetFavouriteProxyText(int n, bool withDescription) const {
-    return ::GetFavouriteProxyText(m_model, n, withDescription);
-}
-
-bool CProxyManagerDlg::BuildProxyMenu(ProxyMenu& submenu, const QString& currentText) const {
-    return ::BuildProxyMenu(m_model, submenu, currentText);
+    model.UpdateStatusText();
 }
 
 void CProxyManagerDlg::keyPressEvent(QKeyEvent* event) {

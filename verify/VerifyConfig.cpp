@@ -1,7 +1,7 @@
 #include "verify/VerifyConfig.h"
 
-#include "app/Profile.h"
-#include "app/SettingNames.h"
+#include "settings/Profile.h"
+#include "settings/SettingNames.h"
 #include "verify/SitePasswordVault.h"
 
 #include <algorithm>

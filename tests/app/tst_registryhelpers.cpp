@@ -1,9 +1,9 @@
 #include "common/TestRegistry.h"
 
-#include "app/Profile.h"
-#include "app/RegistryHelpers.h"
-#include "app/SettingNames.h"
 #include "common/FreshRegistry.h"
+#include "settings/Profile.h"
+#include "settings/RegistryHelpers.h"
+#include "settings/SettingNames.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "common/TestRegistry.h"
 
-#include "app/ScheduleCounters.h"
 #include "app/SingleInstanceLock.h"
 #include "app/TimerTable.h"
+#include "settings/ScheduleCounters.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,11 +1,11 @@
 #include "common/FreshRegistry.h"
 #include "common/TestRegistry.h"
 
-#include "app/Profile.h"
-#include "app/SettingNames.h"
 #include "app/SettingsStore.h"
 #include "proxy/ProxyListModel.h"
 #include "res/StringTable.h"
+#include "settings/Profile.h"
+#include "settings/SettingNames.h"
 
 #include <QTest>
 

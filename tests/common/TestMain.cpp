@@ -2,7 +2,13 @@
 // so that no test ever touches the real user's settings, data or desktop.
 #include "TestRegistry.h"
 
+#ifdef TARNWICK_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication; // areas outside the interface never need a display
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,7 +77,7 @@ int main(int argc, char** argv) {
         args.push_back(argv[i]);
     }
     int appArgc = static_cast<int>(args.size());
-    QApplication app(appArgc, args.data());
+    TestApplication app(appArgc, args.data());
 
     int failures = 0;
     for (const auto& test : testsupport::registeredTests()) {

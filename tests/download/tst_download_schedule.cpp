@@ -2,11 +2,11 @@
 #include "common/ScriptedHttpServer.h"
 #include "common/TestRegistry.h"
 
-#include "app/Profile.h"
-#include "app/SettingNames.h"
+#include "app/ProgramState.h"
 #include "download/DownloadFile.h"
 #include "res/resource.h"
-#include "ui/CFloatWnd.h"
+#include "settings/Profile.h"
+#include "settings/SettingNames.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -14,7 +14,7 @@
 
 #include <memory>
 
-// Automatic downloads as the real main window runs them: at its creation and on timer 2, with the
+// Automatic downloads as the program runs them: at its start and on the hour ticks of timer 2, with the
 // stored download settings, into the proxy list.
 class TestDownloadSchedule : public QObject {
     Q_OBJECT
@@ -50,9 +50,9 @@ private Q_SLOTS:
         WriteProfileInt(settings::kDownloadSettings, settings::kAutoDownloadAtStart, autoDownload);
         WriteProfileInt(settings::kDownloadSettings, settings::kAutoDownloadInterval, interval);
 
-        CFloatWnd wnd;
-        QVERIFY(wnd.Create());
-        ListDownloader& downloader = wnd.m_managerDlg.m_listDownloader;
+        ProgramState state;
+        state.Start();
+        ListDownloader& downloader = state.Downloader();
         QSignalSpy handled(&downloader, &ListDownloader::downloadHandled);
         // Each start runs its download to the end before the next tick.
         const auto startedNow = [&] {
@@ -64,20 +64,20 @@ private Q_SLOTS:
         QString seen(startedNow());
         seen += QLatin1Char(' ');
         for (int tick = 0; tick < 7; ++tick) {
-            wnd.Timers().fire(IDT_SCHEDULED_DOWNLOAD);
+            state.OnHourTick();
             seen += startedNow();
         }
         QCOMPARE(seen, expected);
         QCOMPARE(m_server.requests().size(), int(expected.count(QLatin1Char('1'))));
         if (!autoDownload) {
-            QCOMPARE(wnd.Counters().HourCounter(), 7); // it counts on while the feature is off
+            QCOMPARE(state.Counters().HourCounter(), 7); // it counts on while the feature is off
             return;
         }
         for (const QVariantList& arguments : std::as_const(handled))
             QCOMPARE(arguments, (QVariantList{kDownloadOk, 0}));
         QCOMPARE(downloader.Job().url(), url);
         QCOMPARE(downloader.Job().localPath(), ListDownloader::LocalListPath());
-        QCOMPARE(wnd.m_managerDlg.m_model.Count(), 2); // the list kept, the duplicates not added again
+        QCOMPARE(state.Model().Count(), 2); // the list kept, the duplicates not added again
     }
 };
 TARNWICK_TEST(TestDownloadSchedule)

@@ -1,9 +1,9 @@
 #include "common/FreshRegistry.h"
 #include "common/TestRegistry.h"
 
-#include "app/Profile.h"
-#include "app/SettingNames.h"
 #include "download/DownloadSettings.h"
+#include "settings/Profile.h"
+#include "settings/SettingNames.h"
 
 #include <QTest>
 

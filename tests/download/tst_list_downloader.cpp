@@ -10,10 +10,10 @@
 #include "download/DownloadFile.h"
 #include "download/ListDownloader.h"
 #include "download/ProxyListImport.h"
-#include "platform/ProcessProxy.h"
 #include "platform/ShellHelpers.h"
-#include "platform/SystemProxy.h"
 #include "proxy/ProxyListModel.h"
+#include "sysproxy/ProcessProxy.h"
+#include "sysproxy/SystemProxy.h"
 #include "sysproxy/SystemProxySwitcher.h"
 #include "util/MessageBox.h"
 

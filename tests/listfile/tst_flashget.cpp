@@ -1,9 +1,9 @@
 #include "MessageRecorder.h"
-#include "app/SettingNames.h"
 #include "common/TestRegistry.h"
 #include "platform/Registry.h"
 #include "proxy/FlashGetExport.h"
 #include "proxy/ProxyListModel.h"
+#include "settings/SettingNames.h"
 
 #include <QDirIterator>
 #include <QFile>

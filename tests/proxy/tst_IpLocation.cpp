@@ -1,9 +1,9 @@
 #include "common/TestRegistry.h"
 
+#include "proxy/IpLocation.h"
+#include "proxy/LocationFileBuilder.h"
 #include "proxy/ProxyListModel.h"
 #include "util/CodePage936.h"
-#include "util/IpLocation.h"
-#include "util/LocationFileBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>

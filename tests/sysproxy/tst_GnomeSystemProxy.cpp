@@ -2,7 +2,7 @@
 
 #include "GSettingsTestEnvironment.h"
 #include "common/MessageBoxRecorder.h"
-#include "platform/GnomeSystemProxy.h"
+#include "sysproxy/GnomeSystemProxy.h"
 #include "util/MessageBox.h"
 
 #include <QProcess>

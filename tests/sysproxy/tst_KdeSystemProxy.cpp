@@ -3,7 +3,7 @@
 
 #include "GSettingsTestEnvironment.h"
 #include "common/MessageBoxRecorder.h"
-#include "platform/KdeSystemProxy.h"
+#include "sysproxy/KdeSystemProxy.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,13 +1,13 @@
 #include "common/TestRegistry.h"
 
-#include "app/SettingNames.h"
 #include "platform/Registry.h"
-#include "platform/StoreSystemProxy.h"
 #include "proxy/ProxyListModel.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "settings/SettingNames.h"
 #include "sysproxy/ProxyMenu.h"
 #include "sysproxy/ProxyMenuBuilder.h"
+#include "sysproxy/StoreSystemProxy.h"
 #include "sysproxy/SystemProxySwitcher.h"
 
 #include <QTest>

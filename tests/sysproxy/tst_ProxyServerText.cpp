@@ -1,7 +1,7 @@
 #include "common/TestRegistry.h"
 
-#include "platform/ProxyServerText.h"
-#include "platform/SystemProxy.h"
+#include "sysproxy/ProxyServerText.h"
+#include "sysproxy/SystemProxy.h"
 
 #include <QTest>
 

@@ -1,15 +1,16 @@
 #include "QuitRecorder.h"
+#include "TestWindows.h"
 #include "common/FreshRegistry.h"
 #include "common/MessageBoxRecorder.h"
 #include "common/StartEntryChecks.h"
 #include "common/TestRegistry.h"
 
-#include "app/CProxyApp.h"
-#include "app/Profile.h"
-#include "app/RegistryHelpers.h"
-#include "app/SettingNames.h"
+#include "main/CProxyApp.h"
 #include "platform/ShellHelpers.h"
 #include "res/resource.h"
+#include "settings/Profile.h"
+#include "settings/RegistryHelpers.h"
+#include "settings/SettingNames.h"
 #include "ui/CFloatWnd.h"
 #include "util/MessageBox.h"
 
@@ -28,18 +29,13 @@
 namespace {
 
 // A main window whose seams count what the timers and commands ask for.
-class RecordingFloatWnd : public CFloatWnd {
+class RecordingFloatWnd : public testsupport::OwnStateFloatWnd {
 public:
-    ScheduleSettings schedule;
     QStringList calls;
 
-    ScheduleSettings CurrentScheduleSettings() const override { return schedule; }
-    void StartListDownload() override { calls << QStringLiteral("download"); }
     void UpdateVisibility() override { calls << QStringLiteral("visibility"); }
     void FadeStep() override { calls << QStringLiteral("fade"); }
     void TrayBlinkStep() override { calls << QStringLiteral("blink"); }
-    void SelectFavourites() override { calls << QStringLiteral("selectFavourites"); }
-    void VerifySelected() override { calls << QStringLiteral("verifySelected"); }
     void VerifyAll() override { calls << QStringLiteral("verifyAll"); }
     void RemoveTrayIcon() override { calls << QStringLiteral("removeTray"); }
     void QuitVerifyWorkers() override { calls << QStringLiteral("quitWorkers"); }
@@ -78,54 +74,19 @@ private Q_SLOTS:
         QCOMPARE(wnd.calls, QStringList({"visibility", "fade", "blink"}));
     }
 
-    void scheduledDownloads() {
-        RecordingFloatWnd wnd;
-        wnd.schedule.autoDownload = true;
-        wnd.schedule.autoDownloadInterval = 3;
-        QVERIFY(wnd.Create());
-        QCOMPARE(wnd.calls, QStringList({"download"})); // at start
-        wnd.calls.clear();
-        for (int hour = 1; hour <= 6; ++hour) {
-            wnd.Timers().fire(IDT_SCHEDULED_DOWNLOAD);
-            QCOMPARE(wnd.calls.size(), hour / 3);
-        }
-        QCOMPARE(wnd.Counters().HourCounter(), 0);
-        wnd.schedule.autoDownload = false;
-        wnd.Timers().fire(IDT_SCHEDULED_DOWNLOAD);
-        QCOMPARE(wnd.calls.size(), 2);
-        QCOMPARE(wnd.Counters().HourCounter(), 1);
-    }
-
-    void scheduledVerification() {
-        RecordingFloatWnd wnd;
-        QVERIFY(wnd.Create());
-        wnd.schedule.reverify = true;
-        wnd.schedule.reverifyInterval = 2;
-        wnd.Timers().fire(IDT_SCHEDULED_REVERIFY);
-        QVERIFY(wnd.calls.isEmpty());
-        wnd.Timers().fire(IDT_SCHEDULED_REVERIFY);
-        QCOMPARE(wnd.calls, QStringList({"verifyAll"}));
-        wnd.calls.clear();
-        wnd.schedule.favouritesOnly = true;
-        wnd.Timers().fire(IDT_SCHEDULED_REVERIFY);
-        wnd.Timers().fire(IDT_SCHEDULED_REVERIFY);
-        QCOMPARE(wnd.calls, QStringList({"selectFavourites", "verifySelected"}));
-    }
-
     void commands() {
         RecordingFloatWnd wnd;
         QVERIFY(wnd.Create());
-        auto& model = wnd.m_managerDlg.m_model;
+        auto& model = wnd.State().Model();
         model.AddProxy(QStringLiteral("10.0.0.1:80"), false);
         model.AddProxy(QStringLiteral("10.0.0.2:81@SOCKS ;描述"), true);
         model.AddProxy(QStringLiteral("10.0.0.3:82"), true);
-        wnd.m_currentProxy = QStringLiteral("10.0.0.2:81@SOCKS");
         wnd.OnCommand(ID_VERIFY_ALL);
         wnd.OnCommand(ID_PROXY_FIRST + 1);
         wnd.OnCommand(ID_PROXY_FIRST + 5); // no such favourite
         wnd.OnCommand(ID_NO_PROXY);
         QCOMPARE(wnd.calls, QStringList({"verifyAll", "switch:10.0.0.3:82", "switch:", "switch:"}));
-        QVERIFY(wnd.m_currentProxy.isEmpty());
+        QVERIFY(wnd.CurrentProxy().isEmpty());
         wnd.OnCommand(ID_SETTINGS);
         QVERIFY(wnd.m_managerDlg.isVisible());
     }
@@ -150,11 +111,12 @@ private Q_SLOTS:
         QFETCH(int, icon);
         QFETCH(QString, entry);
         setSystemProxy(server, quint32(enable));
-        CFloatWnd wnd;
+        ProgramState state;
+        CFloatWnd wnd(state);
         QVERIFY(wnd.Create());
-        QCOMPARE(wnd.m_currentProxy, current);
+        QCOMPARE(wnd.CurrentProxy(), current);
         QCOMPARE(wnd.FloatIconId(), icon);
-        testsupport::VerifyStartEntry(wnd.m_managerDlg.m_model, entry);
+        testsupport::VerifyStartEntry(wnd.State().Model(), entry);
     }
 
     void savedNormalLineThatIsTheSystemProxyComesBackFavourite() {
@@ -164,9 +126,10 @@ private Q_SLOTS:
                            QStringLiteral("10.0.0.1:3128"));
         WriteProfileString(settings::kProxyList, QStringLiteral("UnfavoriteProxy_001"),
                            QStringLiteral("10.0.0.7:80"));
-        CFloatWnd wnd;
+        ProgramState state;
+        CFloatWnd wnd(state);
         QVERIFY(wnd.Create());
-        const auto& model = wnd.m_managerDlg.m_model;
+        const auto& model = wnd.State().Model();
         QCOMPARE(model.Count(), 2);
         QVERIFY(model.IsChecked(0));
         QVERIFY(!model.IsChecked(1));
@@ -178,7 +141,8 @@ private Q_SLOTS:
     void windowPositionIsClampedAndSaved() {
         WriteProfileInt(settings::kWindowPosition, settings::kWindowPosLeft, 100000);
         WriteProfileInt(settings::kWindowPosition, settings::kWindowPosTop, -100);
-        CFloatWnd wnd;
+        ProgramState state;
+        CFloatWnd wnd(state);
         QVERIFY(wnd.Create());
         const QRect area = wnd.screen()->availableGeometry();
         QCOMPARE(wnd.geometry(), QRect(area.x() + area.width() - 33, area.y(), 33, 33));
@@ -189,17 +153,19 @@ private Q_SLOTS:
     }
 
     void firstStartStandsAtTheDefaultPosition() {
-        CFloatWnd wnd;
+        ProgramState state;
+        CFloatWnd wnd(state);
         QVERIFY(wnd.Create());
         const QRect area = wnd.screen()->availableGeometry();
         QVERIFY(area.width() >= 763 && area.height() >= 71); // the offscreen screen is large enough
         QCOMPARE(wnd.geometry(), QRect(730, 38, 33, 33));
         QCOMPARE(wnd.windowTitle(), QStringLiteral("塔恩维克"));
-        QCOMPARE(wnd.m_managerDlg.m_model.Count(), 0);
+        QCOMPARE(wnd.State().Model().Count(), 0);
     }
 
     void paintsARoundWindowWithItsIcon() {
-        CFloatWnd wnd;
+        ProgramState state;
+        CFloatWnd wnd(state);
         QVERIFY(wnd.Create());
         const QImage image = wnd.grab().toImage();
         QCOMPARE(image.size(), QSize(33, 33));
@@ -215,7 +181,7 @@ private Q_SLOTS:
     }
 
     void runsOnWithoutDragAndDrop() {
-        struct NoDropWnd : CFloatWnd {
+        struct NoDropWnd : testsupport::OwnStateFloatWnd {
             bool RegisterDropTarget() override { return false; }
         } wnd;
         testsupport::MessageBoxRecorder recorder;
@@ -291,7 +257,7 @@ private Q_SLOTS:
             if (first) {
                 // What changes after the first ending is not stored any more.
                 wnd.move(300, 400);
-                wnd.m_managerDlg.m_model.AddProxy(QStringLiteral("10.0.0.9:80"), false);
+                wnd.State().Model().AddProxy(QStringLiteral("10.0.0.9:80"), false);
                 first = false;
             }
         }
@@ -308,11 +274,12 @@ private Q_SLOTS:
     void cancelledSessionEndRunsOnWithoutSaving() {
         testsupport::FreshRegistry registry;
         QuitRecorder quits;
-        CFloatWnd wnd;
+        ProgramState state;
+        CFloatWnd wnd(state);
         QVERIFY(wnd.Create());
         wnd.OnQueryEndSession();
         QVERIFY(quits.codes.isEmpty()); // the program runs on
-        wnd.m_managerDlg.m_model.AddProxy(QStringLiteral("10.0.0.9:80"), false);
+        wnd.State().Model().AddProxy(QStringLiteral("10.0.0.9:80"), false);
         wnd.OnCommand(ID_EXIT);
         QCOMPARE(wnd.SettingsSaveCount(), 1);
         Registry::reset();
@@ -360,25 +327,27 @@ private Q_SLOTS:
     void cleanup() { m_registry.reset(); }
 
     void listHasSixColumnsBoundToTheModel() {
-        CProxyManagerDlg dlg;
+        ProgramState state;
+        CProxyManagerDlg dlg(state);
         QVERIFY(dlg.Create());
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.windowTitle(), QStringLiteral("塔恩维克～(参数设置)"));
         auto* view = qobject_cast<QTableView*>(dlg.Control(IDC_PROXY_LIST));
         QVERIFY(view);
-        QCOMPARE(view->model(), &dlg.m_model);
-        QCOMPARE(view->selectionModel(), dlg.m_model.selectionModel());
+        QCOMPARE(view->model(), &state.Model());
+        QCOMPARE(view->selectionModel(), state.Model().selectionModel());
         const QStringList headers{"代理服务器地址", "端口", "类型", "验证状态", "说明", "验证结果"};
         const QList<int> widths{115, 45, 50, 100, 100, 300};
-        QCOMPARE(dlg.m_model.columnCount(), 6);
+        QCOMPARE(state.Model().columnCount(), 6);
         for (int c = 0; c < 6; ++c) {
-            QCOMPARE(dlg.m_model.headerData(c, Qt::Horizontal).toString(), headers[c]);
+            QCOMPARE(state.Model().headerData(c, Qt::Horizontal).toString(), headers[c]);
             QCOMPARE(view->columnWidth(c), widths[c]);
         }
     }
 
     void addButtonAddsANormalEntry() {
-        CProxyManagerDlg dlg;
+        ProgramState state;
+        CProxyManagerDlg dlg(state);
         QVERIFY(dlg.Create());
         auto* edit = qobject_cast<QLineEdit*>(dlg.Control(IDC_PROXY_EDIT));
         auto* add = qobject_cast<QPushButton*>(dlg.Control(IDC_ADD_PROXY));
@@ -388,34 +357,19 @@ private Q_SLOTS:
 
         edit->setText(QStringLiteral("10.0.0.1:8080"));
         QTest::mouseClick(add, Qt::LeftButton);
-        QCOMPARE(dlg.m_model.Count(), 1);
-        QVERIFY(!dlg.m_model.IsChecked(0));
+        QCOMPARE(state.Model().Count(), 1);
+        QVERIFY(!state.Model().IsChecked(0));
         QVERIFY(edit->text().isEmpty());
         QCOMPARE(group->title(), QStringLiteral("代理服务器列表(代理总数:1, 常用代理:0)"));
 
         edit->setText(QStringLiteral("10.0.0.1:8080")); // a duplicate: the text stays, nothing is said
         QTest::mouseClick(add, Qt::LeftButton);
-        QCOMPARE(dlg.m_model.Count(), 1);
+        QCOMPARE(state.Model().Count(), 1);
         QCOMPARE(edit->text(), QStringLiteral("10.0.0.1:8080"));
         edit->setText(QStringLiteral("no proxy here"));
         QTest::mouseClick(add, Qt::LeftButton);
-        QCOMPARE(dlg.m_model.Count(), 1);
+        QCOMPARE(state.Model().Count(), 1);
         QCOMPARE(edit->text(), QStringLiteral("no proxy here"));
-    }
-
-    void favouritesForTheMenu() {
-        CProxyManagerDlg dlg;
-        QVERIFY(dlg.Create());
-        for (int i = 0; i < 60; ++i)
-            dlg.m_model.AddProxy(QStringLiteral("10.0.1.%1:80 ;d%1").arg(i), i % 3 != 0);
-        QCOMPARE(dlg.GetFavouriteProxyText(0, false), QStringLiteral("10.0.1.1:80"));
-        QCOMPARE(dlg.GetFavouriteProxyText(1, true), QStringLiteral("10.0.1.2:80 ;d2"));
-        QCOMPARE(dlg.GetFavouriteProxyText(39, false), QStringLiteral("10.0.1.59:80")); // 40 favourites
-        QVERIFY(dlg.GetFavouriteProxyText(40, false).isEmpty());
-        dlg.SelectFavourites();
-        QCOMPARE(dlg.m_model.SelectedRows().size(), 40);
-        QVERIFY(!dlg.m_model.IsSelected(0));
-        QVERIFY(dlg.m_model.IsSelected(1));
     }
 };
 TARNWICK_TEST(TestManagerDlg)

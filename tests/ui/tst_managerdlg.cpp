@@ -1,3 +1,4 @@
+#include "TestWindows.h"
 #include "common/FreshRegistry.h"
 #include "common/TestRegistry.h"
 
@@ -35,23 +36,24 @@ private Q_SLOTS:
 
     // A click on a column header sorts by that column ascending; a second click reverses it.
     void headerClicksSortAndReverse() {
-        CProxyManagerDlg dlg;
+        ProgramState state;
+        CProxyManagerDlg dlg(state);
         QVERIFY(dlg.Create());
         auto* view = dlg.findChild<QTableView*>();
         QVERIFY(view);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         for (const char* line : {"61.10.2.3:80", "9.1.1.1:80", "61.1.2.3:80", "10.0.0.1:80"})
-            QCOMPARE(dlg.m_model.AddProxy(QString::fromLatin1(line), false), 1);
+            QCOMPARE(state.Model().AddProxy(QString::fromLatin1(line), false), 1);
 
         clickHeader(view, ProxyListModel::ColHost);
-        QCOMPARE(hosts(dlg.m_model), QStringList({"9.1.1.1", "10.0.0.1", "61.1.2.3", "61.10.2.3"}));
-        QCOMPARE(dlg.m_model.SortState(ProxyListModel::ColHost), 1);
+        QCOMPARE(hosts(state.Model()), QStringList({"9.1.1.1", "10.0.0.1", "61.1.2.3", "61.10.2.3"}));
+        QCOMPARE(state.Model().SortState(ProxyListModel::ColHost), 1);
 
         clickHeader(view, ProxyListModel::ColHost);
-        QCOMPARE(hosts(dlg.m_model), QStringList({"61.10.2.3", "61.1.2.3", "10.0.0.1", "9.1.1.1"}));
-        QCOMPARE(dlg.m_model.SortState(ProxyListModel::ColHost), 2);
-        QCOMPARE(dlg.m_model.SortState(ProxyListModel::ColPort), 0);
+        QCOMPARE(hosts(state.Model()), QStringList({"61.10.2.3", "61.1.2.3", "10.0.0.1", "9.1.1.1"}));
+        QCOMPARE(state.Model().SortState(ProxyListModel::ColHost), 2);
+        QCOMPARE(state.Model().SortState(ProxyListModel::ColPort), 0);
     }
 };
 TARNWICK_TEST(TestManagerDlgList)

@@ -1,9 +1,10 @@
 #include "QuitRecorder.h"
+#include "TestWindows.h"
 #include "common/FreshRegistry.h"
 #include "common/MessageBoxRecorder.h"
 #include "common/TestRegistry.h"
 
-#include "app/CProxyApp.h"
+#include "main/CProxyApp.h"
 #include "res/resource.h"
 #include "ui/CFloatWnd.h"
 #include "util/MessageBox.h"
@@ -36,10 +37,10 @@ private Q_SLOTS:
             CProxyApp app;
             QVERIFY(app.InitInstance(lockDir.filePath(QStringLiteral("Tarnwick_is_Running.lock"))));
             CFloatWnd& wnd = app.m_mainWnd;
-            QVERIFY(wnd.m_currentProxy.isEmpty());
-            wnd.m_managerDlg.m_model.AddProxy(QStringLiteral("10.0.0.5:3128"), true);
+            QVERIFY(wnd.CurrentProxy().isEmpty());
+            wnd.State().Model().AddProxy(QStringLiteral("10.0.0.5:3128"), true);
             wnd.OnCommand(ID_PROXY_FIRST); // the first favourite from the popup menu
-            QCOMPARE(wnd.m_currentProxy, QStringLiteral("10.0.0.5:3128"));
+            QCOMPARE(wnd.CurrentProxy(), QStringLiteral("10.0.0.5:3128"));
             QCOMPARE(wnd.FloatIconId(), IDI_PROXY_ON);
 
             if (path == QLatin1String("exit")) {
@@ -58,9 +59,11 @@ private Q_SLOTS:
         }
         Registry::reset(); // what the next run reads
 
-        CFloatWnd next;
+        ProgramState state;
+
+        CFloatWnd next(state);
         QVERIFY(next.Create());
-        QCOMPARE(next.m_currentProxy, QStringLiteral("10.0.0.5:3128"));
+        QCOMPARE(next.CurrentProxy(), QStringLiteral("10.0.0.5:3128"));
         QCOMPARE(next.FloatIconId(), IDI_PROXY_ON);
         QCOMPARE(boxes.texts, QStringList());
     }

@@ -1,4 +1,5 @@
 #include "QuitRecorder.h"
+#include "TestWindows.h"
 #include "common/FreshRegistry.h"
 #include "common/HttpDestinationPeer.h"
 #include "common/MisbehavingPeer.h"
@@ -7,6 +8,7 @@
 #include "common/TinyProxyPeer.h"
 
 #include "res/resource.h"
+#include "sysproxy/ProcessProxy.h"
 #include "ui/CFloatWnd.h"
 #include "verify/CVerifyProxyThread.h"
 
@@ -20,12 +22,8 @@
 
 namespace {
 
-// The real main window; only the system proxy switch and the quit request are recorded.
-class SwitchRecordingFloatWnd : public CFloatWnd {
-public:
-    QStringList switched;
-    void SwitchSystemProxy(const QString& text) override { switched << text; }
-};
+// The real main window with a program state of its own.
+using StartedFloatWnd = testsupport::OwnStateFloatWnd;
 
 } // namespace
 
@@ -46,66 +44,70 @@ private Q_SLOTS:
         proxy.setResponse("/", page);
 
         QuitRecorder quit;
-        SwitchRecordingFloatWnd wnd;
+        StartedFloatWnd wnd;
         QVERIFY(wnd.Create());
         CProxyManagerDlg& dlg = wnd.m_managerDlg;
-        QCOMPARE(dlg.m_verifyConfig.EnabledSiteCount(), 2); // the default sites were loaded
-        dlg.m_verifyConfig.SetSites({{true, u"http://127.0.0.1:9/"_qs, u"loopback page"_qs}});
+        ProgramState& state = wnd.State();
+        QCOMPARE(state.Verify().EnabledSiteCount(), 2); // the default sites were loaded
+        state.Verify().SetSites({{true, u"http://127.0.0.1:9/"_qs, u"loopback page"_qs}});
         const QString row = u"127.0.0.1:%1@HTTP"_qs.arg(proxy.port());
-        QCOMPARE(dlg.m_model.AddProxy(row, false), 1);
+        QCOMPARE(state.Model().AddProxy(row, false), 1);
 
-        QSignalSpy ended(&dlg.m_scheduler, &VerifyScheduler::EndVerifyRun);
+        QSignalSpy ended(&state.Scheduler(), &VerifyScheduler::EndVerifyRun);
         wnd.OnCommand(ID_VERIFY_ALL);
-        QCOMPARE(dlg.m_scheduler.runningJobs(), 1);
+        QCOMPARE(state.Scheduler().runningJobs(), 1);
         QVERIFY(!dlg.Control(IDC_PROXY_LIST)->isEnabled());
         QVERIFY(!dlg.Control(IDC_ADD_PROXY)->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 10000);
         QVERIFY(dlg.Control(IDC_PROXY_LIST)->isEnabled());
-        QVERIFY(dlg.m_model.Score(0) > 0);
-        QCOMPARE(wnd.switched, QStringList{row});
-        QVERIFY(dlg.m_model.IsChecked(0)); // favourites were reset from the result
+        QVERIFY(state.Model().Score(0) > 0);
+        QCOMPARE(wnd.CurrentProxy(), row); // the best proxy applied to the desktop
+        QCOMPARE(wnd.FloatIconId(), IDI_PROXY_ON);
+        ClearProcessProxy();
+        QVERIFY(state.Model().IsChecked(0)); // favourites were reset from the result
     }
 
     void reverifyTimerVerifiesTheFavourites() {
         QuitRecorder quit;
-        SwitchRecordingFloatWnd wnd;
+        StartedFloatWnd wnd;
         QVERIFY(wnd.Create());
         CProxyManagerDlg& dlg = wnd.m_managerDlg;
-        VerifySettings& s = dlg.m_verifyConfig.settings();
+        ProgramState& state = wnd.State();
+        VerifySettings& s = state.Verify().settings();
         s.reverify = 1;
         s.reverifyInterval = 1;
         s.favouritesOnly = 1;
         s.threads = 0; // no worker starts: only the choice of rows is seen
         for (int port = 1; port <= 3; ++port)
-            QCOMPARE(dlg.m_model.AddProxy(u"127.0.0.1:%1"_qs.arg(port), false), 1);
-        dlg.m_model.SetChecked(1, true);
+            QCOMPARE(state.Model().AddProxy(u"127.0.0.1:%1"_qs.arg(port), false), 1);
+        state.Model().SetChecked(1, true);
         wnd.OnTimer(IDT_SCHEDULED_REVERIFY);
-        QCOMPARE(dlg.m_model.SelectedRows(), QList<int>{1});
-        QVERIFY(!dlg.m_scheduler.IsVerifyAllMode());
+        QCOMPARE(state.Model().SelectedRows(), QList<int>{1});
+        QVERIFY(!state.Scheduler().IsVerifyAllMode());
         QVERIFY(!dlg.Control(IDC_PROXY_LIST)->isEnabled()); // the run has begun
-        dlg.m_scheduler.StopVerify();
+        state.Scheduler().StopVerify();
         s.favouritesOnly = 0;
         wnd.OnTimer(IDT_SCHEDULED_REVERIFY);
-        QVERIFY(dlg.m_scheduler.IsVerifyAllMode());
-        dlg.m_scheduler.StopVerify();
+        QVERIFY(state.Scheduler().IsVerifyAllMode());
+        state.Scheduler().StopVerify();
     }
 
     void exitNeverWaitsForAWorker() {
         QTcpServer silent; // accepts and never answers
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         QuitRecorder quit;
-        SwitchRecordingFloatWnd wnd;
+        StartedFloatWnd wnd;
         QVERIFY(wnd.Create());
-        CProxyManagerDlg& dlg = wnd.m_managerDlg;
-        dlg.m_verifyConfig.SetSites({{true, u"http://127.0.0.1:9/"_qs, u"x"_qs}});
-        QCOMPARE(dlg.m_model.AddProxy(u"127.0.0.1:%1@HTTP"_qs.arg(silent.serverPort()), false), 1);
+        ProgramState& state = wnd.State();
+        state.Verify().SetSites({{true, u"http://127.0.0.1:9/"_qs, u"x"_qs}});
+        QCOMPARE(state.Model().AddProxy(u"127.0.0.1:%1@HTTP"_qs.arg(silent.serverPort()), false), 1);
         wnd.OnCommand(ID_VERIFY_ALL);
-        QTRY_VERIFY(dlg.m_scheduler.Worker(0) && dlg.m_scheduler.Worker(0)->m_busy.load() == 1);
+        QTRY_VERIFY(state.Scheduler().Worker(0) && state.Scheduler().Worker(0)->m_busy.load() == 1);
         QElapsedTimer clock;
         clock.start();
         wnd.OnCommand(ID_EXIT);
         QVERIFY(clock.elapsed() < 1000);
-        QCOMPARE(dlg.m_scheduler.WorkerCount(), 0);
+        QCOMPARE(state.Scheduler().WorkerCount(), 0);
     }
 };
 TARNWICK_TEST(TestVerifyWiring)
@@ -170,27 +172,27 @@ private:
         const QStringList rows = qEnvironmentVariable("TARNWICK_TEST_END_ROWS").split(u',');
         testsupport::FreshRegistry registry;
         QuitRecorder quit;
-        auto* wnd = new SwitchRecordingFloatWnd;
+        auto* wnd = new StartedFloatWnd;
         QVERIFY(wnd->Create());
-        CProxyManagerDlg& dlg = wnd->m_managerDlg;
-        dlg.m_verifyConfig.SetSites(
+        ProgramState& state = wnd->State();
+        state.Verify().SetSites(
             {{true, qEnvironmentVariable("TARNWICK_TEST_END_SITE"), u"loopback page"_qs}});
-        dlg.m_verifyConfig.settings().threads = int(rows.size());
+        state.Verify().settings().threads = int(rows.size());
         InternetTimeouts patient; // a probe that ran to its time-out would keep the program a minute
         patient.connectMs = 60000;
         patient.idleMs = 60000;
         patient.transferMs = 120000;
-        dlg.m_scheduler.SetWorkerTimeouts(patient);
+        state.Scheduler().SetWorkerTimeouts(patient);
         for (const QString& row : rows)
-            QCOMPARE(dlg.m_model.AddProxy(row, false), 1);
+            QCOMPARE(state.Model().AddProxy(row, false), 1);
         wnd->OnCommand(ID_VERIFY_ALL);
-        QCOMPARE(dlg.m_scheduler.runningJobs(), int(rows.size()));
+        QCOMPARE(state.Scheduler().runningJobs(), int(rows.size()));
         // Without handling events: the working proxies' jobs finish and their workers wait in
         // their reports; the others stay inside their probes.
         QThread::msleep(1500);
         for (int slot = 0; slot < rows.size(); ++slot)
-            QVERIFY(dlg.m_scheduler.Worker(slot) && dlg.m_scheduler.Worker(slot)->m_busy.load() == 1);
-        QCOMPARE(dlg.m_scheduler.verifiedCount(), 0);
+            QVERIFY(state.Scheduler().Worker(slot) && state.Scheduler().Worker(slot)->m_busy.load() == 1);
+        QCOMPARE(state.Scheduler().verifiedCount(), 0);
 
         QElapsedTimer clock;
         clock.start();

@@ -1,8 +1,8 @@
 #include "common/TestRegistry.h"
 
-#include "app/Profile.h"
-#include "app/SettingNames.h"
 #include "platform/Registry.h"
+#include "settings/Profile.h"
+#include "settings/SettingNames.h"
 #include "verify/SitePasswordVault.h"
 #include "verify/VerifyConfig.h"
 

@@ -19,7 +19,8 @@ public:
     // Releases the single-instance lock and writes the settings store; gives the exit code.
     int ExitInstance(int exitCode);
 
-    CFloatWnd m_mainWnd;
+    ProgramState m_state;
+    CFloatWnd m_mainWnd{m_state};
 
 private:
     static void ExportDesktopIcon();

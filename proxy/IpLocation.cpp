@@ -1,4 +1,4 @@
-#include "util/IpLocation.h"
+#include "proxy/IpLocation.h"
 
 #include "platform/ShellHelpers.h"
 #include "util/CodePage936.h"

@@ -1,8 +1,8 @@
-#include "platform/SystemProxy.h"
+#include "sysproxy/SystemProxy.h"
 
-#include "platform/GnomeSystemProxy.h"
-#include "platform/KdeSystemProxy.h"
-#include "platform/StoreSystemProxy.h"
+#include "sysproxy/GnomeSystemProxy.h"
+#include "sysproxy/KdeSystemProxy.h"
+#include "sysproxy/StoreSystemProxy.h"
 #include "util/MessageBox.h"
 
 #include <QMutex>

@@ -1,6 +1,6 @@
-#include "platform/SchemeProxyTable.h"
+#include "sysproxy/SchemeProxyTable.h"
 
-#include "platform/ProxyServerText.h"
+#include "sysproxy/ProxyServerText.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "platform/ProcessProxy.h"
+#include "sysproxy/ProcessProxy.h"
 
-#include "platform/SystemProxy.h"
+#include "sysproxy/SystemProxy.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,6 +1,6 @@
-#include "platform/GnomeSystemProxy.h"
+#include "sysproxy/GnomeSystemProxy.h"
 
-#include "platform/SchemeProxyTable.h"
+#include "sysproxy/SchemeProxyTable.h"
 
 #define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>

@@ -1,4 +1,4 @@
-#include "app/CProxyApp.h"
+#include "main/CProxyApp.h"
 
 #include "platform/Registry.h"
 #include "platform/ShellHelpers.h"

@@ -1,4 +1,4 @@
-#include "platform/ProxyServerText.h"
+#include "sysproxy/ProxyServerText.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "platform/KdeSystemProxy.h"
+#include "sysproxy/KdeSystemProxy.h"
 
-#include "platform/GnomeSystemProxy.h"
-#include "platform/KioslavercFile.h"
-#include "platform/SchemeProxyTable.h"
+#include "sysproxy/GnomeSystemProxy.h"
+#include "sysproxy/KioslavercFile.h"
+#include "sysproxy/SchemeProxyTable.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "app/RegistryHelpers.h"
+#include "settings/RegistryHelpers.h"
 
 namespace {
 

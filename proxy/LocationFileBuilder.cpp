@@ -1,7 +1,7 @@
-#include "util/LocationFileBuilder.h"
+#include "proxy/LocationFileBuilder.h"
 
+#include "proxy/IpLocation.h"
 #include "util/CodePage936.h"
-#include "util/IpLocation.h"
 #include "util/TextRules.h"
 
 #include <QStringList>

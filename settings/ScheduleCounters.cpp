@@ -1,4 +1,4 @@
-#include "app/ScheduleCounters.h"
+#include "settings/ScheduleCounters.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/KioslavercFile.h"
+#include "sysproxy/KioslavercFile.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -2,7 +2,7 @@
 // The system proxy in the GNOME settings (GSettings schema org.gnome.system.proxy), which GTK
 // desktops and Firefox follow. Only "mode" and the host and port of the http, https, ftp and socks
 // proxies are written; "ignore-hosts", authentication and every other key stay as the user set them.
-#include "platform/SystemProxy.h"
+#include "sysproxy/SystemProxy.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The system proxy kept in the program's own registry store under the Internet Settings key, for
 // sessions whose desktop is unknown: the program still works and shows its state.
-#include "platform/SystemProxy.h"
+#include "sysproxy/SystemProxy.h"
 
 class StoreSystemProxy : public SystemProxy {
 public:

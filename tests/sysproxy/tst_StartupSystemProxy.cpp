@@ -1,14 +1,14 @@
 #include "common/StartEntryChecks.h"
 #include "common/TestRegistry.h"
 
-#include "app/SettingNames.h"
-#include "platform/GnomeSystemProxy.h"
-#include "platform/KdeSystemProxy.h"
-#include "platform/ProcessProxy.h"
+#include "app/ProgramState.h"
 #include "platform/Registry.h"
-#include "platform/StoreSystemProxy.h"
 #include "res/resource.h"
-#include "ui/CFloatWnd.h"
+#include "settings/SettingNames.h"
+#include "sysproxy/GnomeSystemProxy.h"
+#include "sysproxy/KdeSystemProxy.h"
+#include "sysproxy/ProcessProxy.h"
+#include "sysproxy/StoreSystemProxy.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,20 +28,19 @@ std::unique_ptr<SystemProxy> makeBackend(const QString& name, const QTemporaryDi
 
 const QStringList kBackends = {QStringLiteral("store"), QStringLiteral("gnome"), QStringLiteral("kde")};
 
-// A main window as the program starts it, reading the desktop through `backend`.
-struct StartedWindow {
-    CFloatWnd wnd;
-    explicit StartedWindow(SystemProxy& backend) {
-        wnd.m_proxySwitcher.SetBackend(&backend);
-        wnd.SetFloatIcon(IDI_PROXY_OFF);
-        wnd.LoadSettings();
+// The program's state as the program starts it, reading the desktop through `backend`.
+struct StartedProgram {
+    ProgramState state;
+    explicit StartedProgram(SystemProxy& backend) {
+        state.SetSystemProxyBackend(&backend);
+        state.LoadSettings();
     }
 };
 
 } // namespace
 
-// The main window reading the desktop's proxy at start and switching it.
-class TestFloatWndSystemProxy : public QObject {
+// The program reading the desktop's proxy at start and switching it.
+class TestStartupSystemProxy : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
@@ -93,11 +92,10 @@ private Q_SLOTS:
         QVERIFY(desktop->WriteProxyServer(server));
         QVERIFY(desktop->WriteProxyEnable(enable));
 
-        StartedWindow started(*desktop);
-        CFloatWnd& wnd = started.wnd;
-        QCOMPARE(wnd.m_currentProxy, current);
-        QCOMPARE(wnd.FloatIconId(), icon);
-        testsupport::VerifyStartEntry(wnd.m_managerDlg.m_model, entry);
+        StartedProgram started(*desktop);
+        QCOMPARE(started.state.CurrentProxy(), current);
+        QCOMPARE(started.state.ProxyIconId(), icon);
+        testsupport::VerifyStartEntry(started.state.Model(), entry);
     }
 
     // What one run applies, the next run finds: every form through the desktop and back.
@@ -133,53 +131,28 @@ private Q_SLOTS:
         QTemporaryDir dir;
         std::unique_ptr<SystemProxy> desktop = makeBackend(backend, dir);
         {
-            StartedWindow first(*desktop);
-            first.wnd.SwitchSystemProxy(text);
-            QCOMPARE(first.wnd.m_currentProxy, text);
-            QCOMPARE(first.wnd.FloatIconId(), IDI_PROXY_ON);
+            StartedProgram first(*desktop);
+            first.state.SwitchSystemProxy(text);
+            QCOMPARE(first.state.CurrentProxy(), text);
+            QCOMPARE(first.state.ProxyIconId(), IDI_PROXY_ON);
         }
         {
-            StartedWindow second(*desktop);
-            QCOMPARE(second.wnd.m_currentProxy, atRestart);
-            QCOMPARE(second.wnd.FloatIconId(), IDI_PROXY_ON);
+            StartedProgram second(*desktop);
+            QCOMPARE(second.state.CurrentProxy(), atRestart);
+            QCOMPARE(second.state.ProxyIconId(), IDI_PROXY_ON);
             // "不使用代理": the next start finds the last proxy as a favourite, none in use.
-            second.wnd.OnCommand(ID_NO_PROXY);
-            QCOMPARE(second.wnd.m_currentProxy, QString());
-            QCOMPARE(second.wnd.FloatIconId(), IDI_PROXY_OFF);
+            second.state.UseNoProxy();
+            QCOMPARE(second.state.CurrentProxy(), QString());
+            QCOMPARE(second.state.ProxyIconId(), IDI_PROXY_OFF);
         }
-        StartedWindow third(*desktop);
-        QCOMPARE(third.wnd.m_currentProxy, QString());
-        QCOMPARE(third.wnd.FloatIconId(), IDI_PROXY_OFF);
+        StartedProgram third(*desktop);
+        QCOMPARE(third.state.CurrentProxy(), QString());
+        QCOMPARE(third.state.ProxyIconId(), IDI_PROXY_OFF);
         QCOMPARE(desktop->ReadProxyEnable(), 0u);
         if (backend != QLatin1String("store"))
-            QCOMPARE(third.wnd.m_managerDlg.m_model.GetProxyText(0, false), atRestart);
-    }
-
-    void menuCommandsSwitchAndRepaint() {
-        QTemporaryDir dir;
-        StoreSystemProxy desktop;
-        StartedWindow started(desktop);
-        CFloatWnd& wnd = started.wnd;
-        wnd.resize(33, 33);
-        ProxyListModel& model = wnd.m_managerDlg.m_model;
-        model.AddProxy(QStringLiteral("10.0.0.1:3128 ;北京"), true);
-        model.AddProxy(QStringLiteral("10.0.0.2:1080@SOCKS5"), true);
-        const QImage off = wnd.grab().toImage();
-
-        wnd.OnCommand(ID_PROXY_FIRST + 1);
-        QCOMPARE(wnd.m_currentProxy, QStringLiteral("10.0.0.2:1080@SOCKS5"));
-        QCOMPARE(desktop.ReadProxyServer(), QStringLiteral("socks=10.0.0.2:1080"));
-        QCOMPARE(ProcessProxy(), std::optional<QString>(QStringLiteral("socks=10.0.0.2:1080")));
-        QCOMPARE(wnd.FloatIconId(), IDI_PROXY_ON);
-        const QImage on = wnd.grab().toImage();
-        QVERIFY(on != off);
-
-        wnd.OnCommand(ID_NO_PROXY);
-        QCOMPARE(desktop.ReadProxyEnable(), 0u);
-        QCOMPARE(wnd.FloatIconId(), IDI_PROXY_OFF);
-        QCOMPARE(wnd.grab().toImage(), off);
+            QCOMPARE(third.state.Model().GetProxyText(0, false), atRestart);
     }
 };
-TARNWICK_TEST(TestFloatWndSystemProxy)
+TARNWICK_TEST(TestStartupSystemProxy)
 
-#include "tst_FloatWndSystemProxy.moc"
+#include "tst_StartupSystemProxy.moc"

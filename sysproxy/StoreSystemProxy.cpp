@@ -1,7 +1,7 @@
-#include "platform/StoreSystemProxy.h"
+#include "sysproxy/StoreSystemProxy.h"
 
-#include "app/RegistryHelpers.h"
-#include "app/SettingNames.h"
+#include "settings/RegistryHelpers.h"
+#include "settings/SettingNames.h"
 
 QString StoreSystemProxy::ReadProxyServer() {
     return RegReadText(RegistryRoot::CurrentUser, settings::kInternetSettingsKey, settings::kProxyServer);

@@ -1,5 +1,5 @@
 // The desktop detection lives apart from the backends so that it needs none of them.
-#include "platform/SystemProxy.h"
+#include "sysproxy/SystemProxy.h"
 
 #include <QStringList>
 

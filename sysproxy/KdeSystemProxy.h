@@ -3,7 +3,7 @@
 // configuration folder, written directly (every other group, key and line is kept), announced to
 // KIO over the session bus. The GNOME settings are written too, because GTK programs and Firefox
 // read only those.
-#include "platform/SystemProxy.h"
+#include "sysproxy/SystemProxy.h"
 
 #include <functional>
 #include <memory>

@@ -1,0 +1,106 @@
+#include "app/ProgramState.h"
+
+#include "app/SettingsStore.h"
+#include "download/ProxyListImport.h"
+#include "platform/Registry.h"
+#include "sysproxy/ProxyMenuBuilder.h"
+#include "sysproxy/SystemProxy.h"
+
+ProgramState::ProgramState(QObject* parent) : QObject(parent) {
+    // The end of a verification run applies the best proxy.
+    m_scheduler.SetSwitchSystemProxy([this](const QString& text) { SwitchSystemProxy(text); });
+    connect(&m_proxySwitcher, &SystemProxySwitcher::iconChanged, this, &ProgramState::proxyIconChanged);
+}
+
+ProgramState::~ProgramState() {
+    QuitVerifyWorkers();
+}
+
+void ProgramState::Start() {
+    LoadSettingSections();
+    LoadSettings();
+    if (CurrentScheduleSettings().autoDownload)
+        StartListDownload(false);
+}
+
+void ProgramState::LoadSettingSections() {
+    if (m_sectionsLoaded)
+        return;
+    m_sectionsLoaded = true;
+    m_verifyConfig.LoadVerifySettings();
+    m_listDownloader.Settings().LoadDownloadSettings();
+    m_listDownloader.SetImporter(MakeProxyListImporter(m_model, m_listDownloader.Settings()));
+}
+
+void ProgramState::LoadSettings() {
+    SystemProxy& desktop = m_proxySwitcher.Backend();
+    const settingsstore::SystemProxy system = settingsstore::ParseSystemProxy(
+        desktop.ReadProxyServer(), QString::number(desktop.ReadProxyEnable()));
+    if (!system.serverText.isEmpty())
+        m_model.AddProxy(system.serverText, true);
+    m_proxySwitcher.RestoreCurrentProxy(system.enabled ? system.serverText : QString());
+
+    settingsstore::LoadProxyList(m_model);
+    m_model.UpdateStatusText();
+}
+
+QPoint ProgramState::LoadWindowPosition(const QRect& workArea) const {
+    return settingsstore::LoadWindowPosition(workArea);
+}
+
+void ProgramState::SaveSettings(const QPoint& windowPosition) {
+    settingsstore::SaveWindowPosition(windowPosition);
+    settingsstore::SaveProxyList(m_model);
+    Registry::instance().flush();
+}
+
+void ProgramState::SwitchSystemProxy(const QString& text) {
+    m_proxySwitcher.SwitchSystemProxy(text);
+}
+
+void ProgramState::UseNoProxy() {
+    m_proxySwitcher.SetCurrentProxy(QString());
+    m_proxySwitcher.SwitchSystemProxy(QString());
+}
+
+void ProgramState::SetSystemProxyBackend(SystemProxy* backend) {
+    m_proxySwitcher.SetBackend(backend);
+}
+
+bool ProgramState::OnProxyMenuCommand(int command) {
+    return ::OnProxyMenuCommand(command, m_model, [this](const QString& text) { SwitchSystemProxy(text); });
+}
+
+ScheduleSettings ProgramState::CurrentScheduleSettings() const {
+    ScheduleSettings schedule;
+    const VerifySettings& verify = m_verifyConfig.settings();
+    schedule.reverify = verify.reverify != 0;
+    schedule.reverifyInterval = verify.reverifyInterval;
+    schedule.favouritesOnly = verify.favouritesOnly != 0;
+    m_listDownloader.FillScheduleSettings(schedule);
+    return schedule;
+}
+
+bool ProgramState::OnHourTick() {
+    if (!m_counters.HourTick(CurrentScheduleSettings()))
+        return false;
+    StartListDownload(false);
+    return true;
+}
+
+bool ProgramState::OnMinuteTick() {
+    const ScheduleSettings schedule = CurrentScheduleSettings();
+    if (!m_counters.MinuteTick(schedule))
+        return false;
+    if (schedule.favouritesOnly) {
+        SelectFavourites();
+        VerifySelected();
+    } else {
+        VerifyAll();
+    }
+    return true;
+}
+
+void ProgramState::StartListDownload(bool interactive) {
+    m_listDownloader.StartListDownload(interactive);
+}

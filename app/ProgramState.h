@@ -1,0 +1,91 @@
+#pragma once
+// The owner of everything the program knows and does without a window: the proxy list, the verify
+// and download settings, the verification runs, the list downloads, the hour and minute schedule,
+// the desktop's proxy and the loading and saving of the settings store. The floating window and the
+// dialogs hold a reference to one and show it; the command-line program holds one without widgets.
+#include "download/ListDownloader.h"
+#include "proxy/ProxyListModel.h"
+#include "settings/ScheduleCounters.h"
+#include "sysproxy/SystemProxySwitcher.h"
+#include "verify/VerifyConfig.h"
+#include "verify/VerifyScheduler.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class SystemProxy;
+
+class ProgramState : public QObject {
+    Q_OBJECT
+public:
+    explicit ProgramState(QObject* parent = nullptr);
+    // Every worker still held is told to end; nothing waits for it.
+    ~ProgramState() override;
+
+    ProxyListModel& Model() { return m_model; }
+    const ProxyListModel& Model() const { return m_model; }
+    VerifyConfig& Verify() { return m_verifyConfig; }
+    const VerifyConfig& Verify() const { return m_verifyConfig; }
+    VerifyScheduler& Scheduler() { return m_scheduler; }
+    ListDownloader& Downloader() { return m_listDownloader; }
+    const ListDownloader& Downloader() const { return m_listDownloader; }
+    const ScheduleCounters& Counters() const { return m_counters; }
+
+    // The program starts: every settings section, the desktop's proxy and the saved list are read,
+    // and the list download starts when "Auto download Proxy List when start" is on.
+    void Start();
+    // Reads the verify and download sections of the store (once; later calls do nothing).
+    void LoadSettingSections();
+    // The start-up read: the desktop's current proxy (added to the list as a favourite) and the
+    // saved proxy list.
+    void LoadSettings();
+    // The window position saved beside the list, read with the work area it must lie in.
+    QPoint LoadWindowPosition(const QRect& workArea) const;
+    // Writes the window position and the list, and the store at once (the session may end now).
+    void SaveSettings(const QPoint& windowPosition);
+
+    // The desktop's proxy: the entry text applied (empty for none), switching and the icon that
+    // shows whether a proxy is in use (IDI_PROXY_ON or IDI_PROXY_OFF).
+    QString CurrentProxy() const { return m_proxySwitcher.CurrentProxy(); }
+    void SwitchSystemProxy(const QString& text);
+    void UseNoProxy();
+    int ProxyIconId() const { return m_proxySwitcher.IconId(); }
+    // Where the desktop's proxy is written and read (tests and the command line choose one).
+    void SetSystemProxyBackend(SystemProxy* backend);
+    SystemProxy& SystemProxyBackend() const { return m_proxySwitcher.Backend(); }
+    // Commands ID_PROXY_FIRST .. ID_PROXY_LAST of the proxy menu; false for any other command.
+    bool OnProxyMenuCommand(int command);
+
+    // The settings the two scheduled actions read at every tick.
+    ScheduleSettings CurrentScheduleSettings() const;
+    // Timer 2: counts the hour; starts a list download when one is due. True when it started one.
+    bool OnHourTick();
+    // Timer 3: counts the minute; starts the re-verification when one is due. True when it did.
+    bool OnMinuteTick();
+    // A list download of the configured list URL into "Download.txt"; `interactive` for one the user
+    // asked for (its progress and messages are shown).
+    void StartListDownload(bool interactive = false);
+
+    void VerifyAll() { m_scheduler.VerifyAll(); }
+    void VerifySelected() { m_scheduler.VerifySelected(); }
+    void SelectFavourites() { m_scheduler.SelectFavourites(); }
+    // The program is ending: every worker is told to end and is released, without waiting.
+    void QuitVerifyWorkers() { m_scheduler.ReleaseWorkers(); }
+
+Q_SIGNALS:
+    // The floating icon to show: a proxy is in use or not.
+    void proxyIconChanged(int iconId);
+
+private:
+    ProxyListModel m_model;
+    // The verify settings and sites and the scheduler that runs verifications over m_model;
+    // declared after the model, which they use.
+    VerifyConfig m_verifyConfig;
+    VerifyScheduler m_scheduler{m_model, m_verifyConfig};
+    ListDownloader m_listDownloader;
+    SystemProxySwitcher m_proxySwitcher; // the one record of the proxy in use
+    ScheduleCounters m_counters;
+    bool m_sectionsLoaded = false;
+};
