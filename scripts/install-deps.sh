@@ -19,6 +19,10 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# One install at a time: several builds on one machine may find the same packages missing.
+exec 9>"${TMPDIR:-/tmp}/tarnwick-install-deps.lock"
+flock 9
+
 echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
     run=()
