@@ -22,7 +22,8 @@ constexpr int kDialogHeightDu = 245;
 
 } // namespace
 
-CProxyManagerDlg::CProxyManagerDlg(ProgramState& state, QWidget* parent) : QDialog(parent), m_state(state) {
+CProxyManagerDlg::CProxyManagerDlg(ProgramState& state, QWidget* parent)
+    : CSkinDialog(parent), m_state(state) {
     VerifyScheduler& scheduler = m_state.Scheduler();
     connect(&scheduler, &VerifyScheduler::BeginVerifyUi, this, [this] { SetVerifyBusy(true); });
     connect(&scheduler, &VerifyScheduler::EndVerifyRun, this, [this] { SetVerifyBusy(false); });
@@ -135,5 +136,5 @@ void CProxyManagerDlg::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
+    CSkinDialog::keyPressEvent(event);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The proxy manager: a hidden modeless dialog holding the proxy list and its commands. It is
 // created once with the main window and only shown and hidden afterwards.
-#include <QDialog>
+#include "ui/CSkinDialog.h"
+
 #include <QHash>
 
 class ProgramState;
@@ -10,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-class CProxyManagerDlg : public QDialog {
+class CProxyManagerDlg : public CSkinDialog {
     Q_OBJECT
 public:
     explicit CProxyManagerDlg(ProgramState& state, QWidget* parent = nullptr);

@@ -1,0 +1,3 @@
+#include "ui/CFramedEdit.h"
+
+CFramedEdit::CFramedEdit(QWidget* parent) : QLineEdit(parent) {}

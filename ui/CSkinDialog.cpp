@@ -1,0 +1,3 @@
+#include "ui/CSkinDialog.h"
+
+CSkinDialog::CSkinDialog(QWidget* parent) : QDialog(parent) {}
