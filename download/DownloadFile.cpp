@@ -2,15 +2,13 @@
 
 #include "DownloadProxy.h"
 #include "IDownloadProgressView.h"
+#include "util/CurlBase.h"
 
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <chrono>
-#include <curl/curl.h>
-#include <memory>
-#include <mutex>
 
 namespace {
 
@@ -36,18 +34,6 @@ std::uint32_t systemMilliseconds() {
     return static_cast<std::uint32_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
-
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct CurlHandleDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct CurlListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 
 class Transfer {
 public:
@@ -207,24 +193,17 @@ int DownloadFile(IDownloadProgressView* window, int textControlId, int progressC
 
 int DownloadFile(IDownloadProgressView* window, int textControlId, int progressControlId, const QString& url,
                  const QString& localPath, const DownloadOptions& options) {
-    initialiseCurlOnce();
-    std::unique_ptr<CURL, CurlHandleDeleter> curl(curl_easy_init());
+    const curlbase::EasyHandle curl = curlbase::NewEasyHandle();
     if (!curl)
         return kDownloadNoSession;
 
     const QByteArray agent = "Agent" + QByteArray::number(DownloadClockNow());
     const QByteArray address = url.toUtf8();
     const QByteArray proxy = (options.proxyUrl ? *options.proxyUrl : DownloadProxyUrl(url)).toUtf8();
-    curl_slist* headerLines = nullptr;
-    for (const char* line : {"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache"}) {
-        curl_slist* grown = curl_slist_append(headerLines, line);
-        if (!grown) {
-            curl_slist_free_all(headerLines);
-            return kDownloadNoSession;
-        }
-        headerLines = grown;
-    }
-    const std::unique_ptr<curl_slist, CurlListDeleter> headers(headerLines);
+    const curlbase::HeaderList headers =
+        curlbase::MakeHeaderList({"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache"});
+    if (!headers)
+        return kDownloadNoSession;
 
     Transfer transfer(curl.get(), window, textControlId, progressControlId, localPath, options.cancel,
                       [] { return DownloadClockNow(); });

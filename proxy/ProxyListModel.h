@@ -25,7 +25,7 @@ public:
     explicit ProxyListModel(QObject* parent = nullptr);
     ~ProxyListModel() override;
 
-    // Entry operations (names as the rest of the program knows them).
+    // Adding and removing entries.
     int AddProxy(const QString& text, bool favourite);
     void RemoveProxy(int index);
     // The same as RemoveProxy on each of the rows (any order; rows out of range are ignored), with

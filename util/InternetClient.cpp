@@ -1,9 +1,10 @@
 #include "util/InternetClient.h"
 
+#include "util/CurlBase.h"
+
 #include <QElapsedTimer>
 #include <QUrl>
 
-#include <curl/curl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,15 +15,8 @@
 
 namespace {
 
-struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
-
-struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+using curlbase::EasyHandle;
+using curlbase::HeaderList;
 
 // The state one transfer shares with its libcurl callbacks.
 struct Transfer {
@@ -288,10 +282,7 @@ struct Attempt {
 } // namespace
 
 bool InternetClient::GlobalInit() {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ok;
+    return curlbase::GlobalInit();
 }
 
 InternetClient::InternetClient(const QString& agent) : m_agent(agent) {}
@@ -358,7 +349,7 @@ InternetResult Run(const RequestSetup& setup, const std::function<void(CURL*)>& 
     bool fellBack = false;
     for (;;) {
         ++r.attempts;
-        EasyHandle easy(curl_easy_init());
+        EasyHandle easy = curlbase::NewEasyHandle();
         if (!easy) {
             r.status = InternetStatus::NoHandle;
             return r;
@@ -418,16 +409,8 @@ InternetResult Run(const RequestSetup& setup, const std::function<void(CURL*)>& 
 }
 
 HeaderList NoCacheHeaders() {
-    curl_slist* list = nullptr;
-    for (const char* line : {"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache", "Expect:"}) {
-        curl_slist* grown = curl_slist_append(list, line);
-        if (grown == nullptr) {
-            curl_slist_free_all(list);
-            return HeaderList();
-        }
-        list = grown;
-    }
-    return HeaderList(list);
+    return curlbase::MakeHeaderList(
+        {"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache", "Expect:"});
 }
 
 // What a request gives back when curl could not be set up for it.

@@ -17,7 +17,7 @@
 namespace {
 
 const QString kVerifying = LoadResString(IDS_VERIFYING);
-const QString kNotVerified = QStringLiteral("未验证");
+const QString kNotVerified = LoadResString(IDS_NOT_VERIFIED);
 const QString kCreateFailedText = QStringLiteral("创建验证线程中发生异常");
 const QString kCreateFailedCaption = QStringLiteral("验证失败");
 

@@ -1,5 +1,5 @@
 #pragma once
-// A small HTTP destination server in its own process (an asyncio server run by /usr/bin/python3,
+// A small HTTP destination server in its own process (the "page" mode of misbehaving_peers.py,
 // listen backlog 1024): every GET gets "HTTP/1.0 200 OK" with the given body.
 // For loads where an in-process server would share the test's CPU; ScriptedHttpServer scripts
 // single responses.

@@ -1,10 +1,14 @@
 #include "LoopbackPorts.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,10 +24,9 @@ sockaddr_in LoopbackAddress(quint16 port) {
     return address;
 }
 
-} // namespace
-
-quint16 FreeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+// A port the kernel has free right now (0 on failure).
+quint16 UnboundLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return 0;
     }
@@ -36,6 +39,41 @@ quint16 FreeLoopbackPort() {
     }
     ::close(fd);
     return port;
+}
+
+// Claims `port` for this test process until it ends: a lock file per port in a folder that every
+// test process of this user shares (the tests' own HOME and XDG folders are private), so test
+// executables running side by side never hand out the same port.
+bool ClaimPort(quint16 port) {
+    static QSet<quint16> claimed;
+    if (claimed.contains(port)) {
+        return false;
+    }
+    const QString folder = QDir::tempPath() + QStringLiteral("/tarnwick-test-ports-%1").arg(::getuid());
+    QDir().mkpath(folder);
+    const QByteArray path = (folder + QStringLiteral("/%1.lock").arg(port)).toLocal8Bit();
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    claimed.insert(port); // the descriptor stays open, and the lock held, until the process ends
+    return true;
+}
+
+} // namespace
+
+quint16 FreeLoopbackPort() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const quint16 port = UnboundLoopbackPort();
+        if (port != 0 && ClaimPort(port)) {
+            return port;
+        }
+    }
+    return 0;
 }
 
 bool WaitUntilAccepting(quint16 port, int timeoutMs) {

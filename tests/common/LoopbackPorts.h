@@ -7,8 +7,9 @@ namespace testsupport {
 // Debian's own interpreter: another python3 earlier on PATH may lack the Debian packages.
 inline const QString kSystemPython = QStringLiteral("/usr/bin/python3");
 
-// A TCP port on 127.0.0.1 that nothing listens on at the moment of the call (0 on failure).
-// Nothing keeps it free afterwards: start the server soon. Also serves as a refusing peer.
+// A TCP port on 127.0.0.1 that nothing listens on at the moment of the call (0 on failure). It is
+// claimed for this test process until it ends, so no other test process (ctest -j) and no later
+// call here hands it out again; start the server soon. Also serves as a refusing peer.
 quint16 FreeLoopbackPort();
 
 // Waits until 127.0.0.1:port accepts a TCP connection; false after timeoutMs.

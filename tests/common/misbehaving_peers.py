@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Scripted loopback peers that misbehave on purpose, for the tests and benchmarks.
 
-Usage: misbehaving_peers.py MODE [--interval-ms N] PORT [PORT ...]
+Usage: misbehaving_peers.py MODE [--interval-ms N] [--body-file PATH] PORT [PORT ...]
 Modes:
+  page        a well-behaved destination: every GET gets 200 with the body of --body-file
   silent      accept every connection and never send anything
   endless     answer any HTTP request with 200 and a body that never ends
   drip        answer any HTTP request with 200, then one body byte every interval
@@ -42,6 +43,23 @@ async def silent(reader, writer):
     finally:
         held.remove(writer)
         writer.close()
+
+
+def make_page(body):
+    response = (b"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: %d\r\n\r\n"
+                % len(body)) + body
+
+    async def page(reader, writer):
+        try:
+            head = await read_head(reader)
+            if head is not None and head.startswith(b"GET "):
+                writer.write(response)
+                await writer.drain()
+        except Exception:
+            pass
+        finally:
+            writer.close()
+    return page
 
 
 async def endless(reader, writer):
@@ -174,8 +192,13 @@ async def main():
     if args and args[0] == "--interval-ms":
         args.pop(0)
         interval = int(args.pop(0)) / 1000.0
+    body = b""
+    if args and args[0] == "--body-file":
+        args.pop(0)
+        with open(args.pop(0), "rb") as f:
+            body = f.read()
     handlers = {"silent": silent, "endless": endless, "drip": make_drip(interval),
-                "socks4only": socks4only, "ftpgateway": ftpgateway}
+                "socks4only": socks4only, "ftpgateway": ftpgateway, "page": make_page(body)}
     handler = handlers[mode]
     servers = [await asyncio.start_server(handler, "127.0.0.1", int(p), backlog=BACKLOG,
                                           reuse_address=True) for p in args]

@@ -1,4 +1,4 @@
-#include "MessageRecorder.h"
+#include "common/MessageBoxRecorder.h"
 #include "common/TestFiles.h"
 #include "common/TestRegistry.h"
 #include "proxy/ListFile.h"
@@ -25,7 +25,7 @@ private Q_SLOTS:
     void writesEveryRowWithCrLf() {
         ProxyListModel model;
         Fill(model);
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         const QString path = m_dir.filePath(QStringLiteral("all.txt"));
         QVERIFY(ExportListFile(model, path, false));
         QCOMPARE(readFile(path),
@@ -56,7 +56,7 @@ private Q_SLOTS:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write(QByteArray(4096, 'z'));
         }
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         QVERIFY(ExportListFile(model, path, true));
         QCOMPARE(readFile(path), content);
         QCOMPARE(boxes.Texts(),
@@ -72,7 +72,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         ProxyListModel model;
         Fill(model);
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         QVERIFY(!ExportListFile(model, path, false));
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("文件[%1]打开失败").arg(path)});
         QCOMPARE(boxes.Shown().at(0).caption, QStringLiteral("错误"));
@@ -81,7 +81,7 @@ private Q_SLOTS:
     void exportedListImportsAgain() {
         ProxyListModel model;
         Fill(model);
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         // A list whose first row is a host name cannot be imported again, so put a numeric one first.
         const QString path = m_dir.filePath(QStringLiteral("roundtrip.txt"));
         QVERIFY(ExportListFile(model, path, false));

@@ -1,4 +1,4 @@
-#include "MessageRecorder.h"
+#include "common/MessageBoxRecorder.h"
 #include "common/TestRegistry.h"
 #include "platform/Registry.h"
 #include "proxy/FlashGetExport.h"
@@ -68,7 +68,7 @@ private Q_SLOTS:
     void threeRowsTakeSlotsTwoToFour() {
         ProxyListModel model;
         Fill(model, {"10.0.0.1:80@HTTP ;北京", "10.0.0.2:01080@SOCKS5", "proxy.example:3128"});
-        MessageRecorder boxes(IDNO); // No: the whole list
+        testsupport::MessageBoxRecorder boxes(IDNO); // No: the whole list
         ExportToFlashGet(model);
         QCOMPARE(boxes.Shown().size(), 1);
         QCOMPARE(boxes.Shown().at(0).text,
@@ -110,7 +110,7 @@ private Q_SLOTS:
         Fill(model, {"10.0.0.1:80", "10.0.0.2:81", "10.0.0.3:82"});
         for (int row = 0; row < 3; ++row)
             model.SetSelected(row, row == 2);
-        MessageRecorder boxes(IDYES);
+        testsupport::MessageBoxRecorder boxes(IDYES);
         ExportToFlashGet(model);
         QCOMPARE(Number(kProxyKey, "Count"), std::optional<quint32>(3));
         QCOMPARE(Text(SlotKey(2), "Title"), std::optional<QString>("10.0.0.3:82"));
@@ -122,7 +122,7 @@ private Q_SLOTS:
         Fill(model, {"10.0.0.1:80", "10.0.0.2:81"});
         for (int row = 0; row < 2; ++row)
             model.SetSelected(row, false);
-        MessageRecorder boxes(IDYES);
+        testsupport::MessageBoxRecorder boxes(IDYES);
         ExportToFlashGet(model);
         QCOMPARE(Number(kProxyKey, "Count"), std::optional<quint32>(2));
         QVERIFY(Registry::instance().subKeyNames(RegistryRoot::CurrentUser, kProxyKey).isEmpty());
@@ -148,7 +148,7 @@ private Q_SLOTS:
                                       RegistryValue::fromDword(99));
         ProxyListModel model;
         Fill(model, {line});
-        MessageRecorder boxes(IDNO);
+        testsupport::MessageBoxRecorder boxes(IDNO);
         ExportToFlashGet(model);
         QCOMPARE(Number(SlotKey(2), "Type"), std::optional<quint32>(code < 0 ? 99 : code));
         QCOMPARE(Text(SlotKey(2), "Title"), std::optional<QString>(model.GetProxyText(0, false)));
@@ -159,7 +159,7 @@ private Q_SLOTS:
     void untypedRow() {
         ProxyListModel model;
         Fill(model, {"10.0.0.9:3128 ;no type"});
-        MessageRecorder boxes(IDNO);
+        testsupport::MessageBoxRecorder boxes(IDNO);
         ExportToFlashGet(model);
         QCOMPARE(Text(SlotKey(2), "Title"), std::optional<QString>("10.0.0.9:3128"));
         QCOMPARE(Number(SlotKey(2), "Port"), std::optional<quint32>(3128));
@@ -169,13 +169,13 @@ private Q_SLOTS:
     void emptyListAndCancel() {
         ProxyListModel model;
         {
-            MessageRecorder boxes(IDYES);
+            testsupport::MessageBoxRecorder boxes(IDYES);
             ExportToFlashGet(model);
             QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("代理列表是空的")});
             QCOMPARE(boxes.Shown().at(0).caption, QStringLiteral("无法完成操作"));
         }
         Fill(model, {"10.0.0.1:80"});
-        MessageRecorder boxes(IDCANCEL);
+        testsupport::MessageBoxRecorder boxes(IDCANCEL);
         ExportToFlashGet(model);
         QCOMPARE(boxes.Shown().size(), 1);
         QVERIFY(!Registry::instance().keyExists(RegistryRoot::CurrentUser, kProxyKey));

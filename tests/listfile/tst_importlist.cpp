@@ -1,4 +1,4 @@
-#include "MessageRecorder.h"
+#include "common/MessageBoxRecorder.h"
 #include "common/TestRegistry.h"
 #include "download/DownloadSettings.h"
 #include "proxy/IListUrlSink.h"
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         QFETCH(QList<int>, counts);
         ProxyListModel model;
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         QVERIFY(ImportListFile(model, WriteFile(file), true, true, false));
         QCOMPARE(RowTexts(model), rows);
         QCOMPARE(boxes.Shown().size(), 1);
@@ -97,7 +97,7 @@ private Q_SLOTS:
 
     void summaryTextIsExact() {
         ProxyListModel model;
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         QVERIFY(ImportListFile(model, WriteFile("10.0.0.1:80\n10.0.0.1:80\n10.0.0.3:0\n10.0.0.4:81\n"), true,
                                true, false));
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("代理服务器信息共4条，其中\n"
@@ -118,7 +118,7 @@ private Q_SLOTS:
         Fill(model, {"10.9.9.1:80 ;first", "10.9.9.2:3128@HTTPS"});
         const QStringList before = RowTexts(model);
         UrlList urls;
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         const QString path = WriteFile(";ProxyList:http://127.0.0.1/more.txt\n"
                                        ";NewVersion:24版\n"
                                        "proxy.example:8080\n"
@@ -135,7 +135,7 @@ private Q_SLOTS:
 
     void rejectionIsSilentWithoutMessages() {
         ProxyListModel model;
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         QVERIFY(!ImportListFile(model, WriteFile("<html><body>not found</body></html>\n10.0.0.1:80\n"), false,
                                 false, false));
         QCOMPARE(model.Count(), 0);
@@ -144,7 +144,7 @@ private Q_SLOTS:
 
     void replacesOnlyOnceTheFirstLineIsAccepted() {
         ProxyListModel model;
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         Fill(model, {"10.9.9.1:80", "10.9.9.2:80"});
         // Nothing but comments: nothing to replace the list with, so it stays.
         QVERIFY(ImportListFile(model, WriteFile("; nothing here\n;ProxyList:http://127.0.0.1/x\n"), false,
@@ -162,7 +162,7 @@ private Q_SLOTS:
 
     void favouriteChecksTheNewRows() {
         ProxyListModel model;
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         Fill(model, {"10.9.9.1:80"});
         QVERIFY(ImportListFile(model, WriteFile("10.0.0.1:80\n10.0.0.2:80\n"), true, false, true));
         QCOMPARE(model.Count(), 3);
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, directive);
         QFETCH(bool, notice);
         ProxyListModel model;
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         // Shown even with messages off.
         QVERIFY(ImportListFile(model, WriteFile(directive + "\r\n10.0.0.1:80\r\n"), true, false, false));
         QCOMPARE(model.Count(), 1);
@@ -208,7 +208,7 @@ private Q_SLOTS:
         // 0xB0 sorts higher still, whatever the characters' Unicode values say.
         QCOMPARE(ToCodePage936(QStringLiteral("23版")), QByteArray("23\xB0\xE6"));
         ProxyListModel model;
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         QVERIFY(ImportListFile(model, WriteFile(";NewVersion:23z\n;NewVersion:23\xE7\x89\x88\xE4\xB8\x80\n"),
                                true, false, false));
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("新版本Tarnwick(23版一)已经发布，请去下载")});
@@ -220,7 +220,7 @@ private Q_SLOTS:
 
     void listUrlDirective() {
         ProxyListModel model;
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         UrlList urls;
         urls.urls =
             QStringList{"http://127.0.0.1/proxy/proxy_update/proxy.txt", "http://Example.test/List.TXT"};
@@ -249,7 +249,7 @@ private Q_SLOTS:
         const QString builtIn = DownloadSettings::BuiltInListUrl();
         QCOMPARE(settings.m_urlList, QStringList{builtIn});
         ProxyListModel model;
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         QVERIFY(ImportListFile(model,
                                WriteFile(";ProxyList:" + builtIn.toUpper().toUtf8() +
                                          "\n;ProxyList:http://127.0.0.1/mirror.txt\n10.0.0.1:80\n"),
@@ -269,7 +269,7 @@ private Q_SLOTS:
     void utf8FileWithChineseDescriptions() {
         QFETCH(QByteArray, prefix);
         ProxyListModel model;
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         const QByteArray text =
             QStringLiteral("10.0.0.1:80 ;北京 电信\r\n10.0.0.2:1080@SOCKS5 ;上海「联通」\r\n").toUtf8();
         QVERIFY(ImportListFile(model, WriteFile(prefix + text), true, false, false));
@@ -279,7 +279,7 @@ private Q_SLOTS:
 
     void codePage936FileWithChineseDescriptions() {
         ProxyListModel model;
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         // 北京 电信 and 广州 written in code page 936 (not valid UTF-8).
         const QByteArray beijingTelecom("\xB1\xB1\xBE\xA9 \xB5\xE7\xD0\xC5");
         const QByteArray guangzhou("\xB9\xE3\xD6\xDD");
@@ -295,7 +295,7 @@ private Q_SLOTS:
     void openFailure() {
         ProxyListModel model;
         Fill(model, {"10.9.9.1:80"});
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         const QString missing = m_dir.filePath(QStringLiteral("no such file.txt"));
         QVERIFY(!ImportListFile(model, missing, false, true, false));
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("文件[%1]打开失败").arg(missing)});
@@ -310,7 +310,7 @@ private Q_SLOTS:
 
     void overlongAndBinaryLines() {
         ProxyListModel model;
-        MessageRecorder boxes;
+        testsupport::MessageBoxRecorder boxes;
         // A line of several mebibytes without a line end, then proxies: the long line is one error.
         QByteArray file = "10.0.0.1:80\n" + QByteArray(3 << 20, 'x') + "\n10.0.0.2:80\n";
         QVERIFY(ImportListFile(model, WriteFile(file), true, true, false));

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-// Proves that the runner starts inside private folders; replaced as real areas arrive.
+// Every test area runs inside private folders: no test ever touches the real user's files.
 class TestPrivateFolders : public QObject {
     Q_OBJECT
 private Q_SLOTS:

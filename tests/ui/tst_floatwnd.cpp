@@ -42,7 +42,7 @@ public:
     void SwitchSystemProxy(const QString& text) override { calls << QStringLiteral("switch:") + text; }
 };
 
-// Records the quit requests of the main window instead of ending the test's event loop.
+// The desktop's proxy as the program finds it at start (the program's own store in tests).
 void setSystemProxy(const QString& server, quint32 enable) {
     RegWriteString(RegistryRoot::CurrentUser, settings::kInternetSettingsKey, settings::kProxyServer, server);
     RegWriteDword(RegistryRoot::CurrentUser, settings::kInternetSettingsKey, settings::kProxyEnable, enable);

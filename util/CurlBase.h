@@ -1,0 +1,32 @@
+#pragma once
+// What every libcurl user of the program shares: the one process-wide set-up, owning handles for
+// easy handles and header lists, and the making of both. The probes (InternetClient) and the list
+// downloads (DownloadFile) build their transfers on it.
+#include <curl/curl.h>
+
+#include <initializer_list>
+#include <memory>
+
+namespace curlbase {
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+
+struct HeaderListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+// Sets libcurl up once per process (the first call does it, on whatever thread); false when that
+// failed, then and at every later call.
+bool GlobalInit();
+
+// A new easy handle after the set-up; null when either could not be made.
+EasyHandle NewEasyHandle();
+
+// The request header lines in order; null when the list could not be allocated.
+HeaderList MakeHeaderList(std::initializer_list<const char*> lines);
+
+} // namespace curlbase
