@@ -3,6 +3,7 @@
 #include "app/ProgramState.h"
 #include "res/ResIcons.h"
 #include "res/resource.h"
+#include "ui/DialogUnits.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -36,11 +37,7 @@ CProxyManagerDlg::CProxyManagerDlg(ProgramState& state, QWidget* parent)
 CProxyManagerDlg::~CProxyManagerDlg() = default;
 
 QRect CProxyManagerDlg::dialogUnits(int x, int y, int width, int height) const {
-    // A dialog unit is a quarter of the average character width and an eighth of the line height.
-    const QFontMetrics metrics(font());
-    const double dx = metrics.averageCharWidth() / 4.0;
-    const double dy = metrics.height() / 8.0;
-    return QRect(qRound(x * dx), qRound(y * dy), qRound(width * dx), qRound(height * dy));
+    return DialogUnitsToPixels(font(), QRect(x, y, width, height));
 }
 
 void CProxyManagerDlg::addControl(int id, QWidget* widget, const QRect& geometry) {
@@ -58,6 +55,7 @@ bool CProxyManagerDlg::Create() {
         return true;
     m_created = true;
     ProxyListModel& model = m_state.Model();
+    setFont(DialogFont());
     setWindowTitle(QStringLiteral("塔恩维克～(参数设置)"));
     setWindowIcon(LoadResIcon(IDR_MAINFRAME));
     setModal(false);
