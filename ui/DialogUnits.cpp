@@ -48,7 +48,8 @@ QSize DialogBaseUnits(const QFont& font) {
 
 QRect DialogUnitsToPixels(const QFont& font, const QRect& dialogUnits) {
     const QSize base = DialogBaseUnits(font);
-    return QRect(scaleRounded(dialogUnits.x(), base.width(), 4), scaleRounded(dialogUnits.y(), base.height(), 8),
+    return QRect(scaleRounded(dialogUnits.x(), base.width(), 4),
+                 scaleRounded(dialogUnits.y(), base.height(), 8),
                  scaleRounded(dialogUnits.width(), base.width(), 4),
                  scaleRounded(dialogUnits.height(), base.height(), 8));
 }

@@ -65,7 +65,9 @@ private Q_SLOTS:
         QCOMPARE(DialogUnitsToPixels(DialogFont(), dialogUnits), pixels);
     }
 
-    void dialogSizeInPixels() { QCOMPARE(DialogUnitsToPixels(DialogFont(), QSize(379, 245)), QSize(569, 368)); }
+    void dialogSizeInPixels() {
+        QCOMPARE(DialogUnitsToPixels(DialogFont(), QSize(379, 245)), QSize(569, 368));
+    }
 
     // A larger font gives a larger dialog: the conversion follows the font it is given.
     void conversionFollowsTheFont() {
