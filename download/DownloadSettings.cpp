@@ -16,12 +16,14 @@ int readNumber(const QString& name, int defaultValue) {
 } // namespace
 
 QString DownloadSettings::BuiltInListUrl() {
-    QString host = GetProfileString(settings::kDownloadSettings, settings::kBuiltInListHost,
-                                    settings::kDefaultBuiltInListHost)
-                       .trimmed();
+    const QString host = GetProfileString(settings::kDownloadSettings, settings::kBuiltInListHost).trimmed();
     if (host.isEmpty())
-        host = settings::kDefaultBuiltInListHost;
+        return settings::kDefaultBuiltInListUrl;
     return QStringLiteral("http://%1/proxy/proxy_update/proxy.txt").arg(host);
+}
+
+QStringList DownloadSettings::OfferedListUrls() {
+    return QStringList{BuiltInListUrl()} + settings::kOfferedListUrls;
 }
 
 bool DownloadSettings::ContainsListUrl(const QString& url) const {
@@ -37,8 +39,10 @@ bool DownloadSettings::AddListUrl(const QString& url) {
 
 void DownloadSettings::LoadDownloadSettings() {
     const QString builtIn = BuiltInListUrl();
-    if (m_urlList.isEmpty())
-        m_urlList.append(builtIn); // the first entry, always
+    if (m_urlList.isEmpty()) {
+        for (const QString& offered : OfferedListUrls()) // the built-in address first, always
+            AddListUrl(offered);
+    }
 
     m_listUrl = GetProfileString(settings::kDownloadSettings, settings::kProxyFileListUrl, builtIn).trimmed();
     AddListUrl(m_listUrl);

@@ -19,14 +19,18 @@ public:
     // A download adds to the list (true) or replaces it (false).
     bool m_keepOldList = true;
     // The addresses the user can choose from, in order, without two that differ only in letter
-    // case: the built-in address, the stored list URL, the stored entries, then those added while
-    // the program runs. Not sorted.
+    // case: the offered addresses (the built-in one first), the stored list URL, the stored
+    // entries, then those added while the program runs. Not sorted.
     QStringList m_urlList;
     // Entries last read or written as numbered values.
     int m_urlCount = 0;
 
-    // http://<host>/proxy/proxy_update/proxy.txt, the host from "Built-in Proxy List Host".
+    // A public list of HTTP proxies; http://<host>/proxy/proxy_update/proxy.txt when "Built-in Proxy
+    // List Host" names a list server of the program's own.
     static QString BuiltInListUrl();
+    // The addresses the list offers before anything is stored: the built-in one, then a few other
+    // public lists of HTTP proxies.
+    static QStringList OfferedListUrls();
 
     // Reads the section into the members. The URL list keeps what it holds and gains what is
     // missing, so that loading again (a cancelled dialog) appends nothing twice.

@@ -1,6 +1,7 @@
 #pragma once
 // Every registry section and value name the program uses, declared once.
 #include <QString>
+#include <QStringList>
 
 namespace settings {
 
@@ -72,9 +73,19 @@ inline const QString kAppendDownloadProxies =
     QStringLiteral("Append download proxies into list");                                         // default 1
 inline const QString kOtherListUrlCount = QStringLiteral("Number of other Proxy File List URL"); // default 0
 inline const QString kOtherListUrl = QStringLiteral("Proxy File List URL (%1)"); // %02d: (00), (01), ...
-// The host of the built-in list URL http://<host>/proxy/proxy_update/proxy.txt; read, never written.
+// A host of the program's own list server: when set, the built-in list URL is
+// http://<host>/proxy/proxy_update/proxy.txt instead of the public list below; read, never written.
 inline const QString kBuiltInListHost = QStringLiteral("Built-in Proxy List Host");
-inline const QString kDefaultBuiltInListHost = QStringLiteral("lists.quillmoor.example");
+// Public plain-text lists of HTTP proxies, one "host:port" a line, kept up to date by their
+// authors; docs/list-downloads.md says why these. The first is the built-in list URL, the others
+// are offered after it in the download settings' list.
+inline const QString kDefaultBuiltInListUrl =
+    QStringLiteral("https://raw.githubusercontent.com/TheSpeedX/PROXY-List/master/http.txt");
+inline const QStringList kOfferedListUrls = {
+    QStringLiteral("https://raw.githubusercontent.com/monosans/proxy-list/main/proxies/http.txt"),
+    QStringLiteral("https://raw.githubusercontent.com/roosterkid/openproxylist/main/HTTPS_RAW.txt"),
+    QStringLiteral("https://raw.githubusercontent.com/mmpx12/proxy-list/master/http.txt"),
+};
 
 // --- Advanced Settings ---
 inline const QString kBrowserOnly = QStringLiteral("Only visible when using Explorer"); // default 0

@@ -30,13 +30,21 @@ double ReadTimeLimitText(const QString& text) {
 }
 
 QList<DestinationSite> DefaultDestinationSites() {
-    // Home pages with a text that stays on the page for years and does not occur in the address.
+    // Pages that answer plain http:// with the page itself: a probe does not follow a redirect to
+    // https://, so a site that redirects fails every proxy. Where the home pages of a kind moved to
+    // https://, the site is a page its maker keeps on plain HTTP on purpose, for the network
+    // checks of its systems. Each verify string is on the page, in every language the page is
+    // served in, and not in the address. docs/destination-sites.md says why each was chosen and
+    // how to check them (tarnwick-sitecheck).
     return {
-        {true, QStringLiteral("http://www.google.com/"), QStringLiteral("news.google.com")},
-        {false, QStringLiteral("http://www.yahoo.com/"), QStringLiteral("My Yahoo")},
-        {false, QStringLiteral("http://www.microsoft.com/"), QStringLiteral("support.microsoft.com")},
-        {false, QStringLiteral("http://www.hotmail.com/"), QStringLiteral("login.live.com")},
-        {true, QStringLiteral("http://www.sina.com.cn/"), QStringLiteral("新浪首页")},
-        {false, QStringLiteral("http://www.5460.net/"), QStringLiteral("同学录")},
+        {true, QStringLiteral("http://www.google.com/"), QStringLiteral("<title>Google</title>")},
+        {false, QStringLiteral("http://www.msftconnecttest.com/connecttest.txt"),
+         QStringLiteral("Microsoft Connect Test")},
+        {false, QStringLiteral("http://captive.apple.com/hotspot-detect.html"),
+         QStringLiteral("<BODY>Success</BODY>")},
+        {false, QStringLiteral("http://www.msftncsi.com/ncsi.txt"), QStringLiteral("Microsoft NCSI")},
+        {true, QStringLiteral("http://www.baidu.com/"), QStringLiteral("百度一下")},
+        {false, QStringLiteral("http://nmcheck.gnome.org/check_network_status.txt"),
+         QStringLiteral("NetworkManager is online")},
     };
 }

@@ -37,5 +37,6 @@ QString FormatTimeLimitText(double seconds);
 // The leading decimal number of a time text; 0.0 when the text does not start with a number.
 double ReadTimeLimitText(const QString& text);
 
-// The sites a fresh profile starts with: six home pages, the first and the fifth enabled.
+// The sites a fresh profile starts with: six pages served on plain HTTP, the first and the fifth
+// enabled.
 QList<DestinationSite> DefaultDestinationSites();

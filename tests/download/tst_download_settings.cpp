@@ -11,7 +11,15 @@
 
 namespace {
 
-const QString kBuiltIn = QStringLiteral("http://lists.quillmoor.example/proxy/proxy_update/proxy.txt");
+const QString kBuiltIn =
+    QStringLiteral("https://raw.githubusercontent.com/TheSpeedX/PROXY-List/master/http.txt");
+// What the list offers before anything is stored: the built-in address first.
+const QStringList kOffered = {
+    kBuiltIn,
+    QStringLiteral("https://raw.githubusercontent.com/monosans/proxy-list/main/proxies/http.txt"),
+    QStringLiteral("https://raw.githubusercontent.com/roosterkid/openproxylist/main/HTTPS_RAW.txt"),
+    QStringLiteral("https://raw.githubusercontent.com/mmpx12/proxy-list/master/http.txt"),
+};
 const QString kA = QStringLiteral("http://a.test/list-a.txt");
 const QString kB = QStringLiteral("http://b.test/list-b.txt");
 
@@ -41,8 +49,9 @@ private Q_SLOTS:
 
     void emptyRegistryDefaults() {
         QCOMPARE(DownloadSettings::BuiltInListUrl(), kBuiltIn);
+        QCOMPARE(DownloadSettings::OfferedListUrls(), kOffered);
         const DownloadSettings settings = loaded();
-        QCOMPARE(settings.m_urlList, QStringList{kBuiltIn});
+        QCOMPARE(settings.m_urlList, kOffered);
         QCOMPARE(settings.m_listUrl, kBuiltIn);
         QCOMPARE(settings.m_autoDownload, false);
         QCOMPARE(settings.m_interval, 0);
@@ -58,6 +67,9 @@ private Q_SLOTS:
                  QStringLiteral("http://mirror.test/proxy/proxy_update/proxy.txt"));
         QCOMPARE(loaded().m_urlList.first(),
                  QStringLiteral("http://mirror.test/proxy/proxy_update/proxy.txt"));
+        // A host of spaces only is no host.
+        WriteProfileString(settings::kDownloadSettings, settings::kBuiltInListHost, QStringLiteral("  "));
+        QCOMPARE(DownloadSettings::BuiltInListUrl(), kBuiltIn);
     }
 
     void savedListComesBackReordered() {
@@ -66,17 +78,18 @@ private Q_SLOTS:
         QVERIFY(settings.AddListUrl(kB));
         settings.m_listUrl = QStringLiteral("  ") + kB + QStringLiteral("\t");
         settings.SaveDownloadSettings();
-        QCOMPARE(settings.m_urlCount, 3);
+        QCOMPARE(settings.m_urlCount, 6);
         QCOMPARE(stored(settings::kProxyFileListUrl), kB);
-        QCOMPARE(storedNumber(settings::kOtherListUrlCount), 3);
+        QCOMPARE(storedNumber(settings::kOtherListUrlCount), 6);
         QCOMPARE(stored(QStringLiteral("Proxy File List URL (00)")), kBuiltIn);
-        QCOMPARE(stored(QStringLiteral("Proxy File List URL (01)")), kA);
-        QCOMPARE(stored(QStringLiteral("Proxy File List URL (02)")), kB);
+        QCOMPARE(stored(QStringLiteral("Proxy File List URL (03)")), kOffered[3]);
+        QCOMPARE(stored(QStringLiteral("Proxy File List URL (04)")), kA);
+        QCOMPARE(stored(QStringLiteral("Proxy File List URL (05)")), kB);
 
         Registry::reset(); // a new start reads the store file again
         const DownloadSettings again = loaded();
         QCOMPARE(again.m_urlList,
-                 (QStringList{kBuiltIn, kB, kA})); // the list URL before the numbered entries
+                 (kOffered + QStringList{kB, kA})); // the list URL before the numbered entries
         QCOMPARE(again.m_listUrl, kB);
         QCOMPARE(again.m_urlCount, 1); // only A was new among the numbered entries
     }
@@ -94,12 +107,12 @@ private Q_SLOTS:
                            kBuiltIn.toUpper());
         // (04) is missing: read as empty and skipped
         DownloadSettings settings = loaded();
-        QCOMPARE(settings.m_urlList, (QStringList{kBuiltIn, kA, kB}));
+        QCOMPARE(settings.m_urlList, (kOffered + QStringList{kA, kB}));
         QCOMPARE(settings.m_urlCount, 1);
 
         IListUrlSink& sink = settings;
         sink.AppendListUrl(kB.toUpper());
-        QCOMPARE(sink.ListUrls(), (QStringList{kBuiltIn, kA, kB}));
+        QCOMPARE(sink.ListUrls(), (kOffered + QStringList{kA, kB}));
         sink.AppendListUrl(QStringLiteral("http://c.test/c.txt"));
         QCOMPARE(settings.m_urlList.last(), QStringLiteral("http://c.test/c.txt"));
         QVERIFY(settings.ContainsListUrl(QStringLiteral("HTTP://C.TEST/C.TXT")));
@@ -110,7 +123,7 @@ private Q_SLOTS:
         settings.AddListUrl(kA); // from a ";ProxyList:" line, not yet saved
         settings.m_interval = 77;
         settings.LoadDownloadSettings(); // a cancelled dialog
-        QCOMPARE(settings.m_urlList, (QStringList{kBuiltIn, kA}));
+        QCOMPARE(settings.m_urlList, (kOffered + QStringList{kA}));
         QCOMPARE(settings.m_interval, 0);
     }
 
@@ -142,9 +155,9 @@ private Q_SLOTS:
         settings.m_listUrl = kBuiltIn;
         settings.SaveDownloadSettings();
         QCOMPARE(storedNumber(settings::kOtherListUrlCount), 1);
-        QCOMPARE(stored(QStringLiteral("Proxy File List URL (02)")), kB); // still there, not valid
-        Registry::reset(); // a new start reads the store file again
-        QCOMPARE(loaded().m_urlList, QStringList{kBuiltIn});
+        QCOMPARE(stored(QStringLiteral("Proxy File List URL (05)")), kB); // still there, not valid
+        Registry::reset();                      // a new start reads the store file again
+        QCOMPARE(loaded().m_urlList, kOffered); // the offered addresses come back whatever is stored
     }
 };
 TARNWICK_TEST(TestDownloadSettings)

@@ -206,8 +206,8 @@ private Q_SLOTS:
         QCOMPARE(model.Count(), 2);
         QCOMPARE(model.GetProxyText(0, false), QStringLiteral("127.0.0.1:8080"));
         QVERIFY(model.IsChecked(0) && model.IsChecked(1));
-        QCOMPARE(downloader.Settings().m_urlList,
-                 (QStringList{DownloadSettings::BuiltInListUrl(), QStringLiteral("HTTP://C.TEST/more.txt")}));
+        QCOMPARE(downloader.Settings().m_urlList, (DownloadSettings::OfferedListUrls() +
+                                                   QStringList{QStringLiteral("HTTP://C.TEST/more.txt")}));
         QCOMPARE(boxes.size(), interactive ? 1 : 0);
         if (interactive)
             QVERIFY(boxes.first().startsWith(QStringLiteral("添加结果|代理服务器信息共2条")));

@@ -247,18 +247,19 @@ private Q_SLOTS:
         DownloadSettings settings;
         settings.LoadDownloadSettings();
         const QString builtIn = DownloadSettings::BuiltInListUrl();
-        QCOMPARE(settings.m_urlList, QStringList{builtIn});
+        const QStringList offered = DownloadSettings::OfferedListUrls();
+        QCOMPARE(settings.m_urlList, offered);
         ProxyListModel model;
         testsupport::MessageBoxRecorder boxes;
         QVERIFY(ImportListFile(model,
                                WriteFile(";ProxyList:" + builtIn.toUpper().toUtf8() +
                                          "\n;ProxyList:http://127.0.0.1/mirror.txt\n10.0.0.1:80\n"),
                                true, false, false, &settings));
-        QCOMPARE(settings.m_urlList, (QStringList{builtIn, "http://127.0.0.1/mirror.txt"}));
+        QCOMPARE(settings.m_urlList, (offered + QStringList{"http://127.0.0.1/mirror.txt"}));
         // Kept in memory until the settings are next saved.
         DownloadSettings stored;
         stored.LoadDownloadSettings();
-        QCOMPARE(stored.m_urlList, QStringList{builtIn});
+        QCOMPARE(stored.m_urlList, offered);
     }
 
     void utf8FileWithChineseDescriptions_data() {
