@@ -29,6 +29,7 @@ void ProgramState::LoadSettingSections() {
     m_sectionsLoaded = true;
     m_verifyConfig.LoadVerifySettings();
     m_listDownloader.Settings().LoadDownloadSettings();
+    m_runSettings.LoadRunSettings();
     m_listDownloader.SetImporter(MakeProxyListImporter(m_model, m_listDownloader.Settings()));
 }
 

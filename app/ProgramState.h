@@ -5,6 +5,7 @@
 // dialogs hold a reference to one and show it; the command-line program holds one without widgets.
 #include "download/ListDownloader.h"
 #include "proxy/ProxyListModel.h"
+#include "settings/RunSettings.h"
 #include "settings/ScheduleCounters.h"
 #include "sysproxy/SystemProxySwitcher.h"
 #include "verify/VerifyConfig.h"
@@ -32,11 +33,16 @@ public:
     ListDownloader& Downloader() { return m_listDownloader; }
     const ListDownloader& Downloader() const { return m_listDownloader; }
     const ScheduleCounters& Counters() const { return m_counters; }
+    // The run settings: browser-only visibility, the tray icon ("Place icon on systray"; its
+    // signal trayIconApplied tells the window to add or remove the icon), the desktop shortcut and
+    // the start with the session.
+    RunSettings& Run() { return m_runSettings; }
+    const RunSettings& Run() const { return m_runSettings; }
 
     // The program starts: every settings section, the desktop's proxy and the saved list are read,
     // and the list download starts when "Auto download Proxy List when start" is on.
     void Start();
-    // Reads the verify and download sections of the store (once; later calls do nothing).
+    // Reads the verify, download and run settings (once; later calls do nothing).
     void LoadSettingSections();
     // The start-up read: the desktop's current proxy (added to the list as a favourite) and the
     // saved proxy list.
@@ -87,5 +93,6 @@ private:
     ListDownloader m_listDownloader;
     SystemProxySwitcher m_proxySwitcher; // the one record of the proxy in use
     ScheduleCounters m_counters;
+    RunSettings m_runSettings;
     bool m_sectionsLoaded = false;
 };

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <gio/gio.h>
+
 #include <climits>
 #include <unistd.h>
 
@@ -100,14 +102,52 @@ QString execArgument(const QString& path) {
     return entryString(quoted);
 }
 
+// An application entry that starts `targetPath`; `extraLines` end the group.
+QString applicationEntry(const QString& name, const QString& description, const QString& targetPath,
+                         const QString& extraLines) {
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Version=1.0\n"
+                          "Name=%1\n"
+                          "Comment=%2\n"
+                          "Exec=%3\n"
+                          "Icon=%4\n"
+                          "Terminal=false\n")
+               .arg(entryString(name), entryString(description), execArgument(targetPath),
+                    entryString(DesktopIconName())) +
+           extraLines;
+}
+
+// A plain file name inside a folder: no path separator, not "." or "..".
+bool isPlainFileName(const QString& fileName) {
+    return !fileName.isEmpty() && !fileName.contains(QLatin1Char('/')) && fileName != QLatin1String(".") &&
+           fileName != QLatin1String("..");
+}
+
+// Writes the whole file at once (a reader never sees half an entry) with the given permissions.
+bool saveEntryFile(const QString& path, const QString& entry, QFileDevice::Permissions permissions) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(entry.toUtf8());
+    if (!file.commit())
+        return false;
+    return QFile::setPermissions(path, permissions);
+}
+
 } // namespace
 
-QString GetProgramFolder() {
+QString GetProgramFile() {
     char buffer[PATH_MAX + 1];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
     if (n <= 0)
-        return QStringLiteral("./");
-    return FolderOfFile(QFile::decodeName(QByteArray(buffer, static_cast<qsizetype>(n))));
+        return {};
+    return QFile::decodeName(QByteArray(buffer, static_cast<qsizetype>(n)));
+}
+
+QString GetProgramFolder() {
+    const QString file = GetProgramFile();
+    return file.isEmpty() ? QStringLiteral("./") : FolderOfFile(file);
 }
 
 QString FolderOfFile(const QString& filePath) {
@@ -127,32 +167,78 @@ bool CreateDesktopShortcut(const QString& targetPath, const QString& linkFileNam
                            int showCommand) {
     Q_UNUSED(showCommand); // a desktop entry has no window state; the program decides how it shows
     QString desktop;
-    if (!GetDesktopFolder(desktop) || linkFileName.isEmpty() || linkFileName.contains(QLatin1Char('/')) ||
-        !QDir().mkpath(desktop))
+    if (!GetDesktopFolder(desktop) || !isPlainFileName(linkFileName) || !QDir().mkpath(desktop))
         return false;
     const QString name = QFileInfo(linkFileName).completeBaseName();
-    const QString entry = QStringLiteral("[Desktop Entry]\n"
-                                         "Type=Application\n"
-                                         "Version=1.0\n"
-                                         "Name=%1\n"
-                                         "Comment=%2\n"
-                                         "Exec=%3\n"
-                                         "Icon=%4\n"
-                                         "Terminal=false\n"
-                                         "Categories=Network;\n")
-                              .arg(entryString(name), entryString(description), execArgument(targetPath),
-                                   entryString(DesktopIconName()));
-    QSaveFile file(desktop + linkFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(entry.toUtf8());
-    if (!file.commit())
-        return false;
     // Desktops start only entries that are marked executable.
-    return QFile::setPermissions(desktop + linkFileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                             QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                             QFileDevice::ExeOther);
+    return saveEntryFile(
+        desktop + linkFileName,
+        applicationEntry(name, description, targetPath, QStringLiteral("Categories=Network;\n")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+            QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+}
+
+bool MarkDesktopEntryTrusted(const QString& entryFile) {
+    GFile* file = g_file_new_for_path(QFile::encodeName(entryFile).constData());
+    GError* error = nullptr;
+    const gboolean marked = g_file_set_attribute_string(file, "metadata::trusted", "true",
+                                                        G_FILE_QUERY_INFO_NONE, nullptr, &error);
+    if (error)
+        g_error_free(error);
+    g_object_unref(file);
+    return marked;
+}
+
+bool GetAutostartFolder(QString& folder) {
+    const QString configHome = xdgHome("XDG_CONFIG_HOME", QStringLiteral(".config"));
+    if (configHome.isEmpty())
+        return false;
+    folder = withTrailingSlash(QDir::cleanPath(configHome + QStringLiteral("/autostart")));
+    return true;
+}
+
+bool CreateAutostartEntry(const QString& targetPath, const QString& entryFileName, const QString& name,
+                          const QString& description) {
+    QString folder;
+    if (!GetAutostartFolder(folder) || !isPlainFileName(entryFileName) || !QDir().mkpath(folder))
+        return false;
+    return saveEntryFile(
+        folder + entryFileName,
+        applicationEntry(name, description, targetPath, QStringLiteral("X-GNOME-Autostart-enabled=true\n")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+QString ReadAutostartCommand(const QString& entryFileName) {
+    QString folder;
+    if (!GetAutostartFolder(folder) || !isPlainFileName(entryFileName))
+        return {};
+    GKeyFile* entry = g_key_file_new();
+    QString command;
+    if (g_key_file_load_from_file(entry, QFile::encodeName(folder + entryFileName).constData(),
+                                  G_KEY_FILE_NONE, nullptr)) {
+        const char* group = "Desktop Entry";
+        // A missing key reads as false or null; an entry switched off by the desktop starts nothing.
+        const bool hidden = g_key_file_get_boolean(entry, group, "Hidden", nullptr);
+        GError* error = nullptr;
+        const bool enabled =
+            g_key_file_get_boolean(entry, group, "X-GNOME-Autostart-enabled", &error) || error;
+        if (error)
+            g_error_free(error);
+        gchar* exec = g_key_file_get_string(entry, group, "Exec", nullptr);
+        if (exec && !hidden && enabled)
+            command = QString::fromUtf8(exec).trimmed();
+        g_free(exec);
+    }
+    g_key_file_free(entry);
+    return command;
+}
+
+bool RemoveAutostartEntry(const QString& entryFileName) {
+    QString folder;
+    if (!GetAutostartFolder(folder) || !isPlainFileName(entryFileName))
+        return false;
+    const QString path = folder + entryFileName;
+    return QFile::remove(path) || (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path));
 }
 
 QString DesktopIconFile() {

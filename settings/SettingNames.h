@@ -90,9 +90,12 @@ inline const QStringList kOfferedListUrls = {
 // --- Advanced Settings ---
 inline const QString kBrowserOnly = QStringLiteral("Only visible when using Explorer"); // default 0
 inline const QString kTrayIcon = QStringLiteral("Place icon on systray");               // default 1
-// Start with the session: the value "Tarnwick" (the quoted program path) below HKEY_LOCAL_MACHINE.
-inline const QString kAutoRunKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-inline const QString kAutoRunValue = QStringLiteral("Tarnwick");
+// Not stored in the section: the desktop shortcut is the desktop entry below in the desktop folder,
+// the start with the session the XDG autostart entry below (its Exec the quoted program path).
+inline const QString kDesktopShortcutFile = QStringLiteral("塔恩维克.desktop");
+inline const QString kDesktopShortcutDescription =
+    QStringLiteral("塔恩维克是一个快速代理下载、验证、切换软件");
+inline const QString kAutostartEntryFile = QStringLiteral("Tarnwick.desktop");
 
 // --- FlashGet ---
 // FlashGet's own proxy list below HKEY_CURRENT_USER, written by the export and never read.

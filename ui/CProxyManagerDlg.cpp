@@ -117,6 +117,10 @@ void CProxyManagerDlg::SetVerifyBusy(bool busy) {
         stop->setEnabled(busy);
 }
 
+bool CProxyManagerDlg::TrayIconSetting() const {
+    return m_state.Run().TrayIcon();
+}
+
 void CProxyManagerDlg::OnAddProxy() {
     ProxyListModel& model = m_state.Model();
     if (model.AddProxy(m_proxyEdit->text(), false) == ProxyListModel::AddAdded)

@@ -26,8 +26,8 @@ public:
     // Button 1002: adds the edit box text as a normal entry, empties the box when it was new.
     void OnAddProxy();
 
-    // Seam that the run settings fill: "Place icon on systray".
-    bool TrayIconSetting() const { return false; }
+    // "Place icon on systray", as last loaded or applied.
+    bool TrayIconSetting() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -2,6 +2,8 @@
 #include "common/TestRegistry.h"
 
 #include "app/ProgramState.h"
+#include "settings/Profile.h"
+#include "settings/SettingNames.h"
 #include "sysproxy/ProxyMenuBuilder.h"
 
 #include <QSignalSpy>
@@ -26,6 +28,16 @@ class TestProgramState : public QObject {
 private Q_SLOTS:
     void init() { m_registry = std::make_unique<testsupport::FreshRegistry>(); }
     void cleanup() { m_registry.reset(); }
+
+    void runSettingsAreReadAtStart() {
+        WriteProfileInt(settings::kAdvancedSettings, settings::kBrowserOnly, 1);
+        WriteProfileInt(settings::kAdvancedSettings, settings::kTrayIcon, 0);
+        ProgramState state;
+        QVERIFY(!state.Run().BrowserOnly());
+        state.Start();
+        QVERIFY(state.Run().BrowserOnly());
+        QVERIFY(!state.Run().TrayIcon());
+    }
 
     void scheduledVerification_data() {
         QTest::addColumn<bool>("favouritesOnly");
