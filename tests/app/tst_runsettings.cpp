@@ -34,7 +34,8 @@ QString validationErrors(const QString& file) {
     validate.start(QStringLiteral("desktop-file-validate"), {file});
     if (!validate.waitForFinished(30000))
         return QStringLiteral("desktop-file-validate did not run");
-    const QString output = QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
+    const QString output =
+        QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
     if (validate.exitStatus() != QProcess::NormalExit || validate.exitCode() != 0 ||
         output.contains(QLatin1String("error")) || output.contains(QLatin1String("warning")))
         return output.isEmpty() ? QStringLiteral("exit code %1").arg(validate.exitCode()) : output;
@@ -159,7 +160,8 @@ private Q_SLOTS:
         run.ApplyRunSettings();
         QCOMPARE(tray.size(), 1);
         QCOMPARE(entryValue(readFile(shortcutFile()), "Exec"), QStringLiteral("\"%1\"").arg(program()));
-        QCOMPARE(ReadAutostartCommand(settings::kAutostartEntryFile), QStringLiteral("\"%1\"").arg(program()));
+        QCOMPARE(ReadAutostartCommand(settings::kAutostartEntryFile),
+                 QStringLiteral("\"%1\"").arg(program()));
     }
 
     void autostartEntryState_data() {
