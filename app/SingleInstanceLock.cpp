@@ -1,9 +1,14 @@
 #include "app/SingleInstanceLock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 SingleInstanceLock::SingleInstanceLock() = default;
@@ -20,22 +25,52 @@ QString SingleInstanceLock::defaultLockPath() {
     return QDir::tempPath() + QStringLiteral("/Tarnwick_is_Running-%1.lock").arg(::getuid());
 }
 
-bool SingleInstanceLock::tryAcquire(const QString& lockPath) {
-    release();
-    auto lock = std::make_unique<QLockFile>(lockPath);
-    lock->setStaleLockTime(0); // a lock is stale only when its process is gone
-    if (!lock->tryLock(0))
-        return false;
-    m_lock = std::move(lock);
-    return true;
+SingleInstanceLock::Outcome SingleInstanceLock::refuse(const QString& why) {
+    m_error = why;
+    return Outcome::Unavailable;
 }
 
-bool SingleInstanceLock::isHeld() const {
-    return m_lock && m_lock->isLocked();
+SingleInstanceLock::Outcome SingleInstanceLock::acquire(const QString& lockPath) {
+    release();
+    m_error.clear();
+    const QString shown = QDir::toNativeSeparators(lockPath);
+    // No link is followed and nothing blocks: a FIFO planted at the path must not hang the start.
+    const int fd = ::open(QFile::encodeName(lockPath).constData(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return refuse(QStringLiteral("无法打开锁文件 %1（%2）")
+                          .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(QStringLiteral("锁文件 %1 不是普通文件").arg(shown));
+    }
+    if (st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return refuse(QStringLiteral("锁文件 %1 属于其他用户").arg(shown));
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            return Outcome::HeldByRunningOne;
+        return refuse(QStringLiteral("无法锁定锁文件 %1（%2）")
+                          .arg(shown, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    // The holder's process id, for people who look; the lock itself is what counts.
+    const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t written =
+            ::write(fd, pid.constData(), static_cast<size_t>(pid.size()));
+    }
+    m_fd = fd;
+    return Outcome::Acquired;
 }
 
 void SingleInstanceLock::release() {
-    if (m_lock)
-        m_lock->unlock();
-    m_lock.reset();
+    // The file stays: removing it could let a second process lock a new file while a third still
+    // holds the old one.
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }

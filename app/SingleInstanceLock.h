@@ -1,24 +1,42 @@
 #pragma once
-// The guard that keeps one running instance per user: a lock file named after
-// "Tarnwick_is_Running" in $XDG_RUNTIME_DIR (the temporary folder when that is unset). The lock of
-// an instance that died is taken over.
+// The guard that keeps one running instance per user, and the lock on the settings store that the
+// program and its command-line companion share: an advisory lock (flock) on a file named after
+// "Tarnwick_is_Running" in $XDG_RUNTIME_DIR (the temporary folder when that is unset). The system
+// drops the lock when its holder ends however it ends, so no lock is ever left stale.
+//
+// Only a lock that a live process of this user holds means "already running". A lock that cannot
+// be taken for any other reason (the folder is not writable, the file belongs to another user or is
+// no regular file) is reported as unavailable, with the reason, and the caller decides.
 #include <QString>
-#include <memory>
-
-class QLockFile;
 
 class SingleInstanceLock {
 public:
+    enum class Outcome {
+        Acquired,         // this process holds the lock now
+        HeldByRunningOne, // a live process of this user holds it
+        Unavailable,      // the lock cannot be used; errorString() says why
+    };
+
     SingleInstanceLock();
     ~SingleInstanceLock();
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
-    // True when this process now holds the lock; false when another running instance holds it.
-    bool tryAcquire(const QString& lockPath = defaultLockPath());
-    bool isHeld() const;
+    Outcome acquire(const QString& lockPath = defaultLockPath());
+    // True when this process now holds the lock.
+    bool tryAcquire(const QString& lockPath = defaultLockPath()) {
+        return acquire(lockPath) == Outcome::Acquired;
+    }
+    bool isHeld() const { return m_fd >= 0; }
     void release();
+    // Why the last acquire() gave Unavailable, in the user's language; empty otherwise.
+    QString errorString() const { return m_error; }
 
     static QString defaultLockPath();
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    Outcome refuse(const QString& why);
+
+    int m_fd = -1;
+    QString m_error;
 };

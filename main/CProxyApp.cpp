@@ -4,6 +4,7 @@
 #include "platform/ShellHelpers.h"
 #include "res/ResIcons.h"
 #include "res/resource.h"
+#include "util/MessageBox.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,8 +15,19 @@ CProxyApp::CProxyApp() = default;
 CProxyApp::~CProxyApp() = default;
 
 bool CProxyApp::InitInstance(const QString& lockPath) {
-    if (!m_instanceLock.tryAcquire(lockPath))
+    switch (m_instanceLock.acquire(lockPath)) {
+    case SingleInstanceLock::Outcome::HeldByRunningOne:
         return false; // another instance runs: end without a word
+    case SingleInstanceLock::Outcome::Unavailable:
+        ShowMessageBox(
+            QStringLiteral("无法确认塔恩维克是否已在运行：%1。\n\n程序照常启动。如果已有一个塔恩维克在运行，"
+                           "请退出其中一个，以免两者的设置互相覆盖。")
+                .arg(m_instanceLock.errorString()),
+            {}, MB_OK | MB_ICONWARNING);
+        break;
+    case SingleInstanceLock::Outcome::Acquired:
+        break;
+    }
     ExportDesktopIcon();
     if (!m_mainWnd.Create())
         return false;

@@ -15,6 +15,7 @@ public:
     CProxyApp& operator=(const CProxyApp&) = delete;
 
     // False ends the program before its message loop runs: a second instance ends here silently.
+    // A lock that cannot be taken for another reason is reported, and the program runs.
     bool InitInstance(const QString& lockPath = SingleInstanceLock::defaultLockPath());
     // Releases the single-instance lock and writes the settings store; gives the exit code.
     int ExitInstance(int exitCode);

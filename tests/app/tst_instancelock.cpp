@@ -1,0 +1,162 @@
+// The single-instance lock against real processes and real files: only a lock that a live process
+// of this user holds means "already running"; every other reason to fail is reported as such.
+#include "common/TestRegistry.h"
+
+#include "app/SingleInstanceLock.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Outcome = SingleInstanceLock::Outcome;
+
+constexpr uid_t kOtherUser = 65534; // nobody
+
+bool runningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+// Another process of this user holding the lock with flock(1), until it is ended (the command
+// runs without the lock's descriptor, so only flock itself holds it).
+class LockHolder {
+public:
+    explicit LockHolder(const QString& path) {
+        m_process.start(QStringLiteral("flock"), {QStringLiteral("--exclusive"), QStringLiteral("--close"), path, QStringLiteral("-c"),
+                                                  QStringLiteral("echo held; exec cat")});
+    }
+    ~LockHolder() { end(); }
+    bool waitUntilHeld() {
+        return m_process.waitForStarted(5000) && m_process.waitForReadyRead(5000) &&
+               m_process.readAll().startsWith("held");
+    }
+    void end() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel(); // ends the command, which reads until then
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+class TestInstanceLock : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aLiveHolderMeansAlreadyRunning() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tarnwick_is_Running.lock"));
+        LockHolder holder(path);
+        QVERIFY(holder.waitUntilHeld());
+        SingleInstanceLock lock;
+        QCOMPARE(lock.acquire(path), Outcome::HeldByRunningOne);
+        QVERIFY(!lock.isHeld());
+        QVERIFY(lock.errorString().isEmpty());
+
+        // Its end, even by a kill, frees the lock: nothing stale stays behind.
+        holder.end();
+        QCOMPARE(lock.acquire(path), Outcome::Acquired);
+        QVERIFY(lock.isHeld());
+    }
+
+    void aHolderInThisProcessCountsToo() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tarnwick_is_Running.lock"));
+        SingleInstanceLock first;
+        QCOMPARE(first.acquire(path), Outcome::Acquired);
+        SingleInstanceLock second;
+        QCOMPARE(second.acquire(path), Outcome::HeldByRunningOne);
+        first.release();
+        QCOMPARE(second.acquire(path), Outcome::Acquired);
+    }
+
+    void aLockLeftByADeadInstanceIsTaken() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tarnwick_is_Running.lock"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("999999\nTarnwick\nsomehost\n"); // what an instance that died left
+        file.close();
+        SingleInstanceLock lock;
+        QCOMPARE(lock.acquire(path), Outcome::Acquired);
+    }
+
+    void aLockThatCannotBeTakenIsNoRunningInstance_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("runtime folder is a file") << QStringLiteral("folder-is-file");
+        QTest::newRow("runtime folder missing") << QStringLiteral("folder-missing");
+        QTest::newRow("runtime folder not writable") << QStringLiteral("folder-read-only");
+        QTest::newRow("lock of another user") << QStringLiteral("other-user");
+        QTest::newRow("lock is a symbolic link") << QStringLiteral("symlink");
+        QTest::newRow("lock is a FIFO") << QStringLiteral("fifo");
+        QTest::newRow("lock is a folder") << QStringLiteral("folder");
+    }
+    void aLockThatCannotBeTakenIsNoRunningInstance() {
+        QFETCH(QString, setup);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("Tarnwick_is_Running.lock"));
+        const QByteArray native = QFile::encodeName(path);
+        if (setup == QLatin1String("folder-is-file")) {
+            QFile plain(dir.filePath(QStringLiteral("runtime")));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            path = dir.filePath(QStringLiteral("runtime/Tarnwick_is_Running.lock"));
+        } else if (setup == QLatin1String("folder-missing")) {
+            path = dir.filePath(QStringLiteral("gone/Tarnwick_is_Running.lock"));
+        } else if (setup == QLatin1String("folder-read-only")) {
+            if (runningAsRoot())
+                QSKIP("permissions do not bind root");
+            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0500) == 0);
+        } else if (setup == QLatin1String("other-user")) {
+            if (!runningAsRoot())
+                QSKIP("only root can give a file to another user");
+            QFile stale(path);
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write("4242\n");
+            stale.close();
+            QVERIFY(::chown(native.constData(), kOtherUser, kOtherUser) == 0);
+        } else if (setup == QLatin1String("symlink")) {
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere")), path));
+        } else if (setup == QLatin1String("fifo")) {
+            QVERIFY(::mkfifo(native.constData(), 0600) == 0);
+        } else {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Tarnwick_is_Running.lock")));
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        SingleInstanceLock lock;
+        const Outcome outcome = lock.acquire(path);
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+        QCOMPARE(outcome, Outcome::Unavailable);
+        QVERIFY(clock.elapsed() < 2000); // nothing blocks, a FIFO included
+        QVERIFY(!lock.isHeld());
+        QVERIFY2(lock.errorString().contains(QDir::toNativeSeparators(path)), qPrintable(lock.errorString()));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere")))); // no link followed
+    }
+
+    void theLockFileIsPrivate() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tarnwick_is_Running.lock"));
+        SingleInstanceLock lock;
+        QCOMPARE(lock.acquire(path), Outcome::Acquired);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        QCOMPARE(st.st_uid, ::geteuid());
+    }
+};
+TARNWICK_TEST(TestInstanceLock)
+
+#include "tst_instancelock.moc"

@@ -1,0 +1,51 @@
+// Start-up against the single-instance lock: a running instance ends the second start silently; a
+// lock that cannot be used is reported once and the program runs.
+#include "QuitRecorder.h"
+#include "common/FreshRegistry.h"
+#include "common/MessageBoxRecorder.h"
+#include "common/TestRegistry.h"
+
+#include "app/SingleInstanceLock.h"
+#include "main/CProxyApp.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestInstanceStart : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aRunningInstanceEndsTheSecondStartSilently() {
+        testsupport::FreshRegistry registry;
+        testsupport::MessageBoxRecorder boxes;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tarnwick_is_Running.lock"));
+        SingleInstanceLock running;
+        QCOMPARE(running.acquire(path), SingleInstanceLock::Outcome::Acquired);
+        CProxyApp app;
+        QVERIFY(!app.InitInstance(path));
+        QVERIFY(!app.m_mainWnd.isVisible());
+        QVERIFY(boxes.texts.isEmpty());
+    }
+
+    void anUnusableLockIsReportedAndTheProgramRuns() {
+        testsupport::FreshRegistry registry;
+        testsupport::MessageBoxRecorder boxes;
+        QuitRecorder quits;
+        QTemporaryDir dir;
+        QFile plain(dir.filePath(QStringLiteral("runtime")));
+        QVERIFY(plain.open(QIODevice::WriteOnly)); // the runtime folder is a file
+        const QString path = dir.filePath(QStringLiteral("runtime/Tarnwick_is_Running.lock"));
+        CProxyApp app;
+        QVERIFY(app.InitInstance(path));
+        QVERIFY(app.m_mainWnd.isVisible());
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts.first().contains(QStringLiteral("无法确认塔恩维克是否已在运行")));
+        QVERIFY(boxes.texts.first().contains(path));
+        app.ExitInstance(0);
+    }
+};
+TARNWICK_TEST(TestInstanceStart)
+
+#include "tst_instancestart.moc"
