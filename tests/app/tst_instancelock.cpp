@@ -29,8 +29,9 @@ bool runningAsRoot() {
 class LockHolder {
 public:
     explicit LockHolder(const QString& path) {
-        m_process.start(QStringLiteral("flock"), {QStringLiteral("--exclusive"), QStringLiteral("--close"), path, QStringLiteral("-c"),
-                                                  QStringLiteral("echo held; exec cat")});
+        m_process.start(QStringLiteral("flock"),
+                        {QStringLiteral("--exclusive"), QStringLiteral("--close"), path, QStringLiteral("-c"),
+                         QStringLiteral("echo held; exec cat")});
     }
     ~LockHolder() { end(); }
     bool waitUntilHeld() {
