@@ -33,10 +33,22 @@ SingleInstanceLock::Outcome SingleInstanceLock::refuse(const QString& why) {
 SingleInstanceLock::Outcome SingleInstanceLock::acquire(const QString& lockPath) {
     release();
     m_error.clear();
+    // A holder removes the file as it lets go; a lock taken on a file that was removed meanwhile
+    // is no lock, so the file locked must still be the one at the path.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::optional<Outcome> outcome = lockOnce(lockPath);
+        if (outcome)
+            return *outcome;
+    }
+    return refuse(QStringLiteral("锁文件 %1 不断被替换").arg(QDir::toNativeSeparators(lockPath)));
+}
+
+std::optional<SingleInstanceLock::Outcome> SingleInstanceLock::lockOnce(const QString& lockPath) {
     const QString shown = QDir::toNativeSeparators(lockPath);
+    const QByteArray native = QFile::encodeName(lockPath);
     // No link is followed and nothing blocks: a FIFO planted at the path must not hang the start.
-    const int fd = ::open(QFile::encodeName(lockPath).constData(),
-                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd =
+        ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
         return refuse(QStringLiteral("无法打开锁文件 %1（%2）")
                           .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
@@ -57,6 +69,11 @@ SingleInstanceLock::Outcome SingleInstanceLock::acquire(const QString& lockPath)
         return refuse(QStringLiteral("无法锁定锁文件 %1（%2）")
                           .arg(shown, QString::fromLocal8Bit(std::strerror(error))));
     }
+    struct stat now {};
+    if (::lstat(native.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        ::close(fd);
+        return std::nullopt; // removed or replaced between open and lock: try again
+    }
     // The holder's process id, for people who look; the lock itself is what counts.
     const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
     if (::ftruncate(fd, 0) == 0) {
@@ -64,13 +81,16 @@ SingleInstanceLock::Outcome SingleInstanceLock::acquire(const QString& lockPath)
             ::write(fd, pid.constData(), static_cast<size_t>(pid.size()));
     }
     m_fd = fd;
+    m_path = native;
     return Outcome::Acquired;
 }
 
 void SingleInstanceLock::release() {
-    // The file stays: removing it could let a second process lock a new file while a third still
-    // holds the old one.
-    if (m_fd >= 0)
+    // Removed while still locked: whoever opened the old file meanwhile finds it gone and retries.
+    if (m_fd >= 0) {
+        ::unlink(m_path.constData());
         ::close(m_fd);
+    }
     m_fd = -1;
+    m_path.clear();
 }

@@ -2,12 +2,16 @@
 // The guard that keeps one running instance per user, and the lock on the settings store that the
 // program and its command-line companion share: an advisory lock (flock) on a file named after
 // "Tarnwick_is_Running" in $XDG_RUNTIME_DIR (the temporary folder when that is unset). The system
-// drops the lock when its holder ends however it ends, so no lock is ever left stale.
+// drops the lock when its holder ends however it ends, so no lock is ever left stale; a holder
+// that ends normally also removes the file.
 //
 // Only a lock that a live process of this user holds means "already running". A lock that cannot
 // be taken for any other reason (the folder is not writable, the file belongs to another user or is
 // no regular file) is reported as unavailable, with the reason, and the caller decides.
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 class SingleInstanceLock {
 public:
@@ -36,7 +40,10 @@ public:
 
 private:
     Outcome refuse(const QString& why);
+    // One attempt; nothing when the file was replaced while it was being locked.
+    std::optional<Outcome> lockOnce(const QString& lockPath);
 
     int m_fd = -1;
+    QByteArray m_path;
     QString m_error;
 };
