@@ -3,8 +3,9 @@
 # same level), so that the folders depend one way only:
 #   util, res < platform < settings < proxy < verify, sysproxy < download < app < ui < main
 # tests/, bench/, tools/ and fuzz/ sit above all of them.
+# Usage: check-include-direction.sh [ROOT]   (default: this checkout)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 
 declare -A level=(
     [util]=0 [res]=0 [platform]=1 [settings]=2 [proxy]=3 [verify]=4 [sysproxy]=4
@@ -24,7 +25,11 @@ while IFS= read -r file; do
             status=1
         fi
     done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$file" || true)
-done < <(git ls-files --cached --others --exclude-standard "*.cpp" "*.h")
+done < <(if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+             git ls-files --cached --others --exclude-standard "*.cpp" "*.h"
+         else
+             find . -type f \( -name '*.cpp' -o -name '*.h' \) | sed 's|^\./||'
+         fi)
 
 if (( status == 0 )); then
     echo "include direction: every folder includes only folders below it"
