@@ -14,15 +14,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("include");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("interface uses utilities") << "ui/A.h" << "util/B.h" << true;
-        QTest::newRow("same folder") << "proxy/A.cpp" << "proxy/B.h" << true;
-        QTest::newRow("owner uses downloads") << "app/A.cpp" << "download/B.h" << true;
-        QTest::newRow("tests use anything") << "tests/ui/A.cpp" << "main/B.h" << true;
-        QTest::newRow("unknown folder is not judged") << "util/A.h" << "curl/curl.h" << true;
-        QTest::newRow("utility reaches the interface") << "util/A.h" << "ui/B.h" << false;
-        QTest::newRow("settings reach the owner") << "settings/A.cpp" << "app/B.h" << false;
-        QTest::newRow("side by side on one level") << "verify/A.cpp" << "sysproxy/B.h" << false;
-        QTest::newRow("platform reaches settings") << "platform/A.cpp" << "settings/B.h" << false;
+        QTest::newRow("interface uses utilities") << "ui/A.h"
+                                                  << "util/B.h" << true;
+        QTest::newRow("same folder") << "proxy/A.cpp"
+                                     << "proxy/B.h" << true;
+        QTest::newRow("owner uses downloads") << "app/A.cpp"
+                                              << "download/B.h" << true;
+        QTest::newRow("tests use anything") << "tests/ui/A.cpp"
+                                            << "main/B.h" << true;
+        QTest::newRow("unknown folder is not judged") << "util/A.h"
+                                                      << "curl/curl.h" << true;
+        QTest::newRow("utility reaches the interface") << "util/A.h"
+                                                       << "ui/B.h" << false;
+        QTest::newRow("settings reach the owner") << "settings/A.cpp"
+                                                  << "app/B.h" << false;
+        QTest::newRow("side by side on one level") << "verify/A.cpp"
+                                                   << "sysproxy/B.h" << false;
+        QTest::newRow("platform reaches settings") << "platform/A.cpp"
+                                                   << "settings/B.h" << false;
     }
     void judgesEachInclude() {
         QFETCH(QString, file);
