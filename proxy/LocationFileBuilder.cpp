@@ -62,6 +62,50 @@ void putLittleEndian(QByteArray& bytes, int offset, quint32 value, int size) {
 
 } // namespace
 
+void AppendLocationRange(QList<LocationRange>& ranges, const LocationRange& range) {
+    if (!ranges.isEmpty()) {
+        LocationRange& last = ranges.last();
+        if (last.end != 0xFFFFFFFF && last.end + 1 == range.start && last.region == range.region &&
+            last.area == range.area && last.further == range.further) {
+            last.end = range.end;
+            return;
+        }
+    }
+    ranges.append(range);
+}
+
+QList<LocationRange> OverlayLocationRanges(const QList<LocationRange>& ranges,
+                                           const QList<LocationRange>& over) {
+    QList<LocationRange> result;
+    result.reserve(ranges.size() + 2 * over.size());
+    qsizetype next = 0; // the first range of `over` not yet placed
+    for (const LocationRange& range : ranges) {
+        // The first address of `range` not yet placed: a range of `over` placed for an earlier
+        // range may reach into this one.
+        quint64 start = range.start;
+        if (!result.isEmpty())
+            start = qMax(start, quint64(result.last().end) + 1);
+        while (start <= range.end) {
+            while (next < over.size() && over[next].end < start)
+                AppendLocationRange(result, over[next++]);
+            if (next < over.size() && over[next].start <= start) {
+                start = quint64(over[next].end) + 1;
+                AppendLocationRange(result, over[next++]);
+                continue;
+            }
+            LocationRange part = range;
+            part.start = quint32(start);
+            if (next < over.size() && over[next].start <= range.end)
+                part.end = over[next].start - 1;
+            AppendLocationRange(result, part);
+            start = quint64(part.end) + 1;
+        }
+    }
+    while (next < over.size())
+        AppendLocationRange(result, over[next++]);
+    return result;
+}
+
 bool ParseDottedAddress(const QString& text, quint32& address) {
     const QStringList parts = text.split(u'.');
     if (parts.size() != 4)

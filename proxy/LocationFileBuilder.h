@@ -24,5 +24,15 @@ bool ParseLocationCsv(const QString& text, QList<LocationRange>& ranges, QString
 // ranges overlap or a range ends before it starts.
 bool BuildLocationFile(QList<LocationRange> ranges, QByteArray& file, QString& error);
 
+// Appends `range` to ranges ordered by address, or extends the last one when `range` follows it
+// directly with the same texts, so that neighbouring blocks of one place make one record.
+void AppendLocationRange(QList<LocationRange>& ranges, const LocationRange& range);
+
+// `ranges` with `over` laid on top: every address of a range in `over` gets that range's place,
+// the parts of `ranges` outside them keep theirs. Both lists ordered by address, not overlapping;
+// so is the result.
+QList<LocationRange> OverlayLocationRanges(const QList<LocationRange>& ranges,
+                                           const QList<LocationRange>& over);
+
 // "1.2.3.4" to its number; false for anything else.
 bool ParseDottedAddress(const QString& text, quint32& address);

@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libcurl4-openssl-dev libsodium-dev libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dbus-daemon dbus-bin
     fonts-wqy-microhei fonts-arphic-uming desktop-file-utils
+    libgeoip-dev geoip-database iso-codes
+    dpkg-dev file
     tinyproxy microsocks dante-server python3 python3-pyftpdlib curl
 )
 
