@@ -375,6 +375,7 @@ InternetResult Run(const RequestSetup& setup, const std::function<void(CURL*)>& 
         r.status = StatusOf(code, t);
         r.bodyBytes = t.passedOn;
         r.truncated = t.truncated;
+        r.location = QString::fromUtf8(t.location);
         long reply = 0;
         curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &reply);
         const char* scheme = nullptr;
@@ -441,6 +442,7 @@ InternetResult InternetClient::HttpGet(const QString& url, const QString& user, 
     QString currentUser = user;
     QString currentPassword = password;
     int attempts = 0;
+    QStringList followed;
     for (int redirects = 0;; ++redirects) {
         const bool ftp = current.startsWith(u"ftp://", Qt::CaseInsensitive);
         QByteArray target = current.toUtf8();
@@ -467,10 +469,12 @@ InternetResult InternetClient::HttpGet(const QString& url, const QString& user, 
         attempts += r.attempts;
         r.attempts = attempts;
         r.redirects = redirects;
+        r.followed = followed;
         if (!r.ok() || next.isEmpty()) {
             return r;
         }
         const QString nextUrl = QString::fromUtf8(next);
+        followed.append(nextUrl);
         // Credentials go only to the host they were given for.
         if (HostOf(nextUrl) != HostOf(current)) {
             currentUser.clear();

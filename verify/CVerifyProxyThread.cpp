@@ -2,9 +2,8 @@
 
 #include "proxy/ProxyParser.h"
 #include "res/resource.h"
-#include "util/CodePage936.h"
-#include "util/StreamSearch.h"
 #include "verify/VerifyDoneEvent.h"
+#include "verify/VerifyStringSearch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -359,36 +358,28 @@ void CVerifyProxyThread::ProbeSite(VerifySite& site) {
     }
 }
 
+QString CVerifyProxyThread::ProbeHttpUrl() const {
+    QString url = u"http://"_qs + m_urlHost;
+    if (m_urlPort != 0) {
+        url += u':' + QString::number(m_urlPort);
+    }
+    return url + QString::fromLatin1(m_urlPath.isEmpty() ? QByteArray("/") : EncodePath(m_urlPath));
+}
+
 void CVerifyProxyThread::ProbeHttp(const QString& proxyString, VerifySite& site) {
     if (!InternetClient::GlobalInit()) {
         site.result = VR_NO_HANDLE;
         return;
     }
     const InternetClient client = ProbeClient(ProxyFromString(proxyString, m_proxyType));
-    QString url = u"http://"_qs + m_urlHost;
-    if (m_urlPort != 0) {
-        url += u':' + QString::number(m_urlPort);
-    }
-    url += QString::fromLatin1(m_urlPath.isEmpty() ? QByteArray("/") : EncodePath(m_urlPath));
-
-    // Many Chinese pages are still in code page 936 (GBK): a string with Chinese characters is
-    // looked for in that form too.
-    const QByteArray utf8 = site.verifyString.toUtf8();
-    const QByteArray codePage936 = ToCodePage936(site.verifyString);
-    StreamSearch search(utf8);
-    std::optional<StreamSearch> search936;
-    if (codePage936 != utf8)
-        search936.emplace(codePage936);
+    const QString url = ProbeHttpUrl();
+    VerifyStringSearch search(site.verifyString);
     QElapsedTimer clock;
     clock.start();
-    const InternetResult r =
-        client.HttpGet(url, m_urlUser, m_urlPassword, [&](const char* data, std::size_t size) {
-            search.Feed(data, size);
-            if (search936)
-                search936->Feed(data, size);
-        });
+    const InternetResult r = client.HttpGet(
+        url, m_urlUser, m_urlPassword, [&](const char* data, std::size_t size) { search.Feed(data, size); });
     const double seconds = static_cast<double>(clock.elapsed()) * 0.001;
-    const bool found = search.Found() || (search936 && search936->Found());
+    const bool found = search.Found();
     RecordOutcome(r.status, seconds, found ? VR_OK : VR_MISMATCH, site);
 }
 

@@ -59,6 +59,9 @@ public:
     void RunJob();
     // Fills the m_url* fields from a site URL; 1 when it parses, 0 otherwise.
     int ParseSiteUrl(const QString& url);
+    // The address an http:// probe asks for, from the m_url* fields: no user part, the path
+    // percent-encoded where it has to be, "/" for an empty path.
+    QString ProbeHttpUrl() const;
     void ProbeHttp(const QString& proxyString, VerifySite& site);
     void ProbeFtp(const QString& proxyString, VerifySite& site);
 

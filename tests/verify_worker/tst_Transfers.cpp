@@ -166,6 +166,9 @@ private Q_SLOTS:
                            [&body](const char* d, std::size_t n) { body.append(d, qsizetype(n)); });
         QVERIFY(r.ok());
         QCOMPARE(r.redirects, 3);
+        QCOMPARE(r.followed.size(), 3);
+        QVERIFY2(r.followed.last().endsWith(u"/final"_qs), qPrintable(r.followed.join(u' ')));
+        QVERIFY(r.location.isEmpty()); // the page itself is no redirect
         QCOMPARE(r.httpStatus, 200L);
         QCOMPARE(body, QByteArray("the final page"));
     }

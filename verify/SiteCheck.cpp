@@ -1,0 +1,89 @@
+#include "verify/SiteCheck.h"
+
+#include "verify/CVerifyProxyThread.h"
+#include "verify/VerifyStringSearch.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+bool IsRedirectStatus(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+QString FailureText(const SiteCheckResult& r, int timeLimitMs) {
+    switch (r.status) {
+    case InternetStatus::TimedOut:
+        return QStringLiteral("no answer within the time limit (%1 s)").arg(double(timeLimitMs) / 1000.0);
+    case InternetStatus::ConnectFailed:
+        return QStringLiteral("cannot connect: %1").arg(r.error);
+    case InternetStatus::LoginRefused:
+        return QStringLiteral("the FTP login was refused");
+    case InternetStatus::BadUrl:
+        return QStringLiteral("the address cannot be used: %1").arg(r.error);
+    case InternetStatus::NoHandle:
+        return QStringLiteral("no network session could be set up");
+    default:
+        return QStringLiteral("failed: %1").arg(r.error);
+    }
+}
+
+} // namespace
+
+bool SiteCheckResult::Good() const {
+    if (!urlUsable || status != InternetStatus::Ok)
+        return false;
+    return ftp || verifyFound;
+}
+
+QString SiteCheckResult::Summary(int timeLimitMs) const {
+    if (!urlUsable)
+        return QStringLiteral("not a site a probe can fetch (only http:// and ftp:// addresses are probed)");
+    const QString time = QString::asprintf("%.2f s", seconds);
+    if (status != InternetStatus::Ok)
+        return FailureText(*this, timeLimitMs) + QStringLiteral(", ") + time;
+    if (ftp)
+        return QStringLiteral("FTP login accepted, ") + time;
+    QStringList parts;
+    for (const QString& hop : followed)
+        parts << QStringLiteral("redirect followed to %1").arg(hop);
+    parts << QStringLiteral("status %1").arg(httpStatus);
+    if (IsRedirectStatus(httpStatus) && !location.isEmpty())
+        parts << QStringLiteral("redirect to %1 is not followed by a probe").arg(location);
+    parts << (verifyFound ? QStringLiteral("verify string found")
+                          : QStringLiteral("verify string NOT found"));
+    parts << QStringLiteral("%1 bytes").arg(bodyBytes) << time;
+    return parts.join(QStringLiteral(", "));
+}
+
+SiteCheckResult CheckSite(const QString& url, const QString& verifyString, const InternetTimeouts& timeouts) {
+    SiteCheckResult r;
+    CVerifyProxyThread parser; // the probe's own reading of a site URL; never started
+    const QString trimmed = url.trimmed();
+    if (parser.ParseSiteUrl(trimmed) == 0 || parser.m_urlScheme == 0)
+        return r;
+    r.urlUsable = true;
+    r.ftp = parser.m_urlScheme == 2;
+
+    InternetClient client(QString::fromLatin1(CVerifyProxyThread::kAgent));
+    client.SetTimeouts(timeouts);
+    QElapsedTimer clock;
+    clock.start();
+    InternetResult result;
+    if (r.ftp) {
+        result = client.FtpLogin(parser.m_urlHost, parser.m_urlPort, parser.m_urlUser, parser.m_urlPassword);
+    } else {
+        VerifyStringSearch search(verifyString);
+        result = client.HttpGet(parser.ProbeHttpUrl(), parser.m_urlUser, parser.m_urlPassword,
+                                [&search](const char* data, std::size_t size) { search.Feed(data, size); });
+        r.verifyFound = search.Found();
+    }
+    r.seconds = double(clock.elapsed()) * 0.001;
+    r.status = result.status;
+    r.httpStatus = result.httpStatus;
+    r.followed = result.followed;
+    r.location = result.location;
+    r.bodyBytes = result.bodyBytes;
+    r.error = result.error;
+    return r;
+}
