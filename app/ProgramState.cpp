@@ -6,7 +6,8 @@
 #include "sysproxy/ProxyMenuBuilder.h"
 #include "sysproxy/SystemProxy.h"
 
-ProgramState::ProgramState(QObject* parent) : QObject(parent) {
+ProgramState::ProgramState(QObject* parent, int maxVerifyWorkers)
+    : QObject(parent), m_scheduler(m_model, m_verifyConfig, nullptr, maxVerifyWorkers) {
     // The end of a verification run applies the best proxy.
     m_scheduler.SetSwitchSystemProxy([this](const QString& text) { SwitchSystemProxy(text); });
     connect(&m_proxySwitcher, &SystemProxySwitcher::iconChanged, this, &ProgramState::proxyIconChanged);
@@ -55,13 +56,18 @@ void ProgramState::SaveSettings(const QPoint& windowPosition) {
     Registry::instance().flush();
 }
 
-void ProgramState::SwitchSystemProxy(const QString& text) {
-    m_proxySwitcher.SwitchSystemProxy(text);
+bool ProgramState::SaveProxyList() {
+    settingsstore::SaveProxyList(m_model);
+    return Registry::instance().flush();
 }
 
-void ProgramState::UseNoProxy() {
+bool ProgramState::SwitchSystemProxy(const QString& text) {
+    return m_proxySwitcher.SwitchSystemProxy(text);
+}
+
+bool ProgramState::UseNoProxy() {
     m_proxySwitcher.SetCurrentProxy(QString());
-    m_proxySwitcher.SwitchSystemProxy(QString());
+    return m_proxySwitcher.SwitchSystemProxy(QString());
 }
 
 void ProgramState::SetSystemProxyBackend(SystemProxy* backend) {

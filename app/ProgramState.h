@@ -21,7 +21,8 @@ class SystemProxy;
 class ProgramState : public QObject {
     Q_OBJECT
 public:
-    explicit ProgramState(QObject* parent = nullptr);
+    // `maxVerifyWorkers` bounds the verification's pool (the desktop program keeps 200).
+    explicit ProgramState(QObject* parent = nullptr, int maxVerifyWorkers = VerifyScheduler::kMaxWorkers);
     // Every worker still held is told to end; nothing waits for it.
     ~ProgramState() override;
 
@@ -51,12 +52,15 @@ public:
     QPoint LoadWindowPosition(const QRect& workArea) const;
     // Writes the window position and the list, and the store at once (the session may end now).
     void SaveSettings(const QPoint& windowPosition);
+    // Writes the list alone, and the store at once; false when the store was not written.
+    bool SaveProxyList();
 
     // The desktop's proxy: the entry text applied (empty for none), switching and the icon that
     // shows whether a proxy is in use (IDI_PROXY_ON or IDI_PROXY_OFF).
     QString CurrentProxy() const { return m_proxySwitcher.CurrentProxy(); }
-    void SwitchSystemProxy(const QString& text);
-    void UseNoProxy();
+    // True when the text was a proxy (or empty) and the desktop kept both values.
+    bool SwitchSystemProxy(const QString& text);
+    bool UseNoProxy();
     int ProxyIconId() const { return m_proxySwitcher.IconId(); }
     // Where the desktop's proxy is written and read (tests and the command line choose one).
     void SetSystemProxyBackend(SystemProxy* backend);
@@ -89,7 +93,7 @@ private:
     // The verify settings and sites and the scheduler that runs verifications over m_model;
     // declared after the model, which they use.
     VerifyConfig m_verifyConfig;
-    VerifyScheduler m_scheduler{m_model, m_verifyConfig};
+    VerifyScheduler m_scheduler;
     ListDownloader m_listDownloader;
     SystemProxySwitcher m_proxySwitcher; // the one record of the proxy in use
     ScheduleCounters m_counters;

@@ -533,6 +533,11 @@ bool RegFileRegistry::flush() {
     return saveLocked();
 }
 
+void RegFileRegistry::KeepChangesInMemory() {
+    QMutexLocker lock(&m_mutex);
+    m_readOnly = true;
+}
+
 bool RegFileRegistry::hasPendingChanges() const {
     QMutexLocker lock(&m_mutex);
     return m_dirty;

@@ -57,8 +57,12 @@ public:
     QString filePath() const { return m_filePath; }
     // Where an unreadable file was moved to at load (empty when none was).
     QString setAsideFilePath() const { return m_setAsidePath; }
-    // True when the file could neither be read nor moved aside: then it is never written.
+    // True when the file could neither be read nor moved aside, or after KeepChangesInMemory():
+    // then it is never written.
     bool isReadOnly() const { return m_readOnly; }
+    // From now on changes stay in memory and the file is never written: for a reader of a store
+    // that another process owns.
+    void KeepChangesInMemory();
     // How many times the file was written (tests check that bursts are batched).
     int saveCount() const { return m_saveCount; }
     bool hasPendingChanges() const;

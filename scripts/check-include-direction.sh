@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source folder includes a header of a folder above it (or of a folder beside it on the
 # same level), so that the folders depend one way only:
-#   util, res < platform < settings < proxy < verify, sysproxy < download < app < ui < main
+#   util, res < platform < settings < proxy < verify, sysproxy < download < app < ui, cli < main
 # tests/, bench/, tools/ and fuzz/ sit above all of them.
 # Usage: check-include-direction.sh [ROOT]   (default: this checkout)
 set -euo pipefail
@@ -9,7 +9,7 @@ cd "${1:-$(dirname "$0")/..}"
 
 declare -A level=(
     [util]=0 [res]=0 [platform]=1 [settings]=2 [proxy]=3 [verify]=4 [sysproxy]=4
-    [download]=5 [app]=6 [ui]=7 [main]=8
+    [download]=5 [app]=6 [ui]=7 [cli]=7 [main]=8
 )
 
 status=0

@@ -27,7 +27,7 @@ QString SystemProxySwitcher::ProxyServerTextFor(const QString& host, const QStri
     return AsciiLower(type) + QLatin1Char('=') + address;
 }
 
-void SystemProxySwitcher::SwitchSystemProxy(const QString& text) {
+bool SystemProxySwitcher::SwitchSystemProxy(const QString& text) {
     const QString trimmed = Trim(text);
     QString host, port, type, description;
     QString proxyServer;
@@ -36,19 +36,20 @@ void SystemProxySwitcher::SwitchSystemProxy(const QString& text) {
     } else if (!trimmed.isEmpty()) {
         ShowMessageBox(QStringLiteral("[%1:%2@%3]是一个无效的代理服务器项目").arg(host, port, type),
                        QStringLiteral("发现错误"), MB_OK);
-        return;
+        return false;
     }
 
     // The server first, so that a reader never sees the new state with the old server.
     SystemProxy& backend = Backend();
     const bool enable = !trimmed.isEmpty();
-    backend.WriteProxyServer(enable ? proxyServer : QString());
-    backend.WriteProxyEnable(enable ? 1 : 0);
+    const bool serverKept = backend.WriteProxyServer(enable ? proxyServer : QString());
+    const bool enableKept = backend.WriteProxyEnable(enable ? 1 : 0);
 
     SetCurrentProxy(trimmed);
     SetProcessProxy(proxyServer);
     backend.AnnounceChange();
     SetIcon(m_currentProxy.isEmpty() ? IDI_PROXY_OFF : IDI_PROXY_ON);
+    return serverKept && enableKept;
 }
 
 void SystemProxySwitcher::SetCurrentProxy(const QString& text) {

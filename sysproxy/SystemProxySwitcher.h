@@ -17,8 +17,9 @@ public:
     SystemProxy& Backend() const;
 
     // `text` is an entry text without description (host ":" port, optionally "@" and a type), or
-    // an empty text for no proxy. An unparsable text is reported and changes nothing.
-    void SwitchSystemProxy(const QString& text);
+    // an empty text for no proxy. An unparsable text is reported and changes nothing. True when
+    // the text was applied and the desktop kept both values.
+    bool SwitchSystemProxy(const QString& text);
 
     // The text last applied, trimmed, as it was given; empty for none.
     QString CurrentProxy() const { return m_currentProxy; }

@@ -23,9 +23,10 @@ const QString kCreateFailedCaption = QStringLiteral("验证失败");
 
 } // namespace
 
-VerifyScheduler::VerifyScheduler(ProxyListModel& list, VerifyConfig& config, QObject* parent)
-    : QObject(parent), m_list(list), m_config(config) {
-    m_jobRow.fill(-1);
+VerifyScheduler::VerifyScheduler(ProxyListModel& list, VerifyConfig& config, QObject* parent, int maxWorkers)
+    : QObject(parent), m_list(list), m_config(config), m_maxWorkers(std::max(maxWorkers, 1)),
+      m_workers(size_t(m_maxWorkers), nullptr), m_jobRow(size_t(m_maxWorkers), -1),
+      m_offeredSites(size_t(m_maxWorkers), 0) {
     m_list.SetVerifyCounters(this);
     // libcurl (and the TLS library under it) is set up here, on this thread, before any worker
     // runs, rather than by whichever worker probes first.
@@ -68,7 +69,7 @@ int VerifyScheduler::TimerInterval(int timerId) const {
 }
 
 CVerifyProxyThread* VerifyScheduler::Worker(int slot) const {
-    return slot >= 0 && slot < kMaxWorkers ? m_workers[size_t(slot)] : nullptr;
+    return slot >= 0 && slot < m_maxWorkers ? m_workers[size_t(slot)] : nullptr;
 }
 
 int VerifyScheduler::WorkerCount() const {
@@ -76,7 +77,7 @@ int VerifyScheduler::WorkerCount() const {
 }
 
 int VerifyScheduler::ThreadLimit() const {
-    return std::clamp(m_config.settings().threads, 0, kMaxWorkers);
+    return std::clamp(m_config.settings().threads, 0, m_maxWorkers);
 }
 
 void VerifyScheduler::VerifyAll() {
@@ -252,9 +253,11 @@ void VerifyScheduler::OnVerifyDone(int slot, int row) {
     for (int i = 0; i < siteCount; ++i)
         outcomes.append({worker->m_sites[i].result, worker->m_sites[i].seconds});
     m_lastJobSiteCount = siteCount;
-    if (EvaluateJob(outcomes, m_list, row))
+    const bool available = EvaluateJob(outcomes, m_list, row);
+    if (available)
         ++m_availableCount;
     m_list.UpdateStatusText(); // again, with the available count of this job
+    Q_EMIT RowVerified(row, available);
 
     HandOutNextRow(slot);
     if (m_nextRow >= m_list.Count() && m_runningJobs == 0) {
@@ -264,7 +267,7 @@ void VerifyScheduler::OnVerifyDone(int slot, int row) {
 }
 
 void VerifyScheduler::OnVerifyWatchdog(int slot) {
-    if (slot < 0 || slot >= kMaxWorkers)
+    if (slot < 0 || slot >= m_maxWorkers)
         return;
     Timer(IDT_VERIFY_WATCHDOG_BASE + slot)->stop();
     CVerifyProxyThread* stalled = m_workers[size_t(slot)];
@@ -304,7 +307,7 @@ void VerifyScheduler::AbandonSlot(int slot) {
 }
 
 void VerifyScheduler::StopVerify() {
-    for (int slot = 0; slot < kMaxWorkers; ++slot) {
+    for (int slot = 0; slot < m_maxWorkers; ++slot) {
         // Every job handed out and not reported, whether its worker has begun it or not.
         const int row = m_jobRow[size_t(slot)];
         if (row >= 0 && row < m_list.Count())
@@ -328,7 +331,7 @@ void VerifyScheduler::ReleaseWorkers() {
 }
 
 void VerifyScheduler::AbandonAllSlots() {
-    for (int slot = 0; slot < kMaxWorkers; ++slot) {
+    for (int slot = 0; slot < m_maxWorkers; ++slot) {
         if (QTimer* timer = m_timers.value(IDT_VERIFY_WATCHDOG_BASE + slot))
             timer->stop();
         m_jobRow[size_t(slot)] = -1;

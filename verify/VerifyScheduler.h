@@ -1,9 +1,9 @@
 #pragma once
-// Runs a verification over the proxy list: hands one row at a time to each worker of a pool of up
-// to 200, hands the next row to a worker inside the handling of its report, watches every job with
-// a timer (120 s per offered site) and ends the run when every row was handed out and every job
-// has reported. Everything here runs on the user-interface thread; the user interface only
-// follows the two signals and lets the counters show in the list's status line.
+// Runs a verification over the proxy list: hands one row at a time to each worker of a pool (up to
+// 200 in the desktop program, more for the command line), hands the next row to a worker inside the handling
+// of its report, watches every job with a timer (120 s per offered site) and ends the run when every row was
+// handed out and every job has reported. Everything here runs on the user-interface thread; the user
+// interface only follows the two signals and lets the counters show in the list's status line.
 #include "proxy/IVerifyCounters.h"
 #include "util/InternetClient.h"
 #include "verify/VerifyEvaluation.h"
@@ -11,8 +11,8 @@
 #include <QHash>
 #include <QObject>
 
-#include <array>
 #include <optional>
+#include <vector>
 
 class CVerifyProxyThread;
 class ProxyListModel;
@@ -22,11 +22,14 @@ class VerifyConfig;
 class VerifyScheduler : public QObject, public IVerifyCounters {
     Q_OBJECT
 public:
+    // The pool size of the desktop program; the threads setting never goes beyond a scheduler's limit.
     static constexpr int kMaxWorkers = 200;
     static constexpr int kWatchdogMsPerSite = 120000;
     static constexpr int kVerifyNewDelayMs = 5000;
 
-    VerifyScheduler(ProxyListModel& list, VerifyConfig& config, QObject* parent = nullptr);
+    // `maxWorkers` bounds the pool (at least 1).
+    VerifyScheduler(ProxyListModel& list, VerifyConfig& config, QObject* parent = nullptr,
+                    int maxWorkers = kMaxWorkers);
     // Abandons every worker still present; never waits for one.
     ~VerifyScheduler() override;
 
@@ -50,6 +53,9 @@ public:
     int availableCount() const override { return m_availableCount; }
     int remainingCount() const override { return m_remainingCount; }
     bool IsVerifyAllMode() const { return m_verifyAllMode != 0; }
+    int MaxWorkers() const { return m_maxWorkers; }
+    // The workers a run starts with now: the threads setting within the pool's limit.
+    int ThreadLimit() const;
 
     // Test seams: the watchdog period per offered site and the workers' probe time-outs.
     void SetWatchdogMsPerSite(int ms) { m_watchdogMsPerSite = ms; }
@@ -66,6 +72,9 @@ Q_SIGNALS:
     void EndVerifyRun();
     // The row that just received a job, for the list view to scroll to.
     void RowHandedOut(int row);
+    // A job was evaluated into its row (before the next row is handed out); `available` when a
+    // site succeeded.
+    void RowVerified(int row, bool available);
 
 protected:
     bool event(QEvent* e) override;
@@ -88,15 +97,15 @@ private:
     void EndRun();
     QTimer* Timer(int timerId);
     void StartWatchdog(int slot);
-    int ThreadLimit() const;
 
     ProxyListModel& m_list;
     VerifyConfig& m_config;
     SwitchSystemProxyFn m_switchSystemProxy;
 
-    std::array<CVerifyProxyThread*, kMaxWorkers> m_workers{};
-    std::array<int, kMaxWorkers> m_jobRow{};       // row of the job handed to the slot, -1 none
-    std::array<int, kMaxWorkers> m_offeredSites{}; // enabled sites offered to the slot's job
+    int m_maxWorkers;
+    std::vector<CVerifyProxyThread*> m_workers; // by slot, m_maxWorkers of them
+    std::vector<int> m_jobRow;                  // row of the job handed to the slot, -1 none
+    std::vector<int> m_offeredSites;            // enabled sites offered to the slot's job
     int m_runningJobs = 0;
     int m_nextRow = 0;
     int m_verifyAllMode = 1;

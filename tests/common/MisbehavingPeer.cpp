@@ -5,7 +5,7 @@
 namespace testsupport {
 
 bool MisbehavingPeer::Start(Mode mode, int count, int intervalMs) {
-    static const char* const kModes[] = {"silent", "endless", "drip", "socks4only", "ftpgateway"};
+    static const char* const kModes[] = {"silent", "endless", "drip", "socks4only", "ftpgateway", "echo"};
     QStringList arguments = {QStringLiteral(TARNWICK_SOURCE_DIR "/tests/common/misbehaving_peers.py"),
                              QString::fromLatin1(kModes[static_cast<int>(mode)]),
                              QStringLiteral("--interval-ms"), QString::number(intervalMs)};

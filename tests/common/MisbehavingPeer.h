@@ -7,6 +7,7 @@
 //   Socks4Only  a SOCKS4 proxy that refuses the SOCKS5 greeting and relays SOCKS4 connections
 //   FtpGateway  an HTTP proxy for ftp:// URLs: it logs in with the URL's user and password and
 //               answers 200 (accepted), 401 (refused) or 502 (no FTP server there)
+//   HeaderEcho  an HTTP server that answers every GET with the request head it received (a judge)
 // A refusing peer needs no process: FreeLoopbackPort() is closed.
 #include "LoopbackPeer.h"
 
@@ -17,7 +18,7 @@ namespace testsupport {
 
 class MisbehavingPeer : public LoopbackPeer {
 public:
-    enum class Mode { Silent, EndlessBody, Drip, Socks4Only, FtpGateway };
+    enum class Mode { Silent, EndlessBody, Drip, Socks4Only, FtpGateway, HeaderEcho };
 
     // Starts count ports (free ones) in that mode. False when they did not come up.
     bool Start(Mode mode, int count = 1, int intervalMs = 1000);

@@ -10,6 +10,8 @@ Modes:
   socks4only  a SOCKS4 proxy that refuses the SOCKS5 greeting (05 FF) and relays SOCKS4 CONNECTs
   ftpgateway  an HTTP proxy for ftp:// URLs: logs in with the URL's user and password and answers
               200 (login accepted), 401 (login refused) or 502 (no FTP server)
+  echo        an HTTP server that answers every GET with the request head it received as the body
+              (a proxy judge page)
 All ports listen on 127.0.0.1. "ready" is printed once every port listens.
 """
 import asyncio
@@ -185,6 +187,20 @@ async def ftpgateway(reader, writer):
         writer.close()
 
 
+async def echo(reader, writer):
+    try:
+        head = await read_head(reader)
+        if head is not None and head.startswith(b"GET "):
+            body = head.split(b"\r\n\r\n", 1)[0] + b"\r\n"
+            writer.write(b"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n\r\n%s"
+                         % (len(body), body))
+            await writer.drain()
+    except Exception:
+        pass
+    finally:
+        writer.close()
+
+
 async def main():
     args = sys.argv[1:]
     mode = args.pop(0)
@@ -198,7 +214,8 @@ async def main():
         with open(args.pop(0), "rb") as f:
             body = f.read()
     handlers = {"silent": silent, "endless": endless, "drip": make_drip(interval),
-                "socks4only": socks4only, "ftpgateway": ftpgateway, "page": make_page(body)}
+                "socks4only": socks4only, "ftpgateway": ftpgateway, "page": make_page(body),
+                "echo": echo}
     handler = handlers[mode]
     servers = [await asyncio.start_server(handler, "127.0.0.1", int(p), backlog=BACKLOG,
                                           reuse_address=True) for p in args]

@@ -1,0 +1,78 @@
+#include "cli/CliImportCommand.h"
+
+#include "app/ProgramState.h"
+#include "cli/CliDownloadProgress.h"
+#include "cli/CliOutput.h"
+#include "download/ProxyListImport.h"
+#include "proxy/ListFile.h"
+
+#include <QEventLoop>
+
+namespace cli {
+
+int CliImportCommand::Run(const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption favourite(QStringLiteral("favourite"),
+                                       QStringLiteral("新加入的代理设为常用代理"));
+    const QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("用导入的代理替换整个列表"));
+    parser.addOptions({favourite, replace});
+    parser.addPositionalArgument(QStringLiteral("FILE|URL"),
+                                 QStringLiteral("代理列表文件，或者要下载的代理列表地址（http://...）"));
+    int exitCode = kExitDone;
+    if (!Parse(parser, QStringLiteral("import"),
+               QStringLiteral("把代理列表文件或下载的代理列表导入保存的列表。"), args, exitCode))
+        return exitCode;
+    const QStringList sources = parser.positionalArguments();
+    if (sources.size() != 1)
+        return UsageError(QStringLiteral("import"), QStringLiteral("要给出一个文件或地址"));
+    if (!OpenStore(CliStore::Access::Write, exitCode))
+        return exitCode;
+    LoadStoredList();
+
+    const QString source = sources.first();
+    const bool keepOldList = !parser.isSet(replace);
+    const bool ok = source.contains(QLatin1String("://"))
+                        ? ImportUrl(source, keepOldList, parser.isSet(favourite))
+                        : ImportFile(source, keepOldList, parser.isSet(favourite));
+    if (!ok)
+        return kExitFailed;
+    if (!m_state.SaveProxyList()) {
+        CliOutput::Error(QStringLiteral("代理列表无法保存"));
+        return kExitFailed;
+    }
+    return kExitDone;
+}
+
+bool CliImportCommand::ImportFile(const QString& path, bool keepOldList, bool favourite) {
+    // The open failure, a file that is no list and the summary are told (on standard error).
+    return ImportListFile(m_state.Model(), path, keepOldList, true, favourite,
+                          &m_state.Downloader().Settings());
+}
+
+bool CliImportCommand::ImportUrl(const QString& url, bool keepOldList, bool favourite) {
+    ListDownloader& downloader = m_state.Downloader();
+    // This download's choices, not the stored ones (which stay as they are).
+    downloader.Settings().m_keepOldList = keepOldList;
+    downloader.Settings().m_favourite = favourite;
+    bool imported = false;
+    ListDownloader::Importer import = MakeProxyListImporter(m_state.Model(), downloader.Settings());
+    downloader.SetImporter([&imported, import](const QString& path, bool keep, bool show, bool fav) {
+        imported = import(path, keep, show, fav);
+        return imported;
+    });
+    CliDownloadProgress progress;
+    downloader.Job().SetView(&progress);
+
+    QEventLoop loop;
+    int result = -1;
+    QObject::connect(&downloader, &ListDownloader::downloadHandled, &loop, [&](int code, int) {
+        result = code;
+        loop.quit();
+    });
+    downloader.Job().Start(url, ListDownloader::LocalListPath(), true);
+    loop.exec();
+    downloader.Job().SetView(nullptr);
+    return result == 0 && imported;
+}
+
+} // namespace cli

@@ -1,0 +1,103 @@
+#include "cli/CliProgram.h"
+
+#include "cli/CliExportCommand.h"
+#include "cli/CliImportCommand.h"
+#include "cli/CliJudgeCommand.h"
+#include "cli/CliListCommand.h"
+#include "cli/CliOutput.h"
+#include "cli/CliProxyCommand.h"
+#include "cli/CliVerifyCommand.h"
+#include "util/MessageBox.h"
+
+#include <memory>
+
+namespace cli {
+
+namespace {
+
+// A box of the program is a line on standard error; a question gets the answer that changes
+// nothing (no, cancel), since nobody is there to answer it.
+int AnswerOnStandardError(const QString& text, const QString&, unsigned flags) {
+    CliOutput::Error(text);
+    switch (flags & 0xF) {
+    case MB_YESNO:
+        return IDNO;
+    case MB_YESNOCANCEL:
+    case MB_OKCANCEL:
+        return IDCANCEL;
+    default:
+        return IDOK;
+    }
+}
+
+} // namespace
+
+CliProgram::CliProgram() : m_state(nullptr, CliVerifyCommand::kMaxThreads) {
+    SetMessageBoxHandler(AnswerOnStandardError);
+}
+
+CliProgram::~CliProgram() {
+    m_store.Close();
+    SetMessageBoxHandler({});
+}
+
+QString CliProgram::HelpText() {
+    return QStringLiteral(
+        "用法：tarnwick-cli <命令> [选项]\n"
+        "塔恩维克的命令行程序：和塔恩维克使用同一个设置文件。\n"
+        "\n"
+        "命令：\n"
+        "  list      列出保存的代理列表（--format table|csv|json）\n"
+        "  import    导入代理列表文件或下载代理列表：import FILE|URL [--favourite] [--replace]\n"
+        "  export    导出到列表文件：export FILE [--selected-kind favourite|normal|reserved]，"
+        "或 export --flashget\n"
+        "  verify    验证代理：verify [FILE] [--threads N] [--site URL --expect TEXT]... "
+        "[--favourites-only] [--format json]\n"
+        "  switch    让桌面使用一个代理：switch PROXY\n"
+        "  off       让桌面不使用代理\n"
+        "  status    显示桌面正在使用的代理\n"
+        "  judge     判断 HTTP 代理的匿名程度：judge URL [FILE] [--threads N]\n"
+        "\n"
+        "每个命令都有 --help。退出码：0 完成，1 失败，2 用法错误。\n"
+        "塔恩维克运行时，命令行只读取设置，不修改代理列表和设置。\n");
+}
+
+int CliProgram::Run(const QStringList& args) {
+    if (args.isEmpty()) {
+        CliOutput::Error(QStringLiteral("要给出一个命令（tarnwick-cli --help 列出所有命令）"));
+        return kExitUsage;
+    }
+    const QString command = args.first();
+    const QStringList rest = args.mid(1);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("help")) {
+        CliOutput::Out(HelpText());
+        return kExitDone;
+    }
+    std::unique_ptr<CliCommand> handler;
+    if (command == QLatin1String("list"))
+        handler = std::make_unique<CliListCommand>(m_state, m_store);
+    else if (command == QLatin1String("import"))
+        handler = std::make_unique<CliImportCommand>(m_state, m_store);
+    else if (command == QLatin1String("export"))
+        handler = std::make_unique<CliExportCommand>(m_state, m_store);
+    else if (command == QLatin1String("verify"))
+        handler = std::make_unique<CliVerifyCommand>(m_state, m_store);
+    else if (command == QLatin1String("switch"))
+        handler = std::make_unique<CliProxyCommand>(m_state, m_store, CliProxyCommand::Mode::Switch);
+    else if (command == QLatin1String("off"))
+        handler = std::make_unique<CliProxyCommand>(m_state, m_store, CliProxyCommand::Mode::Off);
+    else if (command == QLatin1String("status"))
+        handler = std::make_unique<CliProxyCommand>(m_state, m_store, CliProxyCommand::Mode::Status);
+    else if (command == QLatin1String("judge"))
+        handler = std::make_unique<CliJudgeCommand>(m_state, m_store);
+    if (!handler) {
+        CliOutput::Error(QStringLiteral("未知的命令“%1”（tarnwick-cli --help 列出所有命令）").arg(command));
+        return kExitUsage;
+    }
+    const int exitCode = handler->Run(rest);
+    m_store.Close();
+    return exitCode;
+}
+
+} // namespace cli

@@ -1,0 +1,42 @@
+#include "cli/CliStore.h"
+
+#include "platform/RegFileRegistry.h"
+#include "platform/Registry.h"
+
+namespace cli {
+
+CliStore::Opened CliStore::Open(Access access, const QString& lockPath) {
+    if (access != Access::Read && m_lock.tryAcquire(lockPath))
+        return Opened::Writable;
+    KeepStoreInMemory();
+    return access == Access::Write ? Opened::Refused : Opened::ReadOnly;
+}
+
+bool CliStore::Flush() {
+    if (!IsWritable())
+        return false;
+    return Registry::instance().flush();
+}
+
+void CliStore::Close() {
+    if (IsWritable())
+        Registry::instance().flush();
+    m_lock.release();
+}
+
+QString CliStore::RefusedText() {
+    return QStringLiteral("塔恩维克正在运行，设置由它保管：这个命令要修改代理列表或设置，请在塔恩维克中操作，"
+                          "或者先退出塔恩维克");
+}
+
+QString CliStore::ReadOnlyText() {
+    return QStringLiteral("塔恩维克正在运行，设置由它保管：这次只读取设置，结果不保存");
+}
+
+void CliStore::KeepStoreInMemory() {
+    // Loading may add defaults (the default sites of a fresh store); they stay in this process.
+    if (auto* file = dynamic_cast<RegFileRegistry*>(&Registry::instance()))
+        file->KeepChangesInMemory();
+}
+
+} // namespace cli

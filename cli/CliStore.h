@@ -1,0 +1,40 @@
+#pragma once
+// The settings store as the command line shares it with the desktop program. The desktop program
+// holds the running-instance lock for as long as it runs, and with it the store: while it runs
+// the command line only reads and never writes the store. Without it, a command that changes the
+// store takes the same lock first and keeps it until it has written and ends, so that two
+// writers never overwrite each other's changes.
+#include "app/SingleInstanceLock.h"
+
+#include <QString>
+
+namespace cli {
+
+class CliStore {
+public:
+    enum class Access {
+        Read,        // never written
+        Write,       // refused while the desktop program (or another writer) holds the store
+        WriteIfFree, // written when the store is free, else read only
+    };
+    enum class Opened { Writable, ReadOnly, Refused };
+
+    // Decides before the store is first read; `lockPath` is the running-instance lock.
+    Opened Open(Access access, const QString& lockPath = SingleInstanceLock::defaultLockPath());
+    bool IsWritable() const { return m_lock.isHeld(); }
+    // Writes pending changes now; false when nothing could be written (read only, or it failed).
+    bool Flush();
+    // Flushes a writable store and lets the lock go.
+    void Close();
+
+    // The message of a refused or read-only open.
+    static QString RefusedText();
+    static QString ReadOnlyText();
+
+private:
+    static void KeepStoreInMemory();
+
+    SingleInstanceLock m_lock;
+};
+
+} // namespace cli

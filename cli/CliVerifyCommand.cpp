@@ -1,0 +1,186 @@
+#include "cli/CliVerifyCommand.h"
+
+#include "app/ProgramState.h"
+#include "app/SignalWatcher.h"
+#include "platform/OpenFileLimit.h"
+#include "verify/VerifyRun.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+const QString kName = QStringLiteral("verify");
+
+} // namespace
+
+QString CliVerifyCommand::ResultLine(const CliRow& row) {
+    QString proxy = row.address + QLatin1Char(':') + row.port;
+    if (!row.type.isEmpty())
+        proxy += QLatin1Char('@') + row.type;
+    return proxy + QLatin1Char('\t') + row.state + QLatin1Char('\t') + row.result;
+}
+
+QString CliVerifyCommand::ProgressText(int done, int total, int working, int failed, qint64 elapsedMs) {
+    return QStringLiteral("已验证 %1/%2，验证中 %3，不可用 %4，用时 %5 秒")
+        .arg(done)
+        .arg(total)
+        .arg(working)
+        .arg(failed)
+        .arg(double(elapsedMs) / 1000.0, 0, 'f', 1);
+}
+
+int CliVerifyCommand::FitThreadsToFileLimit(int threads) {
+    const OpenFileLimit limit = RaiseOpenFileLimit();
+    if (limit.now == 0 || DescriptorsForWorkers(threads) <= limit.now)
+        return threads;
+    const int fitting = WorkersForDescriptors(limit.now);
+    CliOutput::Error(
+        QStringLiteral("打开文件数的上限是 %1（系统最多允许 %2），不够 %3 个验证线程使用（约需 %4）："
+                       "这次只用 %5 个")
+            .arg(limit.now)
+            .arg(limit.hard)
+            .arg(threads)
+            .arg(DescriptorsForWorkers(threads))
+            .arg(fitting));
+    return fitting;
+}
+
+int CliVerifyCommand::Run(const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption threads(
+        QStringLiteral("threads"),
+        QStringLiteral("同时验证的代理数，1 到 %1（默认：验证设置中的线程数）").arg(kMaxThreads),
+        QStringLiteral("N"));
+    const QCommandLineOption site(
+        QStringLiteral("site"),
+        QStringLiteral("目的网站（http:// 或 ftp://），可以给出多个；代替验证设置中的网站"),
+        QStringLiteral("URL"));
+    const QCommandLineOption expect(
+        QStringLiteral("expect"), QStringLiteral("前一个目的网站的页面应包含的文字"), QStringLiteral("TEXT"));
+    const QCommandLineOption favourites(QStringLiteral("favourites-only"),
+                                        QStringLiteral("只验证常用代理（打勾的）"));
+    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("输出格式：text（默认）或 json"),
+                                    QStringLiteral("text|json"), QStringLiteral("text"));
+    parser.addOptions({threads, site, expect, favourites, format});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("验证这个代理列表文件，而不是保存的列表"),
+                                 QStringLiteral("[FILE]"));
+    int exitCode = kExitDone;
+    if (!Parse(parser, kName, QStringLiteral("验证代理：访问目的网站，计时并检查页面内容。"), args, exitCode))
+        return exitCode;
+
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return UsageError(kName, QStringLiteral("最多给出一个文件"));
+    int threadCount = 0;
+    if (parser.isSet(threads)) {
+        bool ok = false;
+        threadCount = parser.value(threads).toInt(&ok);
+        if (!ok || threadCount < 1 || threadCount > kMaxThreads)
+            return UsageError(kName, QStringLiteral("--threads 要在 1 到 %1 之间").arg(kMaxThreads));
+    }
+    const QStringList sites = parser.values(site);
+    const QStringList expected = parser.values(expect);
+    if (sites.size() != expected.size())
+        return UsageError(kName, QStringLiteral("每个 --site 都要有一个 --expect"));
+    const QString chosenFormat = parser.value(format);
+    if (chosenFormat != QLatin1String("text") && chosenFormat != QLatin1String("json"))
+        return UsageError(kName, QStringLiteral("未知的输出格式“%1”").arg(chosenFormat));
+    const bool json = chosenFormat == QLatin1String("json");
+
+    // A list file is only read; the stored list is stored again after a completed run.
+    const bool onFile = !files.isEmpty();
+    if (!OpenStore(onFile ? CliStore::Access::Read : CliStore::Access::WriteIfFree, exitCode))
+        return exitCode;
+    if (onFile) {
+        if (!LoadListFile(files.first()))
+            return kExitFailed;
+    } else {
+        LoadStoredList();
+    }
+
+    // This run's choices stay in this process: the verify settings are not stored.
+    VerifyConfig& config = m_state.Verify();
+    if (!sites.isEmpty()) {
+        QList<DestinationSite> own;
+        for (qsizetype i = 0; i < sites.size(); ++i)
+            own.append({true, sites[i].trimmed(), expected[i].trimmed()});
+        config.SetSites(own);
+    }
+    if (threadCount == 0)
+        threadCount = std::clamp(config.settings().threads, 0, kMaxThreads);
+    config.settings().threads = threadCount > 0 ? FitThreadsToFileLimit(threadCount) : 0;
+    // Only a run whose list is stored may switch the desktop to its best proxy.
+    if (onFile || !m_store.IsWritable())
+        m_state.Scheduler().SetSwitchSystemProxy({});
+
+    VerifyRun run(m_state.Scheduler(), m_state.Model(), config);
+    const bool terminal = !json && CliOutput::StdoutIsTerminal();
+    QList<CliRow> finished;
+    QObject::connect(&run, &VerifyRun::rowVerified, &run, [&](int row, bool) {
+        finished.append(CliOutput::RowOf(m_state.Model(), row));
+        if (!json && !terminal)
+            CliOutput::OutLine(ResultLine(finished.last()));
+    });
+    auto showProgress = [&] {
+        const VerifyRun::Progress p = run.CurrentProgress();
+        std::fputs(("\r\033[K" + ProgressText(p.done, p.total, p.working, p.failed, p.elapsedMs).toUtf8())
+                       .constData(),
+                   stdout);
+        std::fflush(stdout);
+    };
+    QTimer progressTimer;
+    if (terminal) {
+        QObject::connect(&progressTimer, &QTimer::timeout, &run, showProgress);
+        progressTimer.start(200);
+    }
+    SignalWatcher watcher;
+    QObject::connect(&watcher, &SignalWatcher::terminationRequested, &run, [&run](int) { run.Stop(); });
+    QEventLoop loop;
+    QObject::connect(&run, &VerifyRun::finished, &loop, &QEventLoop::quit);
+
+    switch (run.Start(parser.isSet(favourites))) {
+    case VerifyRun::StartResult::Started:
+        break;
+    case VerifyRun::StartResult::NoProxies:
+        CliOutput::Error(parser.isSet(favourites) ? QStringLiteral("列表中没有常用代理")
+                                                  : QStringLiteral("列表中没有代理"));
+        return kExitFailed;
+    case VerifyRun::StartResult::NoSites:
+        CliOutput::Error(QStringLiteral("没有可用的目的网站"));
+        return kExitFailed;
+    case VerifyRun::StartResult::NoWorkers:
+        CliOutput::Error(QStringLiteral("验证线程数是 0"));
+        return kExitFailed;
+    case VerifyRun::StartResult::AlreadyRunning:
+        return kExitFailed;
+    }
+    if (run.IsRunning())
+        loop.exec();
+    progressTimer.stop();
+
+    if (terminal) {
+        showProgress();
+        CliOutput::OutLine(QString());
+        CliOutput::Print(finished, CliOutput::Format::Table);
+    } else if (json) {
+        // The whole list of the run: rows not finished read "未验证".
+        CliOutput::Print(CliOutput::RowsOf(m_state.Model()), CliOutput::Format::Json);
+    }
+    if (run.WasStopped()) {
+        CliOutput::Error(QStringLiteral("验证已停止：%1 个代理验证完毕").arg(finished.size()));
+        return kExitFailed;
+    }
+    if (!onFile && m_store.IsWritable() && !m_state.SaveProxyList()) {
+        CliOutput::Error(QStringLiteral("代理列表无法保存"));
+        return kExitFailed;
+    }
+    return kExitDone;
+}
+
+} // namespace cli

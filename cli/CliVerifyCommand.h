@@ -1,0 +1,32 @@
+#pragma once
+// `verify [FILE] [--threads N] [--site URL --expect TEXT]... [--favourites-only] [--format json]`:
+// a verification run of the scheduler over the stored list (or a list file), with a live progress
+// line on a terminal, one result line per proxy otherwise, or JSON at the end. SIGINT, SIGTERM and
+// SIGHUP stop the run as the stop button does; what finished is still printed. A completed run of
+// the stored list is stored (its end-of-run actions change the list) when the store is free.
+#include "cli/CliCommand.h"
+#include "cli/CliOutput.h"
+
+#include <QList>
+
+namespace cli {
+
+class CliVerifyCommand : public CliCommand {
+public:
+    // The most workers the command line runs at once (the desktop program keeps 200).
+    static constexpr int kMaxThreads = 2000;
+
+    using CliCommand::CliCommand;
+    int Run(const QStringList& args) override;
+
+    // A result line: the proxy, its status and its result text, tab-separated.
+    static QString ResultLine(const CliRow& row);
+    // done / total, working, failed, elapsed.
+    static QString ProgressText(int done, int total, int working, int failed, qint64 elapsedMs);
+
+private:
+    // The threads within what the open-file limit allows; tells when it had to lower them.
+    int FitThreadsToFileLimit(int threads);
+};
+
+} // namespace cli

@@ -1,0 +1,24 @@
+#include "cli/CliProgram.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillmoor"));
+
+    int exitCode = 0;
+    {
+        cli::CliProgram program;
+        exitCode = program.Run(QCoreApplication::arguments().mid(1));
+    }
+    // Workers of a stopped run may still sit in a probe, which is cut short within a second; the
+    // store is written and the lock released by now, so the process ends without running the
+    // destructors of what those threads still use.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(exitCode);
+}

@@ -1,0 +1,236 @@
+// The list, file and desktop-proxy commands of tarnwick-cli, through the real executable: what it
+// prints, its exit code and the store it leaves.
+#include "CliRunner.h"
+#include "common/ScriptedHttpServer.h"
+#include "common/TestRegistry.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+using namespace testsupport;
+
+namespace {
+
+QJsonArray JsonRows(const CliResult& r) {
+    return QJsonDocument::fromJson(r.out.toUtf8()).array();
+}
+
+QStringList Proxies(const QJsonArray& rows) {
+    QStringList out;
+    for (const QJsonValue& v : rows) {
+        const QJsonObject o = v.toObject();
+        QString text = o.value(u"address"_qs).toString() + u':' + o.value(u"port"_qs).toString();
+        if (!o.value(u"type"_qs).toString().isEmpty())
+            text += u'@' + o.value(u"type"_qs).toString();
+        out << text + u' ' + o.value(u"kind"_qs).toString();
+    }
+    return out;
+}
+
+const QByteArray kList = "; a comment\r\n"
+                         "10.0.0.1:3128@HTTP ;北京\r\n"
+                         "10.0.0.2:1080@SOCKS5\r\n"
+                         "10.0.0.3:8080 ;<保留代理>kept\r\n";
+
+} // namespace
+
+class TestCliProgram : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void linksNoWidgetsOrGui() {
+        QProcess ldd;
+        ldd.start(u"ldd"_qs, {CliRunner::CliProgram()});
+        QVERIFY(ldd.waitForFinished(20000));
+        const QString libraries = QString::fromUtf8(ldd.readAllStandardOutput());
+        QVERIFY2(libraries.contains(u"libQt6Core"_qs), qPrintable(libraries));
+        QVERIFY2(!libraries.contains(u"libQt6Widgets"_qs), qPrintable(libraries));
+        QVERIFY2(!libraries.contains(u"libQt6Gui"_qs), qPrintable(libraries));
+    }
+
+    void usageErrorsExitWithTwoOnOneLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no command") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{u"frobnicate"_qs};
+        QTest::newRow("unknown option") << QStringList{u"list"_qs, u"--colour"_qs};
+        QTest::newRow("bad format") << QStringList{u"list"_qs, u"--format"_qs, u"xml"_qs};
+        QTest::newRow("import without file") << QStringList{u"import"_qs};
+        QTest::newRow("export bad kind")
+            << QStringList{u"export"_qs, u"x.txt"_qs, u"--selected-kind"_qs, u"odd"_qs};
+        QTest::newRow("threads above 2000") << QStringList{u"verify"_qs, u"--threads"_qs, u"2001"_qs};
+        QTest::newRow("threads zero") << QStringList{u"verify"_qs, u"--threads"_qs, u"0"_qs};
+        QTest::newRow("site without expect")
+            << QStringList{u"verify"_qs, u"--site"_qs, u"http://127.0.0.1/"_qs};
+        QTest::newRow("switch without proxy") << QStringList{u"switch"_qs};
+        QTest::newRow("judge without url") << QStringList{u"judge"_qs};
+        QTest::newRow("judge https url") << QStringList{u"judge"_qs, u"https://127.0.0.1/"_qs};
+    }
+    void usageErrorsExitWithTwoOnOneLine() {
+        QFETCH(QStringList, args);
+        CliRunner cli;
+        const CliResult r = cli.Run(args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.startsWith(u"tarnwick-cli: "_qs), qPrintable(r.err));
+        QCOMPARE(r.err.count(u'\n'), 1);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(!QFile::exists(cli.StoreFile()), "a bad command line must not write the store");
+    }
+
+    void everyCommandHasHelp_data() {
+        QTest::addColumn<QString>("command");
+        for (const char* c : {"list", "import", "export", "verify", "switch", "off", "status", "judge"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+    void everyCommandHasHelp() {
+        QFETCH(QString, command);
+        CliRunner cli;
+        const CliResult r = cli.Run({command, u"--help"_qs});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(u"tarnwick-cli "_qs + command), qPrintable(r.out));
+        QVERIFY(r.err.isEmpty());
+    }
+};
+
+class TestCliListCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void importStoresAndListShowsTableCsvJson() {
+        CliRunner cli;
+        const CliResult imported = cli.Run({u"import"_qs, cli.WriteList(u"list.txt"_qs, kList)});
+        QCOMPARE(imported.exitCode, 0);
+        QVERIFY2(imported.err.contains(u"成功加入： 3条"_qs), qPrintable(imported.err));
+        const QString store = cli.Store();
+        QVERIFY2(store.contains(u"\"UnfavoriteProxy_000\"=\"10.0.0.1:3128@HTTP ;北京\""_qs),
+                 qPrintable(store));
+        // A line with the reserved marker is reserved by its description (added unticked, as the
+        // desktop program's import adds it).
+        QVERIFY(store.contains(u"\"UnfavoriteProxy_002\"=\"10.0.0.3:8080 ;<保留代理>kept\""_qs));
+
+        const CliResult json = cli.Run({u"list"_qs, u"--format"_qs, u"json"_qs});
+        QCOMPARE(json.exitCode, 0);
+        QCOMPARE(Proxies(JsonRows(json)),
+                 (QStringList{u"10.0.0.1:3128@HTTP normal"_qs, u"10.0.0.2:1080@SOCKS5 normal"_qs,
+                              u"10.0.0.3:8080 reserved"_qs}));
+        QCOMPARE(JsonRows(json).at(0).toObject().value(u"state"_qs).toString(), u"未验证"_qs);
+
+        const CliResult csv = cli.Run({u"list"_qs, u"--format"_qs, u"csv"_qs});
+        QCOMPARE(csv.out.split(u'\n').at(0), u"address,port,type,kind,state,description,result"_qs);
+        QCOMPARE(csv.out.split(u'\n').at(1), u"10.0.0.1,3128,HTTP,normal,未验证,北京,"_qs);
+
+        const CliResult table = cli.Run({u"list"_qs});
+        const QStringList lines = table.out.split(u'\n');
+        QVERIFY2(lines.at(0).startsWith(u"代理服务器地址"_qs), qPrintable(table.out));
+        QVERIFY(lines.at(3).contains(u"保留"_qs));
+        // Columns line up in terminal cells: the port column starts at the same cell in every row.
+        QCOMPARE(lines.at(1).indexOf(u"3128"_qs), lines.at(2).indexOf(u"1080"_qs));
+    }
+
+    void importFavouriteReplaceAndRefusedFiles() {
+        CliRunner cli;
+        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"a.txt"_qs, kList)}).exitCode, 0);
+        const CliResult replaced = cli.Run({u"import"_qs, cli.WriteList(u"b.txt"_qs, "10.9.9.9:80\r\n"),
+                                            u"--replace"_qs, u"--favourite"_qs});
+        QCOMPARE(replaced.exitCode, 0);
+        QCOMPARE(Proxies(JsonRows(cli.Run({u"list"_qs, u"--format"_qs, u"json"_qs}))),
+                 QStringList{u"10.9.9.9:80 favourite"_qs});
+
+        // Not a list, and no file at all: told, exit 1, and the stored list stays.
+        const QString before = cli.Store();
+        const CliResult notAList =
+            cli.Run({u"import"_qs, cli.WriteList(u"c.txt"_qs, "hello\r\n10.1.1.1:80\r\n"), u"--replace"_qs});
+        QCOMPARE(notAList.exitCode, 1);
+        QVERIFY2(notAList.err.contains(u"不是代理数据列表文件"_qs), qPrintable(notAList.err));
+        const CliResult missing = cli.Run({u"import"_qs, cli.Path(u"none.txt"_qs)});
+        QCOMPARE(missing.exitCode, 1);
+        QVERIFY2(missing.err.contains(u"打开失败"_qs), qPrintable(missing.err));
+        QCOMPARE(cli.Store(), before);
+    }
+
+    void importFromUrlThroughTheDownloader() {
+        ScriptedHttpServer server;
+        QVERIFY(server.start());
+        server.setPage("/proxy.txt", "10.0.0.7:8080@HTTP\r\n10.0.0.8:1080@SOCKS4\r\n");
+        CliRunner cli;
+        const CliResult r = cli.Run({u"import"_qs, server.url(u"/proxy.txt"_qs), u"--favourite"_qs});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(server.requestCount("/proxy.txt"), 1);
+        QCOMPARE(Proxies(JsonRows(cli.Run({u"list"_qs, u"--format"_qs, u"json"_qs}))),
+                 (QStringList{u"10.0.0.7:8080@HTTP favourite"_qs, u"10.0.0.8:1080@SOCKS4 favourite"_qs}));
+        // The downloaded file is kept where the desktop program keeps it.
+        QVERIFY(QFile::exists(cli.Path(u"data/Tarnwick/Download.txt"_qs)));
+        // This download's choices are not stored as the download settings.
+        QVERIFY2(!cli.Store().contains(u"\"Add to favorite after download\"=dword:00000001"_qs),
+                 qPrintable(cli.Store()));
+
+        const CliResult missing = cli.Run({u"import"_qs, server.url(u"/gone.txt"_qs)});
+        QCOMPARE(missing.exitCode, 1);
+        const CliResult refused = cli.Run({u"import"_qs, u"http://127.0.0.1:1/list.txt"_qs});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(u"下载中发生错误"_qs), qPrintable(refused.err));
+    }
+
+    void exportKindsAndFlashGet() {
+        CliRunner cli;
+        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"a.txt"_qs, kList)}).exitCode, 0);
+        const CliResult all = cli.Run({u"export"_qs, cli.Path(u"all.txt"_qs)});
+        QCOMPARE(all.exitCode, 0);
+        QCOMPARE(readFile(cli.Path(u"all.txt"_qs)),
+                 QByteArray("10.0.0.1:3128@HTTP\r\n10.0.0.2:1080@SOCKS5\r\n10.0.0.3:8080\r\n"));
+        QCOMPARE(
+            cli.Run({u"export"_qs, cli.Path(u"r.txt"_qs), u"--selected-kind"_qs, u"reserved"_qs}).exitCode,
+            0);
+        QCOMPARE(readFile(cli.Path(u"r.txt"_qs)), QByteArray("10.0.0.3:8080\r\n"));
+        QCOMPARE(cli.Run({u"export"_qs, cli.Path(u"n.txt"_qs), u"--selected-kind"_qs, u"normal"_qs}).exitCode,
+                 0);
+        QCOMPARE(readFile(cli.Path(u"n.txt"_qs)),
+                 QByteArray("10.0.0.1:3128@HTTP\r\n10.0.0.2:1080@SOCKS5\r\n"));
+        QCOMPARE(
+            cli.Run({u"export"_qs, cli.Path(u"f.txt"_qs), u"--selected-kind"_qs, u"favourite"_qs}).exitCode,
+            0);
+        QCOMPARE(readFile(cli.Path(u"f.txt"_qs)), QByteArray());
+        const CliResult unwritable = cli.Run({u"export"_qs, cli.Path(u"no/such/dir/x.txt"_qs)});
+        QCOMPARE(unwritable.exitCode, 1);
+
+        const CliResult flashget = cli.Run({u"export"_qs, u"--flashget"_qs});
+        QCOMPARE(flashget.exitCode, 0);
+        const QString store = cli.Store();
+        QVERIFY2(store.contains(u"[HKEY_CURRENT_USER\\Software\\JetCar\\JetCar\\Proxy\\Proxy4]"_qs),
+                 qPrintable(store));
+        QVERIFY(store.contains(u"\"Title\"=\"10.0.0.3:8080\""_qs));
+        QVERIFY(store.contains(u"\"Count\"=dword:00000005"_qs));
+    }
+
+    void switchOffAndStatusThroughTheStoreBackend() {
+        CliRunner cli;
+        const CliResult on = cli.Run({u"switch"_qs, u"10.0.0.2:1080@SOCKS5"_qs});
+        QCOMPARE(on.exitCode, 0);
+        QVERIFY2(on.out.contains(u"塔恩维克自己的设置文件"_qs), qPrintable(on.out));
+        QVERIFY2(cli.Store().contains(u"\"ProxyServer\"=\"socks=10.0.0.2:1080\""_qs),
+                 qPrintable(cli.Store()));
+        QVERIFY(cli.Store().contains(u"\"ProxyEnable\"=dword:00000001"_qs));
+
+        const CliResult status = cli.Run({u"status"_qs, u"--format"_qs, u"json"_qs});
+        QCOMPARE(status.exitCode, 0);
+        const QJsonObject o = QJsonDocument::fromJson(status.out.toUtf8()).object();
+        QCOMPARE(o.value(u"proxy"_qs).toString(), u"10.0.0.2:1080@SOCKS"_qs);
+        QCOMPARE(o.value(u"enabled"_qs).toBool(), true);
+        QCOMPARE(o.value(u"backend"_qs).toString(), u"store"_qs);
+
+        const CliResult bad = cli.Run({u"switch"_qs, u"10.0.0.1:99999"_qs});
+        QCOMPARE(bad.exitCode, 1);
+        QVERIFY2(bad.err.contains(u"是一个无效的代理服务器项目"_qs), qPrintable(bad.err));
+        QVERIFY(cli.Store().contains(u"\"ProxyServer\"=\"socks=10.0.0.2:1080\""_qs));
+
+        const CliResult off = cli.Run({u"off"_qs});
+        QCOMPARE(off.exitCode, 0);
+        QVERIFY(cli.Store().contains(u"\"ProxyEnable\"=dword:00000000"_qs));
+        QVERIFY2(cli.Run({u"status"_qs}).out.contains(u"不使用代理"_qs), "status after off");
+    }
+};
+
+TARNWICK_TEST(TestCliProgram)
+TARNWICK_TEST(TestCliListCommands)
+
+#include "tst_cli_commands.moc"
