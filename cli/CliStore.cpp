@@ -1,13 +1,26 @@
 #include "cli/CliStore.h"
 
+#include "cli/CliOutput.h"
 #include "platform/RegFileRegistry.h"
 #include "platform/Registry.h"
 
 namespace cli {
 
 CliStore::Opened CliStore::Open(Access access, const QString& lockPath) {
-    if (access != Access::Read && m_lock.tryAcquire(lockPath))
-        return Opened::Writable;
+    if (access != Access::Read) {
+        switch (m_lock.acquire(lockPath)) {
+        case SingleInstanceLock::Outcome::Acquired:
+            m_writable = true;
+            return Opened::Writable;
+        case SingleInstanceLock::Outcome::Unavailable:
+            // As the desktop program does when the lock cannot be used at all: say why, and work.
+            CliOutput::Error(m_lock.errorString());
+            m_writable = true;
+            return Opened::Writable;
+        case SingleInstanceLock::Outcome::HeldByRunningOne:
+            break;
+        }
+    }
     KeepStoreInMemory();
     return access == Access::Write ? Opened::Refused : Opened::ReadOnly;
 }
@@ -22,6 +35,7 @@ void CliStore::Close() {
     if (IsWritable())
         Registry::instance().flush();
     m_lock.release();
+    m_writable = false;
 }
 
 QString CliStore::RefusedText() {

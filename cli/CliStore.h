@@ -21,7 +21,7 @@ public:
 
     // Decides before the store is first read; `lockPath` is the running-instance lock.
     Opened Open(Access access, const QString& lockPath = SingleInstanceLock::defaultLockPath());
-    bool IsWritable() const { return m_lock.isHeld(); }
+    bool IsWritable() const { return m_writable; }
     // Writes pending changes now; false when nothing could be written (read only, or it failed).
     bool Flush();
     // Flushes a writable store and lets the lock go.
@@ -35,6 +35,7 @@ private:
     static void KeepStoreInMemory();
 
     SingleInstanceLock m_lock;
+    bool m_writable = false;
 };
 
 } // namespace cli

@@ -1,0 +1,77 @@
+// One store, no lost writes: while the desktop program runs (offscreen, a real process) the
+// command line refuses to change the list, the settings or the desktop's proxy and only reads;
+// once it has ended, the command line writes.
+#include "CliRunner.h"
+#include "common/TestRegistry.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+using namespace testsupport;
+
+class TestCliStoreLock : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void refusedWhileTheDesktopProgramRunsThenWrites() {
+        CliRunner cli;
+        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"a.txt"_qs, "10.0.0.1:3128@HTTP\r\n")}).exitCode, 0);
+
+        QProcess gui;
+        gui.setProcessEnvironment(cli.Environment());
+        gui.setProcessChannelMode(QProcess::MergedChannels);
+        gui.start(CliRunner::GuiProgram(), {});
+        QVERIFY(gui.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(cli.LockFile()), 15000);
+        QTest::qWait(1500); // its start-up writes are done
+        const QString storeWhileRunning = cli.Store();
+
+        const QString second = cli.WriteList(u"b.txt"_qs, "10.0.0.2:8080@HTTP\r\n");
+        for (const QStringList& args :
+             {QStringList{u"import"_qs, second}, QStringList{u"switch"_qs, u"10.0.0.1:3128@HTTP"_qs},
+              QStringList{u"off"_qs}, QStringList{u"export"_qs, u"--flashget"_qs}}) {
+            const CliResult refused = cli.Run(args);
+            QCOMPARE(refused.exitCode, 1);
+            QVERIFY2(refused.err.contains(u"塔恩维克正在运行"_qs), qPrintable(refused.err));
+            QCOMPARE(refused.err.count(u'\n'), 1);
+        }
+        // Reading goes on.
+        const CliResult listed = cli.Run({u"list"_qs, u"--format"_qs, u"csv"_qs});
+        QCOMPARE(listed.exitCode, 0);
+        QVERIFY2(listed.out.contains(u"10.0.0.1,3128,HTTP"_qs), qPrintable(listed.out));
+        QCOMPARE(cli.Run({u"export"_qs, cli.Path(u"out.txt"_qs)}).exitCode, 0);
+        QCOMPARE(readFile(cli.Path(u"out.txt"_qs)), QByteArray("10.0.0.1:3128@HTTP\r\n"));
+        // A verification of the stored list runs, and is neither stored nor applied.
+        const CliResult verified = cli.Run({u"verify"_qs, u"--site"_qs, u"http://127.0.0.1:1/"_qs,
+                                            u"--expect"_qs, u"x"_qs, u"--threads"_qs, u"2"_qs});
+        QCOMPARE(verified.exitCode, 0);
+        QVERIFY2(verified.err.contains(u"这次只读取设置"_qs), qPrintable(verified.err));
+        QVERIFY2(verified.out.contains(u"10.0.0.1:3128@HTTP\t"_qs), qPrintable(verified.out));
+        QCOMPARE(cli.Store(), storeWhileRunning);
+        QVERIFY(gui.state() == QProcess::Running);
+
+        ::kill(pid_t(gui.processId()), SIGTERM);
+        QVERIFY(gui.waitForFinished(15000));
+        QVERIFY(!QFile::exists(cli.LockFile()));
+
+        const CliResult written = cli.Run({u"import"_qs, second});
+        QCOMPARE(written.exitCode, 0);
+        QVERIFY2(cli.Store().contains(u"10.0.0.2:8080@HTTP"_qs), qPrintable(cli.Store()));
+        QVERIFY(cli.Store().contains(u"10.0.0.1:3128@HTTP"_qs));
+    }
+
+    void readingNeverTakesTheLock() {
+        // The lock is the desktop program's own: a command line that only reads never takes it.
+        CliRunner cli;
+        QProcess reader;
+        cli.Start(reader, {u"list"_qs});
+        QVERIFY(reader.waitForFinished(20000));
+        QCOMPARE(reader.exitCode(), 0);
+        QVERIFY(!QFile::exists(cli.LockFile()));
+    }
+};
+
+TARNWICK_TEST(TestCliStoreLock)
+
+#include "tst_cli_store_lock.moc"

@@ -1,0 +1,158 @@
+// `verify` through the real executable against real proxies on 127.0.0.1 (tinyproxy, microsocks,
+// danted, a closed port, peers that never answer) and a scripted destination: the lines it prints,
+// its exit code, the store afterwards, and Ctrl-C in the middle of a run.
+#include "CliRunner.h"
+#include "common/DantePeer.h"
+#include "common/LoopbackPorts.h"
+#include "common/MicroSocksPeer.h"
+#include "common/MisbehavingPeer.h"
+#include "common/ScriptedHttpServer.h"
+#include "common/TestRegistry.h"
+#include "common/TinyProxyPeer.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+using namespace testsupport;
+
+namespace {
+
+QMap<QString, QJsonObject> RowsByProxy(const QByteArray& json) {
+    QMap<QString, QJsonObject> rows;
+    for (const QJsonValue& v : QJsonDocument::fromJson(json).array()) {
+        const QJsonObject o = v.toObject();
+        QString text = o.value(u"address"_qs).toString() + u':' + o.value(u"port"_qs).toString();
+        if (!o.value(u"type"_qs).toString().isEmpty())
+            text += u'@' + o.value(u"type"_qs).toString();
+        rows.insert(text, o);
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestCliVerify : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_destination.start());
+        m_destination.setPage("/", "<html><title>Loopback home</title>welcome home</html>");
+        QVERIFY2(m_tinyproxy.Start(), qPrintable(m_tinyproxy.Output()));
+        QVERIFY2(m_socks5.Start(), qPrintable(m_socks5.Output()));
+        QVERIFY2(m_dante.Start(), qPrintable(m_dante.Output()));
+        m_closed = FreeLoopbackPort();
+        QVERIFY(m_closed != 0);
+    }
+
+    void storedListIsVerifiedPrintedAndStored() {
+        CliRunner cli;
+        const QString http = m_tinyproxy.Address() + u"@HTTP"_qs;
+        const QString socks5 = m_socks5.Address() + u"@SOCKS5"_qs;
+        const QString socks4 = m_dante.Address() + u"@SOCKS4"_qs;
+        const QString closed = u"127.0.0.1:%1@HTTP"_qs.arg(m_closed);
+        const QByteArray list =
+            (closed + u"\r\n"_qs + http + u"\r\n"_qs + socks5 + u"\r\n"_qs + socks4 + u"\r\n"_qs).toUtf8();
+        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"l.txt"_qs, list)}).exitCode, 0);
+
+        const CliResult r = cli.Run({u"verify"_qs, u"--site"_qs, m_destination.url(u"/"_qs), u"--expect"_qs,
+                                     u"welcome home"_qs, u"--threads"_qs, u"4"_qs});
+        QCOMPARE(r.exitCode, 0);
+        // One line per proxy as it finishes: the proxy, its status and its result.
+        QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QMap<QString, QStringList> byProxy;
+        for (const QString& line : lines)
+            byProxy.insert(line.section(u'\t', 0, 0), line.split(u'\t'));
+        QCOMPARE(byProxy.value(closed).value(1), u"不可用"_qs);
+        QCOMPARE(byProxy.value(closed).value(2), u"[0]无法连接代理服务器;"_qs);
+        for (const QString& working : {http, socks5, socks4}) {
+            QVERIFY2(byProxy.value(working).value(1).contains(u'.'), qPrintable(r.out));
+            QVERIFY2(byProxy.value(working).value(2).startsWith(u"[11"_qs), qPrintable(r.out));
+        }
+
+        // The end-of-run actions are stored: the working ones became favourites ahead of the
+        // failed one, and the desktop uses the best of them.
+        const QString store = cli.Store();
+        QVERIFY2(store.contains(u"\"FavoriteProxy\"=dword:00000003"_qs), qPrintable(store));
+        QVERIFY(store.contains(u"\"UnfavoriteProxy_000\"=\"%1\""_qs.arg(closed)));
+        QVERIFY(store.contains(u"\"ProxyEnable\"=dword:00000001"_qs));
+        // The verify settings of the run (threads, sites) are not stored.
+        QVERIFY2(!store.contains(m_destination.url(u"/"_qs)), qPrintable(store));
+        const CliResult status = cli.Run({u"status"_qs, u"--format"_qs, u"json"_qs});
+        QVERIFY2(status.out.contains(u"127.0.0.1:"_qs), qPrintable(status.out));
+    }
+
+    void listFileIsOnlyReadAndJsonHasEveryRow() {
+        CliRunner cli;
+        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"stored.txt"_qs, "10.1.1.1:80\r\n")}).exitCode, 0);
+        const QByteArray before = readFile(cli.StoreFile());
+        const QString file = cli.WriteList(
+            u"f.txt"_qs, (m_tinyproxy.Address() + u"@HTTP\r\n127.0.0.1:%1\r\n"_qs.arg(m_closed)).toUtf8());
+        const CliResult r = cli.Run({u"verify"_qs, file, u"--site"_qs, m_destination.url(u"/"_qs),
+                                     u"--expect"_qs, u"welcome home"_qs, u"--format"_qs, u"json"_qs});
+        QCOMPARE(r.exitCode, 0);
+        const QMap<QString, QJsonObject> rows = RowsByProxy(r.out.toUtf8());
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows.value(m_tinyproxy.Address() + u"@HTTP"_qs).value(u"score"_qs).toInt() > 0);
+        QCOMPARE(rows.value(u"127.0.0.1:%1"_qs.arg(m_closed)).value(u"score"_qs).toInt(), 0);
+        QCOMPARE(readFile(cli.StoreFile()), before);
+
+        const CliResult empty = cli.Run({u"verify"_qs, cli.WriteList(u"e.txt"_qs, "; nothing\r\n")});
+        QCOMPARE(empty.exitCode, 1);
+        QVERIFY2(empty.err.contains(u"没有代理"_qs), qPrintable(empty.err));
+    }
+
+    void interruptEndsWithinASecondAndKeepsTheStore() {
+        MisbehavingPeer silent;
+        QVERIFY2(silent.Start(MisbehavingPeer::Mode::Silent, 6), qPrintable(silent.Output()));
+        CliRunner cli;
+        QByteArray list = (m_tinyproxy.Address() + u"@HTTP\r\n"_qs).toUtf8();
+        for (const quint16 port : silent.Ports())
+            list += QByteArray("127.0.0.1:") + QByteArray::number(port) + "@HTTP\r\n";
+        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"l.txt"_qs, list)}).exitCode, 0);
+        const QByteArray before = readFile(cli.StoreFile());
+
+        QProcess verify;
+        cli.Start(verify, {u"verify"_qs, u"--site"_qs, m_destination.url(u"/"_qs), u"--expect"_qs,
+                           u"welcome home"_qs, u"--threads"_qs, u"10"_qs, u"--format"_qs, u"json"_qs});
+        QVERIFY(verify.waitForStarted());
+        QTest::qWait(2000); // the working proxy has answered; the silent ones hold their workers
+        QCOMPARE(verify.state(), QProcess::Running);
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(pid_t(verify.processId()), SIGINT);
+        QVERIFY(verify.waitForFinished(5000));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(verify.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(verify.exitCode(), 1);
+        QVERIFY(
+            QString::fromUtf8(verify.readAllStandardError()).contains(u"验证已停止：1 个代理验证完毕"_qs));
+
+        const QMap<QString, QJsonObject> rows = RowsByProxy(verify.readAllStandardOutput());
+        QCOMPARE(rows.size(), 7);
+        QVERIFY(rows.value(m_tinyproxy.Address() + u"@HTTP"_qs).value(u"score"_qs).toInt() > 0);
+        for (const quint16 port : silent.Ports()) {
+            const QJsonObject row = rows.value(u"127.0.0.1:%1@HTTP"_qs.arg(port));
+            QCOMPARE(row.value(u"state"_qs).toString(), u"未验证"_qs);
+            QCOMPARE(row.value(u"result"_qs).toString(), QString());
+        }
+        QCOMPARE(readFile(cli.StoreFile()), before);
+    }
+
+private:
+    ScriptedHttpServer m_destination;
+    TinyProxyPeer m_tinyproxy;
+    MicroSocksPeer m_socks5;
+    DantePeer m_dante;
+    quint16 m_closed = 0;
+};
+
+TARNWICK_TEST(TestCliVerify)
+
+#include "tst_cli_verify.moc"
