@@ -54,7 +54,7 @@ void DownloadSettings::LoadDownloadSettings() {
 
     const int count = readNumber(settings::kOtherListUrlCount, 0);
     int appended = 0;
-    for (int index = 0; index < count; ++index) {
+    for (const int index : GetProfileNumbersInUse(settings::kDownloadSettings, count, numberedUrlName)) {
         const QString url = GetProfileString(settings::kDownloadSettings, numberedUrlName(index)).trimmed();
         if (AddListUrl(url))
             ++appended;

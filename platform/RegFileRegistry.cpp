@@ -13,9 +13,11 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,10 @@ const QByteArray kOldHeader = "REGEDIT4";
 // when it parses completely.
 const QByteArray kSignature = "; Tarnwick settings file, complete only with its closing line";
 const QByteArray kTrailer = "; end of registry";
+// What a save writes before the first key: a file that is no more than a beginning of it was cut
+// within its first two lines.
+const QByteArray kOwnOpening = kHeader + '\n' + kSignature + '\n';
+const QByteArray kTempInfix = ".tmp-";
 constexpr int kNoFailure = -1;
 std::atomic<int> g_failingStep{kNoFailure};
 
@@ -343,24 +349,100 @@ void RegFileRegistry::failSavesAt(std::optional<SaveStep> step) {
 }
 
 void RegFileRegistry::load() {
-    QFile file(m_filePath);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    removeStaleTempFiles();
+    const QByteArray native = QFile::encodeName(m_filePath);
+    // Without blocking: a FIFO at the path must not hold the start up.
+    int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd); // a folder is left where it is, as a file that cannot be opened
+        fd = -1;
+        errno = EISDIR;
+    }
+    if (fd < 0) {
+        if (errno == ENOENT && !QFileInfo(m_filePath).isSymLink())
+            return; // the first start
+        if (errno == ENOENT) {
+            setAside(QStringLiteral("是指向不存在的文件的链接"));
+            return;
+        }
         m_readOnly = true;
         tellUser(QStringLiteral("无法读取塔恩维克的设置文件：\n%1\n\n本次运行将使用默认设置。为保护原文件，"
                                 "本次运行中的设置更改不会被保存。")
                      .arg(QDir::toNativeSeparators(m_filePath)));
         return;
     }
-    const QByteArray text = file.readAll();
-    file.close();
+    QByteArray text;
+    const std::optional<QString> refusal = readStore(fd, text);
+    ::close(fd);
+    if (refusal) {
+        setAside(*refusal);
+        return;
+    }
     KeyMap keys;
     if (parse(text, keys)) {
         m_keys = std::move(keys);
         return;
     }
     setAside(QStringLiteral("已损坏或不完整"));
+}
+
+std::optional<QString> RegFileRegistry::readStore(int fd, QByteArray& text) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return QStringLiteral("不是普通文件");
+    if (st.st_size > kMaxFileBytes)
+        return QStringLiteral("大于 %1 MiB 的上限").arg(kMaxFileBytes / (1024 * 1024));
+    // Read to the limit, never further, even when the file grows meanwhile.
+    text.resize(static_cast<qsizetype>(st.st_size) + 1);
+    qsizetype done = 0;
+    for (;;) {
+        if (done == text.size()) {
+            if (text.size() > kMaxFileBytes)
+                return QStringLiteral("大于 %1 MiB 的上限").arg(kMaxFileBytes / (1024 * 1024));
+            text.resize(std::min<qsizetype>(text.size() * 2, kMaxFileBytes + 1));
+        }
+        const ssize_t n = ::read(fd, text.data() + done, static_cast<size_t>(text.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return QStringLiteral("无法读取");
+        if (n == 0)
+            break;
+        done += n;
+    }
+    text.resize(done);
+    return std::nullopt;
+}
+
+void RegFileRegistry::removeStaleTempFiles() const {
+    const QFileInfo store(m_filePath);
+    const QString prefix = store.fileName() + QString::fromLatin1(kTempInfix);
+    const QDir dir = store.absoluteDir();
+    for (const QString& name :
+         dir.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString pid = name.mid(prefix.size());
+        bool digits = !pid.isEmpty();
+        for (const QChar c : pid)
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (digits)
+            removeIfUnheld(QFile::encodeName(dir.filePath(name)));
+    }
+}
+
+void RegFileRegistry::removeIfUnheld(const QByteArray& path) {
+    // A save holds its temporary file locked from creation to rename; a file nobody holds is what a
+    // save that was killed left behind.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat held {};
+    struct stat now {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &now) == 0 &&
+        now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+        ::unlink(path.constData());
+    ::close(fd);
 }
 
 void RegFileRegistry::setAside(const QString& reason) {
@@ -382,6 +464,8 @@ void RegFileRegistry::setAside(const QString& reason) {
 }
 
 bool RegFileRegistry::parse(const QByteArray& text, KeyMap& keys) {
+    if (kOwnOpening.startsWith(text))
+        return false; // cut within the first two lines of a save (or empty)
     QByteArray body = text;
     if (body.startsWith("\xEF\xBB\xBF"))
         body.remove(0, 3);
@@ -500,13 +584,15 @@ bool RegFileRegistry::saveLocked() {
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     const QByteArray target = QFile::encodeName(m_filePath);
-    const QByteArray temp = target + ".tmp-" + QByteArray::number(::getpid());
+    const QByteArray temp = target + kTempInfix + QByteArray::number(::getpid());
     ::unlink(temp.constData());
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
+    // Held until the file is renamed or removed: the next load leaves a locked one alone.
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     const bool written =
-        !failing(SaveStep::WriteTemp) && ::fchmod(fd, 0600) == 0 && writeAll(fd, serialize());
+        locked && !failing(SaveStep::WriteTemp) && ::fchmod(fd, 0600) == 0 && writeAll(fd, serialize());
     const bool synced = written && !failing(SaveStep::SyncTemp) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !synced || !closed || failing(SaveStep::Rename) ||

@@ -20,7 +20,8 @@
 // application's quit, at flush() and on destruction. Every save writes a temporary file, syncs it
 // and renames it over the old one, so the file on disk is always the old or the new one.
 // A file that cannot be read is moved aside (never overwritten), the store starts empty, and the
-// user is told once.
+// user is told once; so is anything at the path that is no regular file, and a file above
+// kMaxFileBytes. Temporary files that killed saves left behind are removed at load.
 #include "platform/Registry.h"
 
 #include <QMap>
@@ -28,6 +29,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QObject;
 
@@ -35,6 +37,9 @@ class RegFileRegistry : public Registry {
 public:
     // The steps of a save, for tests that make one of them fail.
     enum class SaveStep { WriteTemp, SyncTemp, Rename };
+
+    // A store above this size is no settings file of this program's.
+    static constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
 
     // `filePath` is read at once; `saveDelayMs` is how long changes wait for the deferred save.
     explicit RegFileRegistry(const QString& filePath, int saveDelayMs = 500);
@@ -87,6 +92,11 @@ private:
 
     static bool parse(const QByteArray& text, KeyMap& keys);
     void load();
+    // Reads the open store into `text`; the reason to refuse it when it is no regular file or too big.
+    static std::optional<QString> readStore(int fd, QByteArray& text);
+    // Temporary files of this store's saves ("<file>.tmp-<pid>") that no live save holds.
+    void removeStaleTempFiles() const;
+    static void removeIfUnheld(const QByteArray& path);
     void setAside(const QString& reason);
     void markChanged();
     bool saveLocked();

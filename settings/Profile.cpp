@@ -2,6 +2,8 @@
 
 #include "platform/Registry.h"
 
+#include <algorithm>
+
 namespace {
 
 QString sectionKey(const QString& section) {
@@ -45,4 +47,30 @@ bool WriteProfileInt(const QString& section, const QString& valueName, int value
 bool WriteProfileString(const QString& section, const QString& valueName, const QString& value) {
     return Registry::instance().setValue(RegistryRoot::CurrentUser, sectionKey(section), valueName,
                                          RegistryValue::fromString(value));
+}
+
+QList<int> GetProfileNumbersInUse(const QString& section, int count,
+                                  const std::function<QString(int)>& nameOf) {
+    QList<int> numbers;
+    for (const QString& name :
+         Registry::instance().valueNames(RegistryRoot::CurrentUser, sectionKey(section))) {
+        // Every run of digits in the name may be its number; the name must then be exactly nameOf.
+        for (qsizetype i = 0; i < name.size();) {
+            if (!name[i].isDigit() || name[i].unicode() > 127) {
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < name.size() && name[end].isDigit() && name[end].unicode() <= 127)
+                ++end;
+            bool ok = false;
+            const int number = name.mid(i, end - i).toInt(&ok);
+            if (ok && number < count && nameOf(number).compare(name, Qt::CaseInsensitive) == 0)
+                numbers << number;
+            i = end;
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
 }

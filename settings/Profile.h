@@ -1,6 +1,9 @@
 #pragma once
 // Profile access below HKEY_CURRENT_USER\Software\Quillmoor\Tarnwick\<section>.
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 int GetProfileInt(const QString& section, const QString& valueName, int defaultValue);
 QString GetProfileString(const QString& section, const QString& valueName, const QString& defaultValue = {});
@@ -9,3 +12,9 @@ bool WriteProfileString(const QString& section, const QString& valueName, const 
 
 // "Software\\Quillmoor\\Tarnwick": the settings root below HKEY_CURRENT_USER.
 QString ProfileRootKey();
+
+// The numbers i in 0..count-1 whose value nameOf(i) exists in the section, ascending. Reading only
+// these gives what reading every number below a stored count gives, and a damaged count of
+// millions costs no more than the values that exist.
+QList<int> GetProfileNumbersInUse(const QString& section, int count,
+                                  const std::function<QString(int)>& nameOf);

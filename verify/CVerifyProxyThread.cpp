@@ -2,6 +2,7 @@
 
 #include "proxy/ProxyParser.h"
 #include "res/resource.h"
+#include "verify/SitePasswordVault.h"
 #include "verify/VerifyDoneEvent.h"
 #include "verify/VerifyStringSearch.h"
 
@@ -344,6 +345,11 @@ void CVerifyProxyThread::ProbeSite(VerifySite& site) {
     if (ParseSiteUrl(site.url) == 0) {
         site.result = VR_BAD_URL;
         return;
+    }
+    if (SitePasswordVault::IsSealedPassword(m_urlPassword)) {
+        // A stored password that did not open under this user's key: no login is sent at all.
+        m_urlUser.clear();
+        m_urlPassword.clear();
     }
     const bool http = m_urlScheme == 1;
     const bool ftp = m_urlScheme == 2;

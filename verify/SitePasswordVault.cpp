@@ -1,9 +1,13 @@
 #include "verify/SitePasswordVault.h"
 
 #include "platform/ShellHelpers.h"
+#include "util/MessageBox.h"
 
+#include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -15,6 +19,10 @@ namespace SitePasswordVault {
 namespace {
 
 const QString kMarker = QStringLiteral("{sb1}");
+constexpr qsizetype kSealedOverhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+constexpr auto kBase64Options = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+std::atomic<bool> g_userTold{false};
 
 struct UserInfoSpan {
     qsizetype passwordStart = -1; // index of the password in the URL
@@ -39,77 +47,158 @@ std::optional<UserInfoSpan> FindPassword(const QString& url) {
     return UserInfoSpan{colon + 1, at - colon - 1};
 }
 
+// The box of a field in the sealed form.
+std::optional<QByteArray> SealedBox(const QString& field) {
+    if (!field.startsWith(kMarker))
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(
+        field.mid(kMarker.size()).toLatin1(), kBase64Options | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() < kSealedOverhead)
+        return std::nullopt;
+    return decoded.decoded;
+}
+
 bool EnsureSodium() {
     static const bool ready = sodium_init() >= 0;
     return ready;
 }
 
-std::optional<QByteArray> ReadKey() {
-    QFile file(KeyFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray key = file.read(crypto_secretbox_KEYBYTES + 1);
-    if (key.size() != crypto_secretbox_KEYBYTES)
-        return std::nullopt;
-    return key;
+QString ShownKeyPath() {
+    return QDir::toNativeSeparators(KeyFilePath());
 }
 
-std::optional<QByteArray> CreateKey() {
+// Tells the user once per run.
+void TellUser(const QString& text) {
+    if (!g_userTold.exchange(true))
+        ShowMessageBox(text, {}, MB_OK | MB_ICONWARNING);
+}
+
+void TellPasswordsUnreadable(const QString& why) {
+    TellUser(QStringLiteral("无法读取已保存的站点密码：%1。\n\n这些站点的密码按原样保留，验证时不发送密码。"
+                            "放回原来的密钥文件即可恢复；也可以在验证站点设置中重新输入密码。")
+                 .arg(why));
+}
+
+void TellPasswordNotKept(const QString& why) {
+    TellUser(QStringLiteral("无法使用站点密码的密钥文件：%1。\n\n站点密码不以明文保存，因此这次没有保存密码。"
+                            "请修复或删除该文件，然后在验证站点设置中重新输入密码。")
+                 .arg(why));
+}
+
+struct KeyRead {
+    std::optional<QByteArray> key;
+    bool missing = false; // no file at the path: one may be created
+    QString problem;      // why the file there cannot be used
+};
+
+KeyRead ReadKey() {
+    KeyRead r;
+    const QString shown = ShownKeyPath();
+    const int fd =
+        ::open(QFile::encodeName(KeyFilePath()).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        r.missing = error == ENOENT;
+        r.problem = error == ELOOP    ? QStringLiteral("密钥文件 %1 是符号链接").arg(shown)
+                    : error == ENOENT ? QStringLiteral("密钥文件 %1 不存在").arg(shown)
+                                      : QStringLiteral("密钥文件 %1 无法读取").arg(shown);
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        r.problem = QStringLiteral("密钥文件 %1 不是普通文件").arg(shown);
+    else if (st.st_uid != ::geteuid())
+        r.problem = QStringLiteral("密钥文件 %1 不属于当前用户").arg(shown);
+    else if ((st.st_mode & (S_IRGRP | S_IROTH)) != 0)
+        r.problem = QStringLiteral("密钥文件 %1 可被其他用户读取").arg(shown);
+    else if (st.st_size != crypto_secretbox_KEYBYTES)
+        r.problem = QStringLiteral("密钥文件 %1 的大小不对").arg(shown);
+    if (r.problem.isEmpty()) {
+        QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
+        if (::read(fd, key.data(), static_cast<size_t>(key.size())) == key.size())
+            r.key = key;
+        else
+            r.problem = QStringLiteral("密钥文件 %1 无法读取").arg(shown);
+    }
+    ::close(fd);
+    return r;
+}
+
+KeyRead CreateKey() {
     const QByteArray path = QFile::encodeName(KeyFilePath());
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return ReadKey(); // another instance may just have created it
+    const int fd =
+        ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return ReadKey(); // another instance may just have created it
+        KeyRead r;
+        r.problem = QStringLiteral("无法创建密钥文件 %1").arg(ShownKeyPath());
+        return r;
+    }
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     randombytes_buf(key.data(), static_cast<size_t>(key.size()));
     const bool written = ::write(fd, key.constData(), static_cast<size_t>(key.size())) == key.size();
     const bool closed = ::close(fd) == 0;
+    KeyRead r;
     if (!written || !closed) {
         ::unlink(path.constData());
-        return std::nullopt;
+        r.problem = QStringLiteral("无法写入密钥文件 %1").arg(ShownKeyPath());
+        return r;
     }
-    return key;
+    r.key = key;
+    return r;
 }
 
 std::optional<QByteArray> Seal(const QByteArray& plain) {
-    if (!EnsureSodium())
+    if (!EnsureSodium()) {
+        TellPasswordNotKept(QStringLiteral("加密库无法初始化"));
         return std::nullopt;
-    std::optional<QByteArray> key = ReadKey();
-    if (!key)
-        key = CreateKey();
-    if (!key)
+    }
+    KeyRead read = ReadKey();
+    if (read.missing)
+        read = CreateKey();
+    if (!read.key) {
+        TellPasswordNotKept(read.problem);
         return std::nullopt;
-    QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(),
-                      Qt::Uninitialized);
+    }
+    QByteArray& key = *read.key;
+    QByteArray sealed(kSealedOverhead + plain.size(), Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
                           reinterpret_cast<const unsigned char*>(plain.constData()),
                           static_cast<unsigned long long>(plain.size()), nonce,
-                          reinterpret_cast<const unsigned char*>(key->constData()));
-    sodium_memzero(key->data(), static_cast<size_t>(key->size()));
+                          reinterpret_cast<const unsigned char*>(key.constData()));
+    sodium_memzero(key.data(), static_cast<size_t>(key.size()));
     return sealed;
 }
 
 std::optional<QByteArray> Open(const QByteArray& sealed) {
-    if (sealed.size() < qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) || !EnsureSodium())
+    if (!EnsureSodium()) {
+        TellPasswordsUnreadable(QStringLiteral("加密库无法初始化"));
         return std::nullopt;
-    std::optional<QByteArray> key = ReadKey();
-    if (!key)
+    }
+    KeyRead read = ReadKey();
+    if (!read.key) {
+        TellPasswordsUnreadable(read.problem);
         return std::nullopt;
+    }
+    QByteArray& key = *read.key;
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
     const auto* box = nonce + crypto_secretbox_NONCEBYTES;
     const qsizetype boxSize = sealed.size() - qsizetype(crypto_secretbox_NONCEBYTES);
     QByteArray plain(boxSize - qsizetype(crypto_secretbox_MACBYTES), Qt::Uninitialized);
     const int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), box,
                                               static_cast<unsigned long long>(boxSize), nonce,
-                                              reinterpret_cast<const unsigned char*>(key->constData()));
-    sodium_memzero(key->data(), static_cast<size_t>(key->size()));
-    if (rc != 0)
+                                              reinterpret_cast<const unsigned char*>(key.constData()));
+    sodium_memzero(key.data(), static_cast<size_t>(key.size()));
+    if (rc != 0) {
+        TellPasswordsUnreadable(
+            QStringLiteral("它们无法用密钥文件 %1 解开，密钥文件可能已被删除或更换").arg(ShownKeyPath()));
         return std::nullopt;
+    }
     return plain;
 }
-
-constexpr auto kBase64Options = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
 } // namespace
 
@@ -117,11 +206,21 @@ QString KeyFilePath() {
     return GetUserDataFolder() + QStringLiteral("site-secret.key");
 }
 
+void ResetUserWarning() {
+    g_userTold = false;
+}
+
+bool IsSealedPassword(const QString& passwordField) {
+    return SealedBox(passwordField).has_value();
+}
+
 QString ProtectSiteUrl(const QString& url) {
     const std::optional<UserInfoSpan> span = FindPassword(url);
     if (!span || span->passwordLength == 0)
         return url;
     const QString password = url.mid(span->passwordStart, span->passwordLength);
+    if (IsSealedPassword(password))
+        return url; // sealed already, perhaps under a key that is gone: kept for that key
     const std::optional<QByteArray> sealed = Seal(password.toUtf8());
     QString stored = url;
     stored.replace(span->passwordStart, span->passwordLength,
@@ -133,14 +232,10 @@ QString RevealSiteUrl(const QString& storedUrl) {
     const std::optional<UserInfoSpan> span = FindPassword(storedUrl);
     if (!span)
         return storedUrl;
-    const QString field = storedUrl.mid(span->passwordStart, span->passwordLength);
-    if (!field.startsWith(kMarker))
-        return storedUrl;
-    const auto decoded = QByteArray::fromBase64Encoding(
-        field.mid(kMarker.size()).toLatin1(), kBase64Options | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return storedUrl;
-    const std::optional<QByteArray> plain = Open(*decoded);
+    const std::optional<QByteArray> box = SealedBox(storedUrl.mid(span->passwordStart, span->passwordLength));
+    if (!box)
+        return storedUrl; // no password, or one stored in the clear by an older store
+    const std::optional<QByteArray> plain = Open(*box);
     if (!plain)
         return storedUrl;
     QString url = storedUrl;

@@ -46,7 +46,8 @@ void VerifyConfig::LoadVerifySettings() {
     m_sites.clear();
     const auto readList = [this](const QString& listName, bool enabled) {
         const int count = GetProfileInt(settings::kDestinationSites, listName, 0);
-        for (int i = 0; i < count; ++i) {
+        const auto urlName = [&listName](int i) { return settings::SiteUrlName(listName, i); };
+        for (const int i : GetProfileNumbersInUse(settings::kDestinationSites, count, urlName)) {
             const QString url =
                 GetProfileString(settings::kDestinationSites, settings::SiteUrlName(listName, i));
             const QString verify =
