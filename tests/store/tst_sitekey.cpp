@@ -29,7 +29,8 @@ const QString kUrl = QStringLiteral("http://alice:s3cr:et@127.0.0.1:81/a?x=1");
 const QString kPassword = QStringLiteral("s3cr:et");
 
 QString storedUrl() {
-    return GetProfileString(settings::kDestinationSites, settings::SiteUrlName(settings::kFavoriteSiteCount, 0));
+    return GetProfileString(settings::kDestinationSites,
+                            settings::SiteUrlName(settings::kFavoriteSiteCount, 0));
 }
 
 void saveSite(const QString& url) {
@@ -87,7 +88,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(keyFile()));
         if (loss == QLatin1String("replaced"))
             saveSite(QStringLiteral("http://bob:other@127.0.0.1/")); // makes a new key
-        saveSite(sealed);                                           // as loaded: the sealed text
+        saveSite(sealed);                                            // as loaded: the sealed text
 
         testsupport::MessageBoxRecorder boxes;
         VerifyConfig config;
@@ -99,7 +100,8 @@ private Q_SLOTS:
         VerifyConfig again;
         again.LoadVerifySettings();
         QCOMPARE(boxes.texts.size(), 1); // once per run
-        QVERIFY2(boxes.texts.first().contains(QStringLiteral("无法读取已保存的站点密码")), qPrintable(boxes.texts.first()));
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("无法读取已保存的站点密码")),
+                 qPrintable(boxes.texts.first()));
         QVERIFY(!boxes.texts.first().contains(kPassword));
 
         writeFile(keyFile(), oldKey);
@@ -160,7 +162,8 @@ private Q_SLOTS:
         QCOMPARE(stored, QStringLiteral("http://alice:@127.0.0.1:81/a?x=1")); // dropped, never readable
         QVERIFY(!readFile(m_registry->storeFile()).contains(kPassword.toUtf8()));
         QCOMPARE(boxes.texts.size(), 1);
-        QVERIFY2(boxes.texts.first().contains(QStringLiteral("无法使用站点密码的密钥文件")), qPrintable(boxes.texts.first()));
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("无法使用站点密码的密钥文件")),
+                 qPrintable(boxes.texts.first()));
         QVERIFY(boxes.texts.first().contains(keyFile()));
         // The file is left exactly as it was; nothing is created through a link.
         QCOMPARE(mode(keyFile()), modeBefore);
@@ -191,7 +194,8 @@ private Q_SLOTS:
     // A password in the clear from an older store is still a password, sealed at the next save.
     void aPlainPasswordOfAnOlderStoreIsReadAndSealed() {
         WriteProfileInt(settings::kDestinationSites, settings::kFavoriteSiteCount, 1);
-        WriteProfileString(settings::kDestinationSites, settings::SiteUrlName(settings::kFavoriteSiteCount, 0), kUrl);
+        WriteProfileString(settings::kDestinationSites,
+                           settings::SiteUrlName(settings::kFavoriteSiteCount, 0), kUrl);
         testsupport::MessageBoxRecorder boxes;
         VerifyConfig config;
         config.LoadVerifySettings();

@@ -61,8 +61,9 @@ QStringList entriesIn(const QString& dir) {
 class FileHolder {
 public:
     explicit FileHolder(const QString& path) {
-        m_process.start(QStringLiteral("flock"), {QStringLiteral("--exclusive"), QStringLiteral("--close"), path,
-                                                  QStringLiteral("-c"), QStringLiteral("echo held; exec cat")});
+        m_process.start(QStringLiteral("flock"),
+                        {QStringLiteral("--exclusive"), QStringLiteral("--close"), path, QStringLiteral("-c"),
+                         QStringLiteral("echo held; exec cat")});
     }
     ~FileHolder() {
         m_process.closeWriteChannel();
@@ -119,7 +120,8 @@ private Q_SLOTS:
                               {ds, settings::SiteUrlName(fav, 7), text("http://127.0.0.1/seven")},
                               {ds, settings::SiteVerifyStringName(fav, 7), text("7")},
                               {ds, settings::SiteUrlName(fav, 2), text("http://127.0.0.1/two")},
-                              {ds, settings::SiteUrlName(settings::kUnfavoriteSiteCount, 4), text("ftp://127.0.0.1/")}}));
+                              {ds, settings::SiteUrlName(settings::kUnfavoriteSiteCount, 4),
+                               text("ftp://127.0.0.1/")}}));
         Registry::reset();
         QElapsedTimer clock;
         clock.start();
@@ -140,8 +142,9 @@ private Q_SLOTS:
         }
         QCOMPARE(lists, (QStringList{a, b, c}));
         QCOMPARE(download.m_urlCount, 3);
-        QCOMPARE(sites, (QStringList{QStringLiteral("http://127.0.0.1/two"), QStringLiteral("http://127.0.0.1/seven"),
-                                     QStringLiteral("ftp://127.0.0.1/")}));
+        QCOMPARE(sites,
+                 (QStringList{QStringLiteral("http://127.0.0.1/two"),
+                              QStringLiteral("http://127.0.0.1/seven"), QStringLiteral("ftp://127.0.0.1/")}));
         QCOMPARE(verify.sites()[1].verifyString, QStringLiteral("7"));
     }
 
@@ -153,8 +156,9 @@ private Q_SLOTS:
         for (const char* name : {"registry.reg.tmp-4242", "registry.reg.tmp-1", "registry.reg.tmp-99999999"})
             writeFile(dir + QLatin1Char('/') + QLatin1String(name), partial);
         // Not the store's own pattern, or not a plain file: left alone.
-        const QStringList foreign{QStringLiteral("registry.reg.tmp-12ab"), QStringLiteral("registry.reg.tmp-"),
-                                  QStringLiteral("other.reg.tmp-77"), QStringLiteral("registry.reg.broken-1")};
+        const QStringList foreign{QStringLiteral("registry.reg.tmp-12ab"),
+                                  QStringLiteral("registry.reg.tmp-"), QStringLiteral("other.reg.tmp-77"),
+                                  QStringLiteral("registry.reg.broken-1")};
         for (const QString& name : foreign)
             writeFile(dir + QLatin1Char('/') + name, partial);
         QTemporaryDir elsewhere;
@@ -186,7 +190,8 @@ private Q_SLOTS:
     void savesLeaveNoTemporaryFile() {
         RegFileRegistry reg(storeFile());
         for (int i = 0; i < 20; ++i) {
-            reg.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("v"), RegistryValue::fromDword(quint32(i)));
+            reg.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("v"),
+                         RegistryValue::fromDword(quint32(i)));
             QVERIFY(reg.flush());
         }
         QCOMPARE(entriesIn(storeFolder()), QStringList{QStringLiteral("registry.reg")});
@@ -205,7 +210,8 @@ private Q_SLOTS:
                 RegFileRegistry reg(storeFile(), 60000);
                 aside = reg.setAsideFilePath();
                 QVERIFY2(!aside.isEmpty(), QByteArray::number(cut).constData());
-                reg.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("new"), RegistryValue::fromDword(1));
+                reg.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("new"),
+                             RegistryValue::fromDword(1));
                 QVERIFY(reg.flush());
             }
             QCOMPARE(readFile(aside), good.left(cut)); // kept as it was, not overwritten
@@ -237,7 +243,8 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("dangling")) {
             QVERIFY(QFile::link(storeFolder() + QStringLiteral("/gone.reg"), storeFile()));
         } else {
-            size = kind == QLatin1String("huge") ? 2LL * 1024 * 1024 * 1024 : RegFileRegistry::kMaxFileBytes + 1;
+            size =
+                kind == QLatin1String("huge") ? 2LL * 1024 * 1024 * 1024 : RegFileRegistry::kMaxFileBytes + 1;
             writeFile(storeFile(), savedStore(QStringLiteral("v"), 1).left(60));
             QFile sparse(storeFile());
             QVERIFY(sparse.resize(size));
