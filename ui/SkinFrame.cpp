@@ -1,5 +1,6 @@
 #include "ui/SkinFrame.h"
 
+#include "ui/DialogUnits.h"
 #include "ui/PixelStrokes.h"
 
 #include <QFont>
@@ -29,8 +30,7 @@ void fill(QPainter& painter, const QRect& rect, QRgb colour) {
 }
 
 // A glyph drawn twice: one pixel right and down in the shadow colours, then in place in blue.
-template <typename Draw>
-void paintWithShadow(Draw draw) {
+template <typename Draw> void paintWithShadow(Draw draw) {
     draw(QPoint(1, 1), SkinFrame::kWideGlyphShadow, SkinFrame::kNarrowGlyphShadow);
     draw(QPoint(0, 0), SkinFrame::kGlyphBlue, SkinFrame::kGlyphBlue);
 }
@@ -38,7 +38,7 @@ void paintWithShadow(Draw draw) {
 } // namespace
 
 QFont SkinFrame::TitleFont() {
-    QFont font(QStringLiteral("宋体"));
+    QFont font = DialogFont(); // "宋体", substituted and drawn like the dialogs' text
     font.setPixelSize(kTitleFontPixels);
     return font;
 }
@@ -125,7 +125,8 @@ void SkinFrame::PaintRingsAndBand(QPainter& painter) const {
     fill(painter, QRect(w - kTabInset, 3, 60, t - 3), kWhite);
     fill(painter, QRect(w - 71, t - 8, 7, 7), kWhite);
     fill(painter, QRect(w - kTabInset, 2, 7, 7), kCaptionBlue);
-    fill(painter, PixelStrokes::EllipseRows(PixelStrokes::Edges(w - 78, t - 13, w - kTabInset, t)), kCaptionBlue);
+    fill(painter, PixelStrokes::EllipseRows(PixelStrokes::Edges(w - 78, t - 13, w - kTabInset, t)),
+         kCaptionBlue);
     fill(painter, PixelStrokes::EllipseRows(PixelStrokes::Edges(w - kTabInset, 3, w - 50, 17)), kWhite);
     for (const Stripe& stripe : Stripes())
         fill(painter, PixelStrokes::Stroke({stripe.left, stripe.y}, {stripe.right, stripe.y}, 1), kLightBlue);
@@ -159,8 +160,8 @@ void SkinFrame::PaintGlyphs(QPainter& painter, bool hasMinimizeBox, bool hasMaxi
             wide(QPoint(l + 3, t + 3) + shift, QPoint(r - 4, t + 3) + shift, wideColour);
             const QPoint s = shift;
             fill(painter,
-                 PixelStrokes::Polyline({QPoint(r - 3, t + 2) + s, QPoint(r - 3, b - 1) + s, QPoint(l + 2, b - 1) + s,
-                                         QPoint(l + 2, t + 1) + s}),
+                 PixelStrokes::Polyline({QPoint(r - 3, t + 2) + s, QPoint(r - 3, b - 1) + s,
+                                         QPoint(l + 2, b - 1) + s, QPoint(l + 2, t + 1) + s}),
                  narrowColour);
         });
     }

@@ -23,7 +23,7 @@ QString describe(QRgb colour) {
 } // namespace
 
 #define EXPECT_PIXEL(image, x, y, colour)                                                                    \
-    QVERIFY2(Pixel(image, x, y) == (colour), qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")      \
+    QVERIFY2(Pixel(image, x, y) == (colour), qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")       \
                                                             .arg(x)                                          \
                                                             .arg(y)                                          \
                                                             .arg(describe(Pixel(image, x, y)))               \
@@ -100,7 +100,7 @@ private Q_SLOTS:
         EXPECT_PIXEL(image, w - 64, 3, kCaption);
         EXPECT_PIXEL(image, w - 58, 8, kWhite);
         EXPECT_PIXEL(image, w - 57, 8, kWhite);
-        EXPECT_PIXEL(image, w - 64, 10, kWhite); // the white ellipse's leftmost column
+        EXPECT_PIXEL(image, w - 64, 10, kWhite);   // the white ellipse's leftmost column
         EXPECT_PIXEL(image, w - 71, 22, kCaption); // the blue ellipse reaches into the separator row
     }
 
@@ -130,7 +130,8 @@ private Q_SLOTS:
             EXPECT_PIXEL(image, 3, y, kLight);
             EXPECT_PIXEL(image, w / 4, y, kLight);
             EXPECT_PIXEL(image, last, y, kLight);
-            QVERIFY2(Pixel(image, last + 1, y) != kLight, qPrintable(QStringLiteral("row %1 runs on").arg(y)));
+            QVERIFY2(Pixel(image, last + 1, y) != kLight,
+                     qPrintable(QStringLiteral("row %1 runs on").arg(y)));
             if (border > 2)
                 EXPECT_PIXEL(image, 2, y == 1 ? 2 : y, kCaption); // rows start at x = 3
         }
@@ -226,8 +227,8 @@ private Q_SLOTS:
         EXPECT_PIXEL(boxes, maxR - 2, maxB - 5, SkinFrame::kNarrowGlyphShadow);
         EXPECT_PIXEL(boxes, maxL + 6, maxB, SkinFrame::kNarrowGlyphShadow);
         EXPECT_PIXEL(boxes, maxL + 6, maxB - 2, kWhite); // inside the outline
-        for (const QPoint& p : {QPoint(minL + 3, minB - 3), QPoint(maxL + 3, maxT + 3), QPoint(maxL + 2, maxB - 1),
-                                QPoint(maxR - 2, maxB - 5)})
+        for (const QPoint& p : {QPoint(minL + 3, minB - 3), QPoint(maxL + 3, maxT + 3),
+                                QPoint(maxL + 2, maxB - 1), QPoint(maxR - 2, maxB - 5)})
             EXPECT_PIXEL(plain, p.x(), p.y(), kWhite);
         // The close glyph is the same either way.
         EXPECT_PIXEL(plain, w - 18, 9, kGlyph);
@@ -254,7 +255,8 @@ private Q_SLOTS:
         QVERIFY(whiteInClip > 50);
         int whiteInLastColumns = 0;
         for (int y = clip.top(); y <= clip.bottom(); ++y)
-            whiteInLastColumns += Pixel(image, clip.right(), y) == kWhite || Pixel(image, clip.right() - 1, y) == kWhite ||
+            whiteInLastColumns += Pixel(image, clip.right(), y) == kWhite ||
+                                  Pixel(image, clip.right() - 1, y) == kWhite ||
                                   Pixel(image, clip.right() - 2, y) == kWhite;
         QVERIFY2(whiteInLastColumns > 0, "the long title does not reach the clip's edge");
         for (int y = clip.top(); y <= clip.bottom(); ++y)
@@ -332,7 +334,8 @@ private Q_SLOTS:
     void wideStrokes() {
         QCOMPARE(covered(PixelStrokes::Stroke({2, 5}, {4, 5}, 3)),
                  QSet<QPoint>({{2, 4}, {3, 4}, {2, 5}, {3, 5}, {2, 6}, {3, 6}}));
-        QCOMPARE(covered(PixelStrokes::Stroke({2, 5}, {4, 5}, 2)), QSet<QPoint>({{2, 4}, {3, 4}, {2, 5}, {3, 5}}));
+        QCOMPARE(covered(PixelStrokes::Stroke({2, 5}, {4, 5}, 2)),
+                 QSet<QPoint>({{2, 4}, {3, 4}, {2, 5}, {3, 5}}));
         const QSet<QPoint> slanted = covered(PixelStrokes::Stroke({0, 0}, {2, 2}, 3));
         QCOMPARE(slanted.size(), 9 + 5);
         QVERIFY(slanted.contains({-1, -1}) && slanted.contains({2, 2}) && !slanted.contains({3, 3}));
