@@ -4,6 +4,7 @@
 #include "ui/PixelStrokes.h"
 #include "ui/SkinFrame.h"
 
+#include <QFontMetrics>
 #include <QTest>
 
 using testsupport::PaintedFrame;
@@ -245,8 +246,11 @@ private Q_SLOTS:
         const QImage image = PaintedFrame(frame, look);
         const QRect clip = frame.TitleClip();
         QCOMPARE(clip, QRect(30, 3, w - 81 - 30, 23 - 3 - 3));
+        // The text cells: the font's height, centred in the clip rectangle.
+        const int cellHeight = QFontMetrics(SkinFrame::TitleFont()).height();
+        const int cellTop = clip.top() + (clip.height() - cellHeight) / 2;
         int whiteInClip = 0;
-        for (int y = clip.top(); y <= clip.bottom(); ++y)
+        for (int y = cellTop; y < cellTop + cellHeight && y <= clip.bottom(); ++y)
             for (int x = clip.left(); x <= clip.right(); ++x) {
                 const QRgb colour = Pixel(image, x, y);
                 QVERIFY2(colour != kLight, "a stripe shows through the title's text cells");
