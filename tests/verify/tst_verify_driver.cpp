@@ -1,0 +1,160 @@
+// A verification run driven to its end without the manager dialog (as the command line drives
+// it), over real proxies on 127.0.0.1, and the pool size as a parameter of the scheduler.
+#include "common/LoopbackPorts.h"
+#include "common/MisbehavingPeer.h"
+#include "common/ScriptedHttpServer.h"
+#include "common/TestRegistry.h"
+#include "common/TinyProxyPeer.h"
+
+#include "proxy/ProxyListModel.h"
+#include "verify/VerifyConfig.h"
+#include "verify/VerifyRun.h"
+#include "verify/VerifyScheduler.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace testsupport;
+
+class TestVerifyRunDriver : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_destination.start());
+        m_destination.setPage("/", "<html>welcome home</html>");
+        QVERIFY2(m_tinyproxy.Start(), qPrintable(m_tinyproxy.Output()));
+    }
+
+    void runsToTheEndAfterTheEndOfRunActions() {
+        ProxyListModel list;
+        VerifyConfig config;
+        config.settings().threads = 4;
+        config.SetSites({{true, m_destination.url(u"/"_qs), u"welcome home"_qs}});
+        const QString closed = u"127.0.0.1:%1@HTTP"_qs.arg(FreeLoopbackPort());
+        const QString working = m_tinyproxy.Address() + u"@HTTP"_qs;
+        QCOMPARE(list.AddProxy(closed, false), 1);
+        QCOMPARE(list.AddProxy(working, false), 1);
+        VerifyScheduler scheduler(list, config);
+        QStringList switched;
+        scheduler.SetSwitchSystemProxy([&](const QString& text) { switched << text; });
+
+        VerifyRun run(scheduler, list, config);
+        QSignalSpy verified(&run, &VerifyRun::rowVerified);
+        QSignalSpy finished(&run, &VerifyRun::finished);
+        QCOMPARE(run.Start(false), VerifyRun::StartResult::Started);
+        QVERIFY(run.IsRunning());
+        QCOMPARE(run.Start(false), VerifyRun::StartResult::AlreadyRunning);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(verified.size(), 2);
+        const VerifyRun::Progress p = run.CurrentProgress();
+        QCOMPARE(p.done, 2);
+        QCOMPARE(p.total, 2);
+        QCOMPARE(p.failed, 1);
+        QCOMPARE(p.working, 0);
+        // When the run is over the list is sorted and the best proxy applied.
+        QCOMPARE(list.GetProxyText(0, false), working);
+        QCOMPARE(switched, QStringList{working});
+    }
+
+    void favouritesOnlyCoversTheTickedRows() {
+        ProxyListModel list;
+        VerifyConfig config;
+        config.settings().threads = 4;
+        config.settings().useBest = 0;
+        config.SetSites({{true, m_destination.url(u"/"_qs), u"welcome home"_qs}});
+        QCOMPARE(list.AddProxy(m_tinyproxy.Address() + u"@HTTP"_qs, true), 1);
+        QCOMPARE(list.AddProxy(u"127.0.0.1:%1"_qs.arg(FreeLoopbackPort()), false), 1);
+        VerifyScheduler scheduler(list, config);
+        VerifyRun run(scheduler, list, config);
+        QSignalSpy finished(&run, &VerifyRun::finished);
+        QCOMPARE(run.Start(true), VerifyRun::StartResult::Started);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(run.CurrentProgress().total, 1);
+        QCOMPARE(run.CurrentProgress().done, 1);
+        QCOMPARE(list.Text(1, ProxyListModel::ColStatus), u"未验证"_qs);
+    }
+
+    void stopLeavesUnfinishedRowsNotVerified() {
+        MisbehavingPeer silent;
+        QVERIFY2(silent.Start(MisbehavingPeer::Mode::Silent, 3), qPrintable(silent.Output()));
+        ProxyListModel list;
+        VerifyConfig config;
+        config.settings().threads = 3;
+        config.SetSites({{true, m_destination.url(u"/"_qs), u"welcome home"_qs}});
+        for (const quint16 port : silent.Ports())
+            QCOMPARE(list.AddProxy(u"127.0.0.1:%1"_qs.arg(port), false), 1);
+        VerifyScheduler scheduler(list, config);
+        VerifyRun run(scheduler, list, config);
+        QSignalSpy finished(&run, &VerifyRun::finished);
+        QCOMPARE(run.Start(false), VerifyRun::StartResult::Started);
+        QTest::qWait(300);
+        QCOMPARE(run.CurrentProgress().working, 3);
+        run.Stop();
+        QVERIFY(finished.wait(2000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QVERIFY(run.WasStopped());
+        for (int row = 0; row < list.Count(); ++row) {
+            QCOMPARE(list.Text(row, ProxyListModel::ColStatus), u"未验证"_qs);
+            QCOMPARE(list.Score(row), -1);
+        }
+    }
+
+    void refusesRunsThatCouldNotEnd() {
+        ProxyListModel list;
+        VerifyConfig config;
+        VerifyScheduler scheduler(list, config);
+        VerifyRun run(scheduler, list, config);
+        config.SetSites({});
+        QCOMPARE(list.AddProxy(u"127.0.0.1:1"_qs, false), 1);
+        QCOMPARE(run.Start(false), VerifyRun::StartResult::NoSites);
+        config.SetSites({{true, u"http://127.0.0.1:1/"_qs, u"x"_qs}});
+        config.settings().threads = 0;
+        QCOMPARE(run.Start(false), VerifyRun::StartResult::NoWorkers);
+        config.settings().threads = 5;
+        QCOMPARE(run.Start(true), VerifyRun::StartResult::NoProxies); // nothing is ticked
+        QVERIFY(!run.IsRunning());
+    }
+
+    void poolSizeIsTheSchedulersParameter_data() {
+        QTest::addColumn<int>("maxWorkers");
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("desktop limit") << VerifyScheduler::kMaxWorkers << 500 << 200;
+        QTest::newRow("larger pool") << 2000 << 300 << 300;
+        QTest::newRow("larger pool, capped") << 250 << 300 << 250;
+    }
+    void poolSizeIsTheSchedulersParameter() {
+        QFETCH(int, maxWorkers);
+        QFETCH(int, threads);
+        QFETCH(int, expected);
+        MisbehavingPeer silent;
+        QVERIFY2(silent.Start(MisbehavingPeer::Mode::Silent, 1), qPrintable(silent.Output()));
+        ProxyListModel list;
+        VerifyConfig config;
+        config.settings().threads = threads;
+        config.SetSites({{true, m_destination.url(u"/"_qs), u"welcome home"_qs}});
+        // Distinct proxies on the loopback network (all but the silent one refuse); the pool is
+        // counted before any of them has reported.
+        for (int i = 0; i < 320; ++i)
+            QCOMPARE(
+                list.AddProxy(u"127.0.%1.%2:%3"_qs.arg(i / 200).arg(i % 200 + 1).arg(silent.Port()), false),
+                1);
+        VerifyScheduler scheduler(list, config, nullptr, maxWorkers);
+        QCOMPARE(scheduler.MaxWorkers(), maxWorkers);
+        QCOMPARE(scheduler.ThreadLimit(), expected);
+        scheduler.VerifyAll();
+        QCOMPARE(scheduler.WorkerCount(), expected);
+        QCOMPARE(scheduler.runningJobs(), expected);
+        scheduler.StopVerify();
+        QCOMPARE(scheduler.WorkerCount(), 0);
+    }
+
+private:
+    ScriptedHttpServer m_destination;
+    TinyProxyPeer m_tinyproxy;
+};
+
+TARNWICK_TEST(TestVerifyRunDriver)
+
+#include "tst_verify_driver.moc"
