@@ -10,13 +10,13 @@
 #include "sysproxy/ProxyMenu.h"
 #include "sysproxy/ProxyMenuBuilder.h"
 #include "sysproxy/SystemProxy.h"
+#include "ui/PopupMenu.h"
 #include "util/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -267,18 +267,5 @@ void CFloatWnd::ShowManager() {
 void CFloatWnd::ShowMainMenu(const QPoint& globalPosition) {
     ProxyMenu items = ProxyMenu::MainMenu();
     PrepareMainMenu(m_state.Model(), items, m_state.CurrentProxy());
-
-    QMenu menu(this);
-    for (const ProxyMenuItem& item : items.Items()) {
-        if (item.command == 0) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(item.text);
-        action->setCheckable(item.checked);
-        action->setChecked(item.checked);
-        const int id = item.command;
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    }
-    menu.exec(globalPosition);
+    popupmenu::TrackPopupMenu(items, globalPosition, this, [this](int command) { OnCommand(command); });
 }
