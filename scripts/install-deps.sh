@@ -11,6 +11,8 @@ packages=(
     libgeoip-dev geoip-database iso-codes
     dpkg-dev file
     tinyproxy microsocks dante-server python3 python3-pyftpdlib curl
+    libxcb1-dev libxcb-shape0-dev
+    xvfb xauth openbox trayer x11-utils xdotool imagemagick
 )
 
 missing=()
