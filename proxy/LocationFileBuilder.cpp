@@ -14,6 +14,11 @@ namespace {
 
 using namespace location_file;
 
+// A packed record ends where its area field begins, and its further field begins on the first
+// byte of the record after next; the first byte of every record is zero.
+static_assert(kPackedRecordLength == kAreaOffset && kFurtherOffset == 2 * kPackedRecordLength);
+static_assert(kRegionOffset + kRegionSize < kPackedRecordLength);
+
 QByteArray addressKey(quint32 address) {
     char text[16];
     std::snprintf(text, sizeof text, "%03u.%03u.%03u.%03u", address >> 24, (address >> 16) & 0xFF,
@@ -152,7 +157,8 @@ bool ParseLocationCsv(const QString& text, QList<LocationRange>& ranges, QString
     return true;
 }
 
-bool BuildLocationFile(QList<LocationRange> ranges, QByteArray& file, QString& error) {
+bool BuildLocationFile(QList<LocationRange> ranges, QByteArray& file, QString& error,
+                       LocationFileLayout layout) {
     std::stable_sort(ranges.begin(), ranges.end(),
                      [](const LocationRange& a, const LocationRange& b) { return a.start < b.start; });
     for (qsizetype i = 0; i < ranges.size(); ++i) {
@@ -171,6 +177,18 @@ bool BuildLocationFile(QList<LocationRange> ranges, QByteArray& file, QString& e
         error = QStringLiteral("too many ranges");
         return false;
     }
+    const bool packed = layout == LocationFileLayout::Packed;
+    if (packed) {
+        for (const LocationRange& range : ranges) {
+            if (!range.area.isEmpty() || !range.further.isEmpty()) {
+                error =
+                    QStringLiteral("range %1 has an area or further text, which packed records cannot hold")
+                        .arg(QString::fromLatin1(addressKey(range.start)));
+                return false;
+            }
+        }
+    }
+    const int length = packed ? kPackedRecordLength : kRecordLength;
 
     // A filler starts after it ends, so no key lies within it.
     const QByteArray fillerStart("999.999.999.999");
@@ -180,11 +198,11 @@ bool BuildLocationFile(QList<LocationRange> ranges, QByteArray& file, QString& e
     file.replace(0, 4, "TWLF");
     putLittleEndian(file, 4, count, 4);
     putLittleEndian(file, 8, kHeaderSize, 2);
-    putLittleEndian(file, 10, kRecordLength, 2);
-    file.reserve(kHeaderSize + (qsizetype(count) + 1) * kRecordLength);
-    file += makeRecord(fillerStart, fillerEnd, {});
+    putLittleEndian(file, 10, quint32(length), 2);
+    file.reserve(kHeaderSize + (qsizetype(count) + 1) * length);
+    file += makeRecord(fillerStart, fillerEnd, {}).left(length);
     for (const LocationRange& range : ranges)
-        file += makeRecord(addressKey(range.start), addressKey(range.end), range);
-    file += makeRecord(fillerStart, fillerEnd, {});
+        file += makeRecord(addressKey(range.start), addressKey(range.end), range).left(length);
+    file += makeRecord(fillerStart, fillerEnd, {}).left(length);
     return true;
 }

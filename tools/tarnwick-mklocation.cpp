@@ -129,8 +129,10 @@ int main(int argc, char** argv) {
         geoip ? readCountryRanges(args.size() == 4 ? args[2] : QString::fromLatin1(kDefaultDatabase), ranges,
                                   error)
               : readCsvRanges(args[1], ranges, error);
+    // Country ranges have no area: their records are packed.
     QByteArray file;
-    if (!read || !BuildLocationFile(ranges, file, error))
+    if (!read || !BuildLocationFile(ranges, file, error,
+                                    geoip ? LocationFileLayout::Packed : LocationFileLayout::Standard))
         return fail(error);
 
     QSaveFile saved(output);

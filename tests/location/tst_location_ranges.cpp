@@ -2,10 +2,13 @@
 // over the database's.
 #include "common/TestRegistry.h"
 
+#include "proxy/IpLocation.h"
 #include "proxy/LocationFileBuilder.h"
 #include "proxy/ReservedAddressRanges.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <vector>
@@ -125,5 +128,91 @@ private Q_SLOTS:
     }
 };
 TARNWICK_TEST(TestLocationRanges)
+
+// Packed records overlap their neighbours; the lookup must find in them exactly what it finds in
+// standard records.
+class TestPackedLocationFile : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+
+    static QString lookup(const QString& path, quint32 address) {
+        IpLocation location;
+        const QString host = QStringLiteral("%1.%2.%3.%4")
+                                 .arg(address >> 24)
+                                 .arg((address >> 16) & 0xFF)
+                                 .arg((address >> 8) & 0xFF)
+                                 .arg(address & 0xFF);
+        if (!LookupIpLocationInFile(path, host, location))
+            return QStringLiteral("-");
+        return QStringList{location.startAddress, location.endAddress, location.region, location.area,
+                           location.further}
+            .join(u'|');
+    }
+
+private Q_SLOTS:
+    void packedFileAnswersLikeStandard() {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        const QStringList names{QStringLiteral("美国"), QStringLiteral("乌兹别克斯坦"),
+                                QStringLiteral("局域网"), QStringLiteral("Antarctica"), QStringLiteral("X")};
+        for (int round = 0; round < 20; ++round) {
+            const quint32 limit = 3000;
+            QList<LocationRange> ranges = randomRanges(random, limit, names);
+            if (round % 2 == 0)
+                ranges.append(range(0xFFFFFF00, 0xFFFFFFFF, QStringLiteral("广播地址")));
+            QByteArray standard, packed;
+            QString error;
+            QVERIFY(BuildLocationFile(ranges, standard, error, LocationFileLayout::Standard));
+            QVERIFY(BuildLocationFile(ranges, packed, error, LocationFileLayout::Packed));
+            QCOMPARE(packed.size(), location_file::kHeaderSize + (ranges.size() + 2) * kPackedRecordLength);
+            const QString standardPath = write(QStringLiteral("standard-%1").arg(round), standard);
+            const QString packedPath = write(QStringLiteral("packed-%1").arg(round), packed);
+            QVERIFY(!standardPath.isEmpty() && !packedPath.isEmpty());
+            QList<quint32> addresses;
+            for (quint32 a = 0; a <= limit + 2; ++a)
+                addresses << a;
+            addresses << 0xFFFFFEFF << 0xFFFFFF00 << 0xFFFFFFFE << 0xFFFFFFFF;
+            for (const quint32 a : addresses) {
+                const QString want = lookup(standardPath, a);
+                QVERIFY2(lookup(packedPath, a) == want,
+                         qPrintable(QStringLiteral("address %1, seed %2: packed %3, standard %4")
+                                        .arg(a)
+                                        .arg(seed)
+                                        .arg(lookup(packedPath, a), want)));
+            }
+        }
+    }
+
+    void packedRecordsHoldNoArea_data() {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("further");
+        QTest::newRow("area") << "电信"
+                              << "";
+        QTest::newRow("further") << ""
+                                 << "x";
+    }
+
+    void packedRecordsHoldNoArea() {
+        QFETCH(QString, area);
+        QFETCH(QString, further);
+        LocationRange r = range(10, 20, QStringLiteral("甲"));
+        r.area = area;
+        r.further = further;
+        QByteArray bytes;
+        QString error;
+        QVERIFY(!BuildLocationFile({r}, bytes, error, LocationFileLayout::Packed));
+        QVERIFY(error.contains(QStringLiteral("000.000.000.010")));
+        QVERIFY(BuildLocationFile({r}, bytes, error, LocationFileLayout::Standard));
+    }
+};
+TARNWICK_TEST(TestPackedLocationFile)
 
 #include "tst_location_ranges.moc"
