@@ -1,5 +1,6 @@
 #include "main/CProxyApp.h"
 #include "platform/Registry.h"
+#include "ui/QtFileDialogHandler.h"
 #include "ui/QtMessageBoxHandler.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("塔恩维克"));
     QApplication::setDesktopFileName(QStringLiteral("塔恩维克"));
     InstallQtMessageBoxHandler();
+    InstallQtFileDialogHandler();
 
     int exitCode = 0;
     {

@@ -74,6 +74,7 @@ constexpr int ID_SET_RESERVED = 32780;     // "设定为保留代理"
 // The list menu's "删除所选的代理" uses the delete button's number, IDC_DELETE_SELECTED.
 
 // Buttons shared by the dialogs.
+constexpr int IDC_STATIC = -1;       // statics and group boxes without a number of their own
 constexpr int IDC_BUTTON_OK = 1;     // "确定", and the manager's "返回"
 constexpr int IDC_BUTTON_CANCEL = 2; // "取消"
 

@@ -13,6 +13,25 @@ ProxyMenu ProxyMenu::MainMenu() {
     return menu;
 }
 
+ProxyMenu ProxyMenu::ListMenu() {
+    ProxyMenu menu;
+    menu.AppendMenu(ID_SET_RESERVED, QStringLiteral("设定为保留代理"));
+    menu.AppendMenu(ID_SET_FAVOURITE, QStringLiteral("设定为常用代理"));
+    menu.AppendMenu(ID_SET_NORMAL, QStringLiteral("设定为一般代理"));
+    menu.AppendSeparator();
+    menu.AppendMenu(ID_SORT_BY_RESULT, QStringLiteral("按验证结果排序"));
+    menu.AppendSeparator();
+    menu.AppendMenu(IDC_DELETE_SELECTED, QStringLiteral("删除所选的代理"));
+    return menu;
+}
+
+ProxyMenu ProxyMenu::ExportMenu() {
+    ProxyMenu menu;
+    menu.AppendMenu(ID_EXPORT_LIST_FILE, QStringLiteral("导出到列表文件"));
+    menu.AppendMenu(ID_EXPORT_FLASHGET, QStringLiteral("导出到FlashGet(导出前必须先退出FlashGet)"));
+    return menu;
+}
+
 void ProxyMenu::AppendMenu(int command, const QString& text) {
     m_items.append(ProxyMenuItem{command, text, false});
 }

@@ -15,6 +15,10 @@ class ProxyMenu {
 public:
     // Menu 129 "系统主菜单" up to "不使用代理"; the proxy items follow it.
     static ProxyMenu MainMenu();
+    // Menu 136: a right click in the manager's list.
+    static ProxyMenu ListMenu();
+    // Menu 142: the manager's export button.
+    static ProxyMenu ExportMenu();
 
     void AppendMenu(int command, const QString& text);
     void AppendSeparator();

@@ -1,30 +1,73 @@
 #include "ui/CProxyManagerDlg.h"
 
+#include "app/ManagerCommands.h"
 #include "app/ProgramState.h"
+#include "proxy/FlashGetExport.h"
 #include "res/ResIcons.h"
 #include "res/resource.h"
+#include "ui/CAboutDlg.h"
+#include "ui/CFramedEdit.h"
+#include "ui/CHoverButton.h"
 #include "ui/DialogUnits.h"
+#include "ui/ModalDialog.h"
 
+#include <QAction>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QMenu>
 #include <QTableView>
 
 namespace {
 
+using Kind = CProxyManagerDlg::ControlKind;
+
 // The list's columns: header texts come from the model, widths in pixels.
 constexpr int kColumnWidths[ProxyListModel::ColumnCount] = {115, 45, 50, 100, 100, 300};
-constexpr int kDialogWidthDu = 379;
-constexpr int kDialogHeightDu = 245;
+
+// Controls that a running verification locks; the stop button is their opposite.
+constexpr int kLockedWhileVerifying[] = {IDC_PROXY_LIST,      IDC_VERIFY_ALL,     IDC_VERIFY_SELECTED,
+                                         IDC_VERIFY_SETTINGS, IDC_DOWNLOAD_LIST,  IDC_ADD_PROXY,
+                                         IDC_IMPORT_LIST,     IDC_DELETE_SELECTED};
 
 } // namespace
 
+const QList<CProxyManagerDlg::TemplateControl>& CProxyManagerDlg::Template() {
+    static const QList<TemplateControl> controls = {
+        {IDC_PROXY_LIST_GROUP, Kind::GroupBox, u"代理服务器列表", QRect(5, 5, 255, 230)},
+        {IDC_PROXY_LIST, Kind::ListView, u"", QRect(10, 15, 245, 170)},
+        {IDC_STATIC, Kind::Static, u"代理服务器：", QRect(10, 194, 49, 8)},
+        {IDC_PROXY_EDIT, Kind::Edit, u"", QRect(60, 190, 125, 14)},
+        {IDC_ADD_PROXY, Kind::Button, u"添加到代理列表", QRect(190, 190, 65, 15)},
+        {IDC_DELETE_SELECTED, Kind::Button, u"删除所选代理", QRect(10, 210, 75, 18)},
+        {IDC_IMPORT_LIST, Kind::Button, u"导入列表文件", QRect(95, 210, 75, 18)},
+        {IDC_EXPORT_LIST, Kind::Button, u"导出列表文件...", QRect(180, 210, 75, 18)},
+        {IDC_STATIC, Kind::GroupBox, u"从网上下载代理列表", QRect(265, 5, 110, 65)},
+        {IDC_DOWNLOAD_LIST, Kind::Button, u"<< 下载代理数据列表", QRect(270, 20, 100, 18)},
+        {IDC_DOWNLOAD_SETTINGS, Kind::Button, u"下载参数设置...", QRect(270, 45, 100, 18)},
+        {IDC_STATIC, Kind::GroupBox, u"验证代理列表", QRect(265, 75, 110, 90)},
+        {IDC_VERIFY_ALL, Kind::Button, u"<< 验证全部代理数据", QRect(270, 90, 101, 18)},
+        {IDC_VERIFY_SELECTED, Kind::Button, u"<< 验证选中代理数据", QRect(270, 115, 101, 18)},
+        {IDC_STOP_VERIFY, Kind::Button, u"停止验证", QRect(270, 140, 40, 18)},
+        {IDC_VERIFY_SETTINGS, Kind::Button, u"验证参数...", QRect(315, 140, 56, 18)},
+        {IDC_RUN_SETTINGS, Kind::Button, u"运行参数设置...", QRect(265, 170, 110, 18)},
+        {IDC_ABOUT, Kind::Button, u"关于“塔恩维克”", QRect(265, 195, 110, 18)},
+        {IDC_BUTTON_OK, Kind::Button, u"返回", QRect(265, 220, 110, 18)},
+    };
+    return controls;
+}
+
+QSize CProxyManagerDlg::TemplateSize() {
+    return QSize(379, 245);
+}
+
 CProxyManagerDlg::CProxyManagerDlg(ProgramState& state, QWidget* parent)
     : CSkinDialog(parent), m_state(state) {
+    // A window of its own in the taskbar, with a caption and a close box.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     VerifyScheduler& scheduler = m_state.Scheduler();
     connect(&scheduler, &VerifyScheduler::BeginVerifyUi, this, [this] { SetVerifyBusy(true); });
     connect(&scheduler, &VerifyScheduler::EndVerifyRun, this, [this] { SetVerifyBusy(false); });
@@ -36,16 +79,6 @@ CProxyManagerDlg::CProxyManagerDlg(ProgramState& state, QWidget* parent)
 
 CProxyManagerDlg::~CProxyManagerDlg() = default;
 
-QRect CProxyManagerDlg::dialogUnits(int x, int y, int width, int height) const {
-    return DialogUnitsToPixels(font(), QRect(x, y, width, height));
-}
-
-void CProxyManagerDlg::addControl(int id, QWidget* widget, const QRect& geometry) {
-    widget->setObjectName(QStringLiteral("control%1").arg(id));
-    widget->setGeometry(geometry);
-    m_controls.insert(id, widget);
-}
-
 QWidget* CProxyManagerDlg::Control(int id) const {
     return m_controls.value(id);
 }
@@ -54,67 +87,149 @@ bool CProxyManagerDlg::Create() {
     if (m_created)
         return true;
     m_created = true;
-    ProxyListModel& model = m_state.Model();
     setFont(DialogFont());
     setWindowTitle(QStringLiteral("塔恩维克～(参数设置)"));
     setWindowIcon(LoadResIcon(IDR_MAINFRAME));
     setModal(false);
-    setFixedSize(dialogUnits(0, 0, kDialogWidthDu, kDialogHeightDu).size());
+    setFixedSize(DialogUnitsToPixels(font(), TemplateSize()));
 
-    m_listGroup = new QGroupBox(this);
-    addControl(IDC_PROXY_LIST_GROUP, m_listGroup, dialogUnits(5, 5, 255, 230));
-
-    m_listView = new QTableView(this);
-    m_listView->setModel(&model);
-    m_listView->setSelectionModel(model.selectionModel()); // the model's selection is the rows' selection
-    m_listView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_listView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_listView->setWordWrap(false);
-    m_listView->setShowGrid(false);
-    m_listView->verticalHeader()->hide();
-    m_listView->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
-    m_listView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_listView->horizontalHeader()->setHighlightSections(false);
-    m_listView->horizontalHeader()->setSectionsClickable(true);
-    connect(m_listView->horizontalHeader(), &QHeaderView::sectionClicked, &model,
-            &ProxyListModel::SortByHeaderClick);
-    for (int column = 0; column < ProxyListModel::ColumnCount; ++column)
-        m_listView->setColumnWidth(column, kColumnWidths[column]);
-    addControl(IDC_PROXY_LIST, m_listView, dialogUnits(10, 15, 245, 170));
-
-    auto* label = new QLabel(QStringLiteral("代理服务器："), this);
-    label->setGeometry(dialogUnits(10, 194, 49, 8).adjusted(0, -2, 0, 2));
-
-    m_proxyEdit = new QLineEdit(this);
-    addControl(IDC_PROXY_EDIT, m_proxyEdit, dialogUnits(60, 190, 125, 14));
-
-    m_addButton = new QPushButton(QStringLiteral("添加到代理列表"), this);
-    m_addButton->setAutoDefault(false);
-    addControl(IDC_ADD_PROXY, m_addButton, dialogUnits(190, 190, 65, 15));
-    connect(m_addButton, &QPushButton::clicked, this, &CProxyManagerDlg::OnAddProxy);
+    for (const TemplateControl& control : Template()) {
+        QWidget* widget = createControl(control);
+        widget->setGeometry(DialogUnitsToPixels(font(), control.dialogUnits));
+        m_templateWidgets.append(widget);
+        if (control.id == IDC_STATIC)
+            continue;
+        widget->setObjectName(QStringLiteral("control%1").arg(control.id));
+        m_controls.insert(control.id, widget);
+    }
+    m_listGroup = static_cast<QGroupBox*>(Control(IDC_PROXY_LIST_GROUP));
+    m_proxyEdit = static_cast<CFramedEdit*>(Control(IDC_PROXY_EDIT));
     connect(m_proxyEdit, &QLineEdit::returnPressed, this, &CProxyManagerDlg::OnAddProxy);
+    Control(IDC_STOP_VERIFY)->setEnabled(false);
 
-    auto* back = new QPushButton(QStringLiteral("返回"), this);
-    back->setAutoDefault(false);
-    addControl(IDC_BUTTON_OK, back, dialogUnits(265, 220, 110, 18));
-    connect(back, &QPushButton::clicked, this, &QDialog::hide);
-
+    ProxyListModel& model = m_state.Model();
     connect(&model, &ProxyListModel::statusTextChanged, m_listGroup, &QGroupBox::setTitle);
     model.UpdateStatusText();
-    m_listGroup->setTitle(model.StatusText());
     return true;
 }
 
-void CProxyManagerDlg::SetVerifyBusy(bool busy) {
-    static constexpr int kLockedWhileVerifying[] = {
-        IDC_PROXY_LIST,    IDC_VERIFY_ALL, IDC_VERIFY_SELECTED, IDC_VERIFY_SETTINGS,
-        IDC_DOWNLOAD_LIST, IDC_ADD_PROXY,  IDC_IMPORT_LIST,     IDC_DELETE_SELECTED};
-    for (int id : kLockedWhileVerifying)
-        if (QWidget* control = Control(id))
-            control->setEnabled(!busy);
-    if (QWidget* stop = Control(IDC_STOP_VERIFY))
-        stop->setEnabled(busy);
+QWidget* CProxyManagerDlg::createControl(const TemplateControl& control) {
+    const QString text = QString::fromUtf16(control.text);
+    switch (control.kind) {
+    case Kind::GroupBox:
+        return new QGroupBox(text, this);
+    case Kind::ListView:
+        return m_listView = createListView();
+    case Kind::Static: {
+        auto* label = new QLabel(text, this);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    }
+    case Kind::Edit:
+        return new CFramedEdit(this);
+    case Kind::Button:
+        break;
+    }
+    auto* button = new CHoverButton(text, this);
+    const int id = control.id;
+    connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+    return button;
+}
+
+QTableView* CProxyManagerDlg::createListView() {
+    ProxyListModel& model = m_state.Model();
+    auto* view = new QTableView(this);
+    view->setModel(&model);
+    view->setSelectionModel(model.selectionModel()); // the model's selection is the rows' selection
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->setShowGrid(false);
+    view->setCornerButtonEnabled(false);
+    view->verticalHeader()->hide();
+    // Rows of one height: the view never measures a row, whatever the list's length.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
+    QHeaderView* header = view->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    connect(header, &QHeaderView::sectionClicked, &model, &ProxyListModel::SortByHeaderClick);
+    for (int column = 0; column < ProxyListModel::ColumnCount; ++column)
+        view->setColumnWidth(column, kColumnWidths[column]);
+    connect(view, &QAbstractItemView::clicked, this, &CProxyManagerDlg::OnListClicked);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint& position) { ShowListMenu(view->viewport()->mapToGlobal(position)); });
+    view->installEventFilter(this);
+    return view;
+}
+
+void CProxyManagerDlg::OnCommand(int id) {
+    ProxyListModel& model = m_state.Model();
+    switch (id) {
+    case IDC_ADD_PROXY:
+        OnAddProxy();
+        break;
+    case IDC_DELETE_SELECTED:
+        DeleteSelectedProxies(model);
+        break;
+    case IDC_IMPORT_LIST:
+        ImportListFileCommand(m_state);
+        break;
+    case IDC_EXPORT_LIST:
+        ShowExportMenu();
+        break;
+    case ID_EXPORT_LIST_FILE:
+        ExportListFileCommand(model);
+        break;
+    case ID_EXPORT_FLASHGET:
+        ExportToFlashGet(model);
+        break;
+    case IDC_DOWNLOAD_LIST:
+        m_state.StartListDownload(true);
+        break;
+    case IDC_DOWNLOAD_SETTINGS:
+        OnDownloadSettings();
+        break;
+    case IDC_VERIFY_ALL:
+        VerifyAllCommand(m_state);
+        break;
+    case IDC_VERIFY_SELECTED:
+        VerifySelectedCommand(m_state);
+        break;
+    case IDC_STOP_VERIFY:
+        m_state.Scheduler().StopVerify();
+        break;
+    case IDC_VERIFY_SETTINGS:
+        OnVerifySettings();
+        break;
+    case IDC_RUN_SETTINGS:
+        OnRunSettings();
+        break;
+    case IDC_ABOUT:
+        OnAbout();
+        break;
+    case IDC_BUTTON_OK:
+        accept(); // ends the dialog, which hides it; it stays created
+        break;
+    case ID_SET_FAVOURITE:
+        model.SetSelectedFavourite();
+        break;
+    case ID_SET_NORMAL:
+        model.SetSelectedNormal();
+        break;
+    case ID_SET_RESERVED:
+        model.SetSelectedReserved();
+        break;
+    case ID_SORT_BY_RESULT:
+        model.SortList(ProxyListModel::ColStatus, 1);
+        break;
+    default:
+        break;
+    }
 }
 
 bool CProxyManagerDlg::TrayIconSetting() const {
@@ -128,10 +243,70 @@ void CProxyManagerDlg::OnAddProxy() {
     model.UpdateStatusText();
 }
 
+void CProxyManagerDlg::OnDownloadSettings() {}
+
+void CProxyManagerDlg::OnVerifySettings() {}
+
+void CProxyManagerDlg::OnRunSettings() {}
+
+void CProxyManagerDlg::OnAbout() {
+    CAboutDlg about(this);
+    RunModalDialog(about);
+}
+
+void CProxyManagerDlg::OnListClicked(const QModelIndex& index) {
+    if (index.isValid())
+        m_proxyEdit->setText(m_state.Model().GetProxyText(index.row(), false));
+}
+
+void CProxyManagerDlg::ShowListMenu(const QPoint& globalPosition) {
+    if (const int command = TrackMenu(ProxyMenu::ListMenu(), globalPosition))
+        OnCommand(command);
+}
+
+void CProxyManagerDlg::ShowExportMenu() {
+    if (const int command = TrackMenu(ProxyMenu::ExportMenu(), QCursor::pos()))
+        OnCommand(command);
+}
+
+int CProxyManagerDlg::TrackMenu(const ProxyMenu& menu, const QPoint& globalPosition) {
+    if (m_popupMenuHandler)
+        return m_popupMenuHandler(menu, globalPosition);
+    QMenu popup(this);
+    for (const ProxyMenuItem& item : menu.Items()) {
+        if (item.command == 0) {
+            popup.addSeparator();
+            continue;
+        }
+        QAction* action = popup.addAction(item.text);
+        action->setData(item.command);
+    }
+    const QAction* chosen = popup.exec(globalPosition);
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+void CProxyManagerDlg::SetVerifyBusy(bool busy) {
+    for (int id : kLockedWhileVerifying)
+        if (QWidget* control = Control(id))
+            control->setEnabled(!busy);
+    if (QWidget* stop = Control(IDC_STOP_VERIFY))
+        stop->setEnabled(busy);
+}
+
+bool CProxyManagerDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_listView && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        OnCommand(IDC_DELETE_SELECTED);
+        return true;
+    }
+    return CSkinDialog::eventFilter(watched, event);
+}
+
 void CProxyManagerDlg::keyPressEvent(QKeyEvent* event) {
-    // Enter in the edit box adds; Escape hides the dialog, which stays created.
+    // Enter in the edit box adds (there, not here); it never ends the dialog. Escape hides it, and
+    // the dialog stays created.
     if (event->key() == Qt::Key_Escape) {
-        hide();
+        reject();
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

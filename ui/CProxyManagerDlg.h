@@ -1,14 +1,22 @@
 #pragma once
 // The proxy manager: a hidden modeless dialog holding the proxy list and its commands. It is
-// created once with the main window and only shown and hidden afterwards.
+// created once with the main window and only shown and hidden afterwards. What the commands do to
+// the list lives in the program's state and app/ManagerCommands; the dialog shows the list, takes
+// the user's clicks and keys and passes them on.
+#include "sysproxy/ProxyMenu.h"
 #include "ui/CSkinDialog.h"
 
 #include <QHash>
+#include <QList>
+#include <QPoint>
+#include <QRect>
 
+#include <functional>
+
+class CFramedEdit;
 class ProgramState;
 class QGroupBox;
-class QLineEdit;
-class QPushButton;
+class QModelIndex;
 class QTableView;
 
 class CProxyManagerDlg : public CSkinDialog {
@@ -20,29 +28,63 @@ public:
     // Creates the controls from template 102 (once; the dialog stays hidden).
     bool Create();
 
+    // One control of the template: its number (-1 for the unnumbered statics and group boxes),
+    // text and place in dialog units.
+    enum class ControlKind { GroupBox, ListView, Static, Edit, Button };
+    struct TemplateControl {
+        int id;
+        ControlKind kind;
+        const char16_t* text;
+        QRect dialogUnits;
+    };
+    static const QList<TemplateControl>& Template();
+    static QSize TemplateSize(); // in dialog units
+
     // The control with dialog number `id` (IDC_* of res/resource.h); null when it has none.
     QWidget* Control(int id) const;
+    // Every control made from the template, in its order.
+    const QList<QWidget*>& TemplateWidgets() const { return m_templateWidgets; }
+
+    // A command of a button or of menus 136 and 142, by its number.
+    void OnCommand(int id);
 
     // Button 1002: adds the edit box text as a normal entry, empties the box when it was new.
     void OnAddProxy();
+    // The settings buttons; the settings dialogs are shown from here.
+    void OnDownloadSettings();
+    void OnVerifySettings();
+    void OnRunSettings();
+    // Button 1016: the about dialog, modal.
+    void OnAbout();
 
     // "Place icon on systray", as last loaded or applied.
     bool TrayIconSetting() const;
 
+    // How a popup menu is shown: the items and the screen position in, the chosen command (0 for
+    // none) out. Tests answer here instead of opening a real popup.
+    using PopupMenuHandler = std::function<int(const ProxyMenu& menu, const QPoint& globalPosition)>;
+    void SetPopupMenuHandler(PopupMenuHandler handler) { m_popupMenuHandler = std::move(handler); }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QRect dialogUnits(int x, int y, int width, int height) const;
-    void addControl(int id, QWidget* widget, const QRect& geometry);
+    QWidget* createControl(const TemplateControl& control);
+    QTableView* createListView();
     // Disables the list and the commands that change it while a verification runs.
     void SetVerifyBusy(bool busy);
+    void OnListClicked(const QModelIndex& index);
+    void ShowListMenu(const QPoint& globalPosition);
+    void ShowExportMenu();
+    int TrackMenu(const ProxyMenu& menu, const QPoint& globalPosition);
 
     ProgramState& m_state;
     QHash<int, QWidget*> m_controls;
+    QList<QWidget*> m_templateWidgets;
     QGroupBox* m_listGroup = nullptr;
     QTableView* m_listView = nullptr;
-    QLineEdit* m_proxyEdit = nullptr;
-    QPushButton* m_addButton = nullptr;
+    CFramedEdit* m_proxyEdit = nullptr;
+    PopupMenuHandler m_popupMenuHandler;
     bool m_created = false;
 };

@@ -1,0 +1,105 @@
+#include "app/ManagerCommands.h"
+
+#include "app/ProgramState.h"
+#include "proxy/ListFile.h"
+#include "util/FileDialog.h"
+#include "util/MessageBox.h"
+
+namespace {
+
+const QString kInvalidOperation = QStringLiteral("操作无效");
+
+void Refuse(const QString& text, const QString& caption) {
+    ShowMessageBox(text, caption, MB_OK | MB_ICONWARNING);
+}
+
+bool SitesReady(const ProgramState& state) {
+    if (state.Verify().EnabledSiteCount() > 0)
+        return true;
+    Refuse(QStringLiteral("您没有设定一个验证网站，没办法验证的……"), kInvalidOperation);
+    return false;
+}
+
+enum class ExportChoice { Selected, All, Cancel };
+
+ExportChoice AskExportChoice() {
+    const int answer = ShowMessageBox(
+        QStringLiteral("如果要导出选中的代理，请选择“是”，要导出全部列表，请选择“否”"),
+        QStringLiteral("请选择导出选中的代理还是全部的代理"), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDYES)
+        return ExportChoice::Selected;
+    if (answer == IDNO)
+        return ExportChoice::All;
+    return ExportChoice::Cancel;
+}
+
+} // namespace
+
+QString ListFileFilter() {
+    return QStringLiteral("文本文件 (*.txt)|*.TXT|所有文件 (*.*)|*.*||");
+}
+
+bool DeleteSelectedProxies(ProxyListModel& model) {
+    if (model.SelectedRows().isEmpty())
+        return false;
+    if (ShowMessageBox(QStringLiteral("您确定要删除这些代理网站？"), QStringLiteral("请确认"),
+                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    model.RemoveSelectedProxies();
+    model.UpdateStatusText();
+    return true;
+}
+
+bool ImportListFileCommand(ProgramState& state) {
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Open;
+    request.filter = ListFileFilter();
+    request.fileMustExist = true;
+    const QString path = ShowFileDialog(request);
+    if (path.isEmpty())
+        return false;
+    ImportListFile(state.Model(), path, true, true, false, &state.Downloader().Settings());
+    return true;
+}
+
+bool ExportListFileCommand(const ProxyListModel& model) {
+    if (model.Count() == 0) {
+        Refuse(QStringLiteral("代理列表是空的"), QStringLiteral("无法完成操作"));
+        return false;
+    }
+    const ExportChoice choice = AskExportChoice();
+    if (choice == ExportChoice::Cancel)
+        return false;
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Save;
+    request.filter = ListFileFilter();
+    request.fileName = QStringLiteral("ProxyLst");
+    request.defaultExtension = QStringLiteral("txt");
+    request.askBeforeOverwrite = true;
+    const QString path = ShowFileDialog(request);
+    if (path.isEmpty())
+        return false;
+    return ExportListFile(model, path, choice == ExportChoice::Selected);
+}
+
+bool VerifyAllCommand(ProgramState& state) {
+    if (state.Model().Count() == 0) {
+        Refuse(QStringLiteral("您的列表中没有一个代理数据，没什么可验证的……"), kInvalidOperation);
+        return false;
+    }
+    if (!SitesReady(state))
+        return false;
+    state.VerifyAll();
+    return true;
+}
+
+bool VerifySelectedCommand(ProgramState& state) {
+    if (state.Model().SelectedRows().isEmpty()) {
+        Refuse(QStringLiteral("您没有在列表中选择要验证的代理，没什么可验证的……"), kInvalidOperation);
+        return false;
+    }
+    if (!SitesReady(state))
+        return false;
+    state.VerifySelected();
+    return true;
+}

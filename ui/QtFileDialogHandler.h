@@ -1,0 +1,3 @@
+#pragma once
+// Shows the program's open and save dialogs (ShowFileDialog) as real modal QFileDialog windows.
+void InstallQtFileDialogHandler();
