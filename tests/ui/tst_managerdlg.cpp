@@ -546,7 +546,8 @@ private Q_SLOTS:
         QCOMPARE(model.SortState(ProxyListModel::ColHost), 1);
         QCOMPARE(model.Text(0, ProxyListModel::ColHost), QStringLiteral("10.0.0.0"));
         for (int row = 1; row < model.Count(); ++row)
-            QVERIFY2(CompareNatural(model.Text(row - 1, 0), model.Text(row, 0)) <= 0, qPrintable(QString::number(row)));
+            QVERIFY2(CompareNatural(model.Text(row - 1, 0), model.Text(row, 0)) <= 0,
+                     qPrintable(QString::number(row)));
         m.view()->selectAll();
         QCOMPARE(model.SelectedRows().size(), 100000);
         m.clickRow(m.view()->rowAt(5));
