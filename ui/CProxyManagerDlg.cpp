@@ -10,15 +10,14 @@
 #include "ui/CHoverButton.h"
 #include "ui/DialogUnits.h"
 #include "ui/ModalDialog.h"
+#include "ui/PopupMenu.h"
 
-#include <QAction>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QTableView>
 
 namespace {
@@ -272,17 +271,8 @@ void CProxyManagerDlg::ShowExportMenu() {
 int CProxyManagerDlg::TrackMenu(const ProxyMenu& menu, const QPoint& globalPosition) {
     if (m_popupMenuHandler)
         return m_popupMenuHandler(menu, globalPosition);
-    QMenu popup(this);
-    for (const ProxyMenuItem& item : menu.Items()) {
-        if (item.command == 0) {
-            popup.addSeparator();
-            continue;
-        }
-        QAction* action = popup.addAction(item.text);
-        action->setData(item.command);
-    }
-    const QAction* chosen = popup.exec(globalPosition);
-    return chosen ? chosen->data().toInt() : 0;
+    // The command is carried out by the caller once the popup has closed.
+    return popupmenu::TrackPopupMenu(menu, globalPosition, this, {});
 }
 
 void CProxyManagerDlg::SetVerifyBusy(bool busy) {

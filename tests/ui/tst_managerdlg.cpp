@@ -275,6 +275,12 @@ private Q_SLOTS:
         QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(view->verticalHeader()->isHidden());
+        // Shown, the template's size is the client area's, inside the painted frame.
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.ClientArea()->size(), QSize(569, 368));
+        QCOMPARE(view->parentWidget(), dlg.ClientArea());
+        QCOMPARE(view->geometry(), QRect(15, 23, 368, 255));
     }
 
     void listHasSixColumnsBoundToTheModel() {
@@ -794,7 +800,7 @@ private Q_SLOTS:
             about->show();
             [&] {
                 QCOMPARE(about->windowTitle(), QStringLiteral("关于“塔恩维克”"));
-                QCOMPARE(about->size(), QSize(px(242), px(155)));
+                QCOMPARE(about->ClientArea()->size(), QSize(px(242), px(155)));
                 const struct {
                     int id;
                     const char* text;
