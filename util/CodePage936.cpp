@@ -1,5 +1,7 @@
 #include "util/CodePage936.h"
 
+#include "util/CodePage936Scanner.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -10,17 +12,31 @@ namespace {
 
 constexpr const char* kCodecName = "GB18030";
 
+// Stateless: every call starts afresh, so one converter per thread serves all callers. A leading
+// U+FEFF is a character like any other, in both directions.
+constexpr auto kFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+bool EndsInsideCharacter(QByteArrayView bytes) {
+    CodePage936Scanner scanner;
+    for (const char c : bytes)
+        scanner.Next(static_cast<unsigned char>(c));
+    return scanner.InCharacter();
+}
+
 } // namespace
 
 QByteArray ToCodePage936(const QString& text) {
-    // Stateless: every call starts afresh, so one converter per thread serves all callers.
-    thread_local QStringEncoder encoder(kCodecName, QStringConverter::Flag::Stateless);
+    thread_local QStringEncoder encoder(kCodecName, kFlags);
     return encoder.encode(text);
 }
 
 QString FromCodePage936(QByteArrayView bytes) {
-    thread_local QStringDecoder decoder(kCodecName, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    thread_local QStringDecoder decoder(kCodecName, kFlags);
+    QString text = decoder.decode(bytes);
+    // The converter drops an incomplete sequence at the end without a trace.
+    if (EndsInsideCharacter(bytes))
+        text += QChar::ReplacementCharacter;
+    return text;
 }
 
 int CompareCodePage936(const QString& a, const QString& b) {

@@ -1,6 +1,7 @@
 #pragma once
 // Looks for a site's verify string in a page as it arrives: in UTF-8 and, when the string holds
 // characters beyond ASCII, also in code page 936 (GBK), the encoding many Chinese pages still use.
+// A match counts only where it begins a character of the encoding searched.
 #include "util/StreamSearch.h"
 
 #include <QString>
