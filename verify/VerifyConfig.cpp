@@ -40,8 +40,12 @@ void VerifyConfig::LoadVerifySettings() {
     const VerifySettings defaults;
     for (const IntField& f : kIntFields)
         m_settings.*f.field = GetProfileInt(settings::kVerifySettings, f.name, defaults.*f.field);
-    m_settings.timeLimit = ReadTimeLimitText(
-        GetProfileString(settings::kVerifySettings, settings::kTimeLessThan, kDefaultTimeText));
+    // A stored text the dialog could not have written (100000000 seconds) is brought into range,
+    // so that the scores computed from it stay meaningful.
+    m_settings.timeLimit =
+        std::clamp(ReadTimeLimitText(GetProfileString(settings::kVerifySettings, settings::kTimeLessThan,
+                                                      kDefaultTimeText)),
+                   kMinTimeLimit, kMaxTimeLimit);
 
     m_sites.clear();
     const auto readList = [this](const QString& listName, bool enabled) {

@@ -4,6 +4,7 @@
 #include "res/StringTable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -17,6 +18,19 @@ int TruncatedPoints(double value) {
         return 0;
     constexpr double kLimit = 1e9;
     return static_cast<int>(std::trunc(std::clamp(value, -kLimit, kLimit)));
+}
+
+// A sum of points as the 32-bit score holds it, with room for the 100 of a reserved row.
+int ClampedScore(qint64 points) {
+    return static_cast<int>(std::clamp<qint64>(points, std::numeric_limits<int>::min() + qint64(100),
+                                               std::numeric_limits<int>::max() - qint64(100)));
+}
+
+// "%.1f" as the C library prints it: the exact binary value rounded, so that 0.25 gives "0.2".
+QString OneDecimal(double seconds) {
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1);
+    return r.ec == std::errc() ? QString::fromLatin1(text, r.ptr - text) : QString::asprintf("%.1f", seconds);
 }
 
 struct SiteText {
@@ -44,7 +58,7 @@ SiteText DescribeSite(const SiteOutcome& site, int weight) {
     case 8:
         return {QStringLiteral("?;"), QStringLiteral("不匹配;"), 0};
     case 9: {
-        const QString time = QString::asprintf("%.1f;", site.seconds);
+        const QString time = OneDecimal(site.seconds) + QLatin1Char(';');
         return {time, time, TruncatedPoints((60.0 - site.seconds) * weight)};
     }
     default: // 1 (no handle) and any unknown code
@@ -104,7 +118,7 @@ int SiteWeight(int position) {
 JobEvaluation EvaluateSites(const QList<SiteOutcome>& sites, bool reserved) {
     JobEvaluation e;
     QString symbols;
-    int points = 0;
+    qint64 points = 0; // five sites of a billion points each do not fit into an int
     for (qsizetype i = 0; i < sites.size(); ++i) {
         const SiteText t = DescribeSite(sites[i], SiteWeight(int(i) + 1));
         symbols += t.symbol;
@@ -115,7 +129,7 @@ JobEvaluation EvaluateSites(const QList<SiteOutcome>& sites, bool reserved) {
     symbols.chop(1);
     if (e.success) {
         e.status = symbols;
-        e.score = std::max(points, 1);
+        e.score = std::max(ClampedScore(points), 1);
     } else {
         e.status = kUnavailable;
         e.score = 0;
@@ -138,10 +152,10 @@ bool EvaluateJob(const QList<SiteOutcome>& sites, ProxyListModel& list, int row)
 }
 
 int TimeThreshold(double timeLimit, int siteCount) {
-    int threshold = 0;
+    qint64 threshold = 0;
     for (int p = 1; p <= siteCount; ++p)
         threshold += TruncatedPoints((60.0 - timeLimit) * SiteWeight(p));
-    return threshold;
+    return ClampedScore(threshold);
 }
 
 void FinishVerifyRun(ProxyListModel& list, const VerifySettings& settings, int lastJobSiteCount,

@@ -33,6 +33,10 @@ struct DestinationSite {
 };
 
 // The stored form of the time limit: "%f seconds", e.g. "4.500000 seconds".
+// The time limits the settings allow; a stored text outside them is brought inside when read.
+inline constexpr double kMinTimeLimit = 0.0;
+inline constexpr double kMaxTimeLimit = 50.0;
+
 QString FormatTimeLimitText(double seconds);
 // The leading decimal number of a time text; 0.0 when the text does not start with a number.
 double ReadTimeLimitText(const QString& text);

@@ -140,26 +140,31 @@ private Q_SLOTS:
     void timeText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("seconds");
-        QTest::newRow("stored form") << u"4.500000 seconds"_qs << 4.5;
-        QTest::newRow("2.25") << u"2.25 seconds"_qs << 2.25;
-        QTest::newRow("letters") << u"abc"_qs << 0.0;
-        QTest::newRow("empty") << QString() << 0.0;
-        QTest::newRow("leading blanks") << u"  3.5s"_qs << 3.5;
-        QTest::newRow("no integer part") << u".5 seconds"_qs << 0.5;
-        QTest::newRow("negative") << u"-1.5 seconds"_qs << -1.5;
-        QTest::newRow("exponent") << u"1e1 seconds"_qs << 10.0;
-        QTest::newRow("not a number") << u"nan seconds"_qs << 0.0;
-        QTest::newRow("infinite") << u"inf"_qs << 0.0;
-        QTest::newRow("comma is no decimal point") << u"2,5 seconds"_qs << 2.0;
+        QTest::addColumn<double>("loaded"); // brought into 0.0..50.0 when the settings are read
+        QTest::newRow("stored form") << u"4.500000 seconds"_qs << 4.5 << 4.5;
+        QTest::newRow("2.25") << u"2.25 seconds"_qs << 2.25 << 2.25;
+        QTest::newRow("letters") << u"abc"_qs << 0.0 << 0.0;
+        QTest::newRow("empty") << QString() << 0.0 << 0.0;
+        QTest::newRow("leading blanks") << u"  3.5s"_qs << 3.5 << 3.5;
+        QTest::newRow("no integer part") << u".5 seconds"_qs << 0.5 << 0.5;
+        QTest::newRow("negative") << u"-1.5 seconds"_qs << -1.5 << 0.0;
+        QTest::newRow("exponent") << u"1e1 seconds"_qs << 10.0 << 10.0;
+        QTest::newRow("not a number") << u"nan seconds"_qs << 0.0 << 0.0;
+        QTest::newRow("infinite") << u"inf"_qs << 0.0 << 0.0;
+        QTest::newRow("comma is no decimal point") << u"2,5 seconds"_qs << 2.0 << 2.0;
+        QTest::newRow("the largest allowed") << u"50.000000 seconds"_qs << 50.0 << 50.0;
+        QTest::newRow("far above the range") << u"100000000 seconds"_qs << 1e8 << 50.0;
+        QTest::newRow("huge exponent") << u"1e300"_qs << 1e300 << 50.0;
     }
     void timeText() {
         QFETCH(QString, text);
         QFETCH(double, seconds);
+        QFETCH(double, loaded);
         QCOMPARE(ReadTimeLimitText(text), seconds);
         WriteProfileString(settings::kVerifySettings, settings::kTimeLessThan, text);
         VerifyConfig config;
         config.LoadVerifySettings();
-        QCOMPARE(config.settings().timeLimit, seconds);
+        QCOMPARE(config.settings().timeLimit, loaded);
     }
 
     void passwordIsStoredProtectedOnly() {
