@@ -65,8 +65,8 @@ QSize CProxyManagerDlg::TemplateSize() {
 
 CProxyManagerDlg::CProxyManagerDlg(ProgramState& state, QWidget* parent)
     : CSkinDialog(parent), m_state(state) {
-    // A window of its own in the taskbar, with a caption and a close box.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    // A window of its own in the taskbar rather than a dialog; the frame paints its caption.
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
     VerifyScheduler& scheduler = m_state.Scheduler();
     connect(&scheduler, &VerifyScheduler::BeginVerifyUi, this, [this] { SetVerifyBusy(true); });
     connect(&scheduler, &VerifyScheduler::EndVerifyRun, this, [this] { SetVerifyBusy(false); });

@@ -1,8 +1,10 @@
 #include "TestWindows.h"
+#include "common/DantePeer.h"
 #include "common/FileDialogRecorder.h"
 #include "common/FreshRegistry.h"
 #include "common/HttpDestinationPeer.h"
 #include "common/MessageBoxRecorder.h"
+#include "common/MicroSocksPeer.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestFiles.h"
 #include "common/TestRegistry.h"
@@ -754,6 +756,40 @@ private Q_SLOTS:
         QCOMPARE(
             m.group()->title(),
             QStringLiteral("代理服务器列表(代理总数:2, 常用代理:%1)").arg(m.state.Model().FavouriteCount()));
+    }
+
+    // Not a check: with TARNWICK_SCREENSHOT set to a file name, a list verified through real
+    // loopback proxies is left on screen and saved there, for the documentation.
+    void screenshotOfAVerifiedList() {
+        const QString target = qEnvironmentVariable("TARNWICK_SCREENSHOT");
+        if (target.isEmpty())
+            QSKIP("TARNWICK_SCREENSHOT is not set");
+        testsupport::TinyProxyPeer http;
+        QVERIFY2(http.Start(), qPrintable(http.Output()));
+        testsupport::MicroSocksPeer socks;
+        QVERIFY2(socks.Start(), qPrintable(socks.Output()));
+        testsupport::DantePeer dante;
+        QVERIFY2(dante.Start(), qPrintable(dante.Output()));
+        testsupport::HttpDestinationPeer destination;
+        QVERIFY2(destination.Start("<p>loopback page</p>"), qPrintable(destination.Output()));
+        ShownManager m;
+        QVERIFY(m.show());
+        m.state.Verify().SetSites(
+            {{true, destination.Url(QStringLiteral("/")), QStringLiteral("loopback page")}});
+        m.state.Verify().settings().deleteFailed = 0;
+        m.add({QStringLiteral("127.0.0.1:%1@HTTP ;办公室").arg(http.Port()),
+               QStringLiteral("127.0.0.1:%1@SOCKS5 ;家里").arg(socks.Port()),
+               QStringLiteral("127.0.0.1:%1@SOCKS4 ;实验室").arg(dante.Port()),
+               QStringLiteral("127.0.0.2:9@HTTP"), QStringLiteral("127.0.0.3:9@HTTPS ;已停用"),
+               QStringLiteral("127.0.0.4:9@SOCKS5")});
+        m.state.Model().SetChecked(0, true);
+        QSignalSpy ended(&m.state.Scheduler(), &VerifyScheduler::EndVerifyRun);
+        m.click(IDC_VERIFY_ALL);
+        QVERIFY(ended.wait(30000));
+        m.clickRow(0);
+        QTest::qWait(300);
+        QVERIFY(m.dlg.grab().save(target));
+        QTest::qWait(qEnvironmentVariableIntValue("TARNWICK_SCREENSHOT_HOLD_MS"));
     }
 
     // Stop ends a run whose probes never answer; the controls come back at once.
