@@ -1,5 +1,6 @@
 #include "ui/CFloatWnd.h"
 
+#include "app/BrowserRule.h"
 #include "app/SettingsStore.h"
 #include "platform/Registry.h"
 #include "res/ResIcons.h"
@@ -11,16 +12,23 @@
 #include "sysproxy/ProxyMenuBuilder.h"
 #include "sysproxy/SystemProxy.h"
 #include "ui/PopupMenu.h"
+#include "ui/XcbDesktopWindows.h"
 #include "util/MessageBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QWindow>
 
 namespace {
@@ -29,6 +37,14 @@ constexpr int kCreateLeft = 730;
 constexpr int kCreateTop = 38;
 constexpr int kCreateSize = 32;
 constexpr int kCornerEllipse = 10; // corner ellipses of 10 by 10 pixels
+constexpr int kOpaque = 255;
+constexpr int kTranslucent = 80;
+constexpr int kFadeInStep = 57;
+constexpr int kFadeOutStep = 24;
+
+// The manager's dialogs that keep the floating window visible while they are in front.
+constexpr const char* kRuleDialogClasses[] = {"CDownloadProgressDlg", "CDownloadSettingsDlg",
+                                              "CVerifySettingsDlg"};
 
 CFloatWnd::QuitFunction& quitFunction() {
     static CFloatWnd::QuitFunction quit;
@@ -42,25 +58,62 @@ QRegion roundWindowRegion() {
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
-QRect workArea(const QWidget& window) {
-    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+// The screen's area the window must stay in: the screen under its centre, else the nearest one.
+QRect screenAreaFor(const QRect& window) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
         return QRect(0, 0, 1024, 768);
-    const QRect available = screen->availableGeometry();
-    return available.isValid() ? available : screen->geometry();
+    QScreen* best = nullptr;
+    qint64 bestDistance = std::numeric_limits<qint64>::max();
+    for (QScreen* screen : screens) {
+        const QRect area = screen->geometry();
+        if (area.contains(window.center()))
+            return screen->availableGeometry().isValid() ? screen->availableGeometry() : area;
+        const QPoint delta = area.center() - window.center();
+        const qint64 distance = qint64(delta.x()) * delta.x() + qint64(delta.y()) * delta.y();
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = screen;
+        }
+    }
+    return best->availableGeometry().isValid() ? best->availableGeometry() : best->geometry();
+}
+
+QPoint clampInto(const QRect& window, const QRect& area) {
+    const int x =
+        std::clamp(window.x(), area.left(), std::max(area.left(), area.right() + 1 - window.width()));
+    const int y =
+        std::clamp(window.y(), area.top(), std::max(area.top(), area.bottom() + 1 - window.height()));
+    return QPoint(x, y);
+}
+
+void addNativeId(QList<DesktopWindows::WindowId>& ids, const QWidget* widget) {
+    if (widget && widget->internalWinId())
+        ids << static_cast<DesktopWindows::WindowId>(widget->internalWinId());
 }
 
 } // namespace
 
 CFloatWnd::CFloatWnd(ProgramState& state)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_managerDlg(state), m_state(state) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_managerDlg(state),
+      m_state(state) {
+    // Shown by the browser rule without taking the focus from the browser in front.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     m_timers.setHandler([this](int id) { OnTimer(id); });
+    m_dropTarget.SetOwner(this);
     connect(&m_state, &ProgramState::proxyIconChanged, this, &CFloatWnd::SetFloatIcon);
+    connect(&m_state.Run(), &RunSettings::trayIconApplied, this, [this](bool shown) {
+        if (shown)
+            AddTrayIcon();
+        else
+            RemoveTrayIcon();
+    });
 }
 
 CFloatWnd::~CFloatWnd() {
     // Workers still held end on their own; the program does not wait for them.
     QuitVerifyWorkers();
+    delete m_trayIcon;
 }
 
 CFloatWnd::QuitFunction CFloatWnd::SetQuitFunction(QuitFunction quit) {
@@ -84,9 +137,10 @@ bool CFloatWnd::Create() {
     setWindowTitle(LoadResString(IDS_APP_TITLE));
     setWindowIcon(LoadResIcon(IDR_MAINFRAME));
     setAttribute(Qt::WA_TranslucentBackground, false);
-    setAcceptDrops(true);
     setCursor(Qt::ArrowCursor);
     setGeometry(kCreateLeft, kCreateTop, kCreateSize, kCreateSize);
+    if (!m_desktop)
+        m_desktop = XcbDesktopWindows::ForCurrentDisplay();
     if (!OnCreate())
         return false;
     m_created = true;
@@ -110,6 +164,10 @@ bool CFloatWnd::OnCreate() {
     if (TrayIconOn())
         AddTrayIcon();
     return true;
+}
+
+void CFloatWnd::SetDesktopWindows(std::unique_ptr<DesktopWindows> desktop) {
+    m_desktop = std::move(desktop);
 }
 
 void CFloatWnd::OnTimer(int id) {
@@ -199,14 +257,30 @@ void CFloatWnd::LoadSettings() {
 }
 
 void CFloatWnd::PlaceAtSavedPosition() {
-    const QPoint position = m_state.LoadWindowPosition(workArea(*this));
-    setGeometry(position.x(), position.y(), settingsstore::kFloatWindowSize, settingsstore::kFloatWindowSize);
+    const QPoint saved = m_state.LoadWindowPosition(QRect(-1000000, -1000000, 2000000, 2000000));
+    const QRect window(saved, QSize(settingsstore::kFloatWindowSize, settingsstore::kFloatWindowSize));
+    const QPoint onScreen = clampInto(window, screenAreaFor(window));
+    setGeometry(onScreen.x(), onScreen.y(), settingsstore::kFloatWindowSize, settingsstore::kFloatWindowSize);
     update();
 }
 
 void CFloatWnd::SaveSettings() {
     ++m_settingsSaveCount;
-    m_state.SaveSettings(pos());
+    // The window's place on the screen as the display has it (the window manager may have moved it).
+    m_state.SaveSettings(geometry().topLeft());
+}
+
+void CFloatWnd::KeepOnScreen() {
+    const QRect window = geometry();
+    const QPoint onScreen = clampInto(window, screenAreaFor(window));
+    if (onScreen != window.topLeft())
+        move(onScreen);
+}
+
+void CFloatWnd::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (m_created && isVisible())
+        KeepOnScreen();
 }
 
 void CFloatWnd::SetFloatIcon(int iconId) {
@@ -224,32 +298,177 @@ void CFloatWnd::paintEvent(QPaintEvent*) {
     painter.drawPixmap(0, 1, m_floatIcon);
 }
 
+// ---- visibility
+
+void CFloatWnd::setVisible(bool visible) {
+    // Something else showing the window (the normal show at the end of the start) leaves it hidden
+    // while the browser rule hides it.
+    if (visible && m_created && m_hidden)
+        return;
+    QWidget::setVisible(visible);
+}
+
+void CFloatWnd::HideFloatWnd(bool hide) {
+    if (hide) {
+        if (isVisible())
+            QWidget::setVisible(false);
+        m_hidden = 1;
+        return;
+    }
+    m_hidden = 0;
+    if (!isVisible()) {
+        QWidget::setVisible(true);
+        raise();
+    }
+}
+
+QList<DesktopWindows::WindowId> CFloatWnd::OwnRuleWindows() const {
+    QList<DesktopWindows::WindowId> ids;
+    addNativeId(ids, this);
+    addNativeId(ids, &m_managerDlg);
+    for (const QDialog* dialog : m_managerDlg.findChildren<QDialog*>()) {
+        for (const char* className : kRuleDialogClasses) {
+            if (dialog->inherits(className))
+                addNativeId(ids, dialog);
+        }
+    }
+    return ids;
+}
+
+void CFloatWnd::UpdateVisibility() {
+    if (!m_state.Run().BrowserOnly()) {
+        HideFloatWnd(false);
+        return;
+    }
+    HideFloatWnd(!browserrule::ShowsFloatWindow(m_desktop.get(), OwnRuleWindows()));
+}
+
+// ---- fading
+
+bool CFloatWnd::VerificationRunning() const {
+    return m_state.Scheduler().runningJobs() > 0;
+}
+
+void CFloatWnd::FadeStep() {
+    const QRect square(geometry().topLeft(), QSize(width(), height())); // corners included
+    if (square.contains(QCursor::pos()) || VerificationRunning()) {
+        m_targetAlpha = kOpaque;
+        FadeTo(m_targetAlpha, kFadeInStep);
+    } else {
+        m_targetAlpha = kTranslucent;
+        FadeTo(m_targetAlpha, kFadeOutStep);
+    }
+}
+
+void CFloatWnd::FadeTo(int target, int step) {
+    target = std::clamp(target, 0, kOpaque);
+    if (m_currentOpacity == target)
+        return;
+    const int next = m_currentOpacity < target ? std::min(m_currentOpacity + step, target)
+                                               : std::max(m_currentOpacity - step, target);
+    // Without a compositor the display shows the window opaque; the value is kept all the same.
+    setWindowOpacity(next / 255.0);
+    m_currentOpacity = next;
+}
+
+// ---- tray icon
+
+void CFloatWnd::AddTrayIcon() {
+    if (m_trayIcon)
+        return;
+    m_trayIcon = new QSystemTrayIcon(this);
+    m_trayIcon->setToolTip(LoadResString(IDS_APP_TITLE));
+    SetTrayIconImage(IDR_MAINFRAME);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            OnTrayNotify(WM_LBUTTONDBLCLK);
+        else if (reason == QSystemTrayIcon::Context)
+            OnTrayNotify(WM_RBUTTONDOWN);
+    });
+    // Where the desktop has no tray the icon simply does not appear.
+    m_trayIcon->show();
+}
+
+void CFloatWnd::RemoveTrayIcon() {
+    m_trayBlinkState = 0;
+    if (!m_trayIcon)
+        return;
+    m_trayIcon->hide();
+    delete m_trayIcon;
+    m_trayIcon = nullptr;
+    m_trayIconId = 0;
+}
+
+void CFloatWnd::SetTrayIconImage(int iconId) {
+    m_trayIconId = iconId;
+    if (m_trayIcon)
+        m_trayIcon->setIcon(LoadResIcon(iconId));
+}
+
+void CFloatWnd::TrayBlinkStep() {
+    if (m_trayBlinkState == 1) {
+        m_trayBlinkState = 0;
+        SetTrayIconImage(IDR_MAINFRAME);
+    } else if (TrayIconOn() && VerificationRunning()) {
+        m_trayBlinkState = 1;
+        SetTrayIconImage(IDI_TRAY_ALTERNATE);
+    }
+}
+
+void CFloatWnd::OnTrayNotify(int mouseMessage) {
+    if (mouseMessage == WM_LBUTTONDBLCLK) {
+        ShowManager();
+    } else if (mouseMessage == WM_RBUTTONDOWN) {
+        activateWindow();
+        ShowMainMenu(QCursor::pos());
+    }
+}
+
+// ---- mouse
+
 void CFloatWnd::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
-    // Moving as if the caption had been grabbed; where the window manager cannot, by hand.
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - pos();
+    m_leftPressed = true;
+    m_dragging = false;
+    m_pressPosition = event->globalPosition().toPoint();
+    m_dragOffset = m_pressPosition - geometry().topLeft();
 }
 
 void CFloatWnd::mouseMoveEvent(QMouseEvent* event) {
-    if (m_dragging && (event->buttons() & Qt::LeftButton))
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    if (!m_leftPressed || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint global = event->globalPosition().toPoint();
+    if (!m_dragging) {
+        if ((global - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
+            return;
+        // Moving as if the caption had been grabbed; where the window manager cannot, by hand.
+        if (windowHandle() && windowHandle()->startSystemMove()) {
+            m_leftPressed = false;
+            return;
+        }
+        m_dragging = true;
+    }
+    // The offset into the window was taken at the press, from the window's place at that time.
+    const QRect target(global - m_dragOffset, size());
+    move(clampInto(target, screenAreaFor(target)));
 }
 
 void CFloatWnd::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        m_leftPressed = false;
         m_dragging = false;
+    }
     QWidget::mouseReleaseEvent(event);
 }
 
 void CFloatWnd::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        m_leftPressed = false;
         ShowManager();
+    }
 }
 
 void CFloatWnd::contextMenuEvent(QContextMenuEvent* event) {
@@ -268,4 +487,81 @@ void CFloatWnd::ShowMainMenu(const QPoint& globalPosition) {
     ProxyMenu items = ProxyMenu::MainMenu();
     PrepareMainMenu(m_state.Model(), items, m_state.CurrentProxy());
     popupmenu::TrackPopupMenu(items, globalPosition, this, [this](int command) { OnCommand(command); });
+}
+
+// ---- drag and drop
+
+bool CFloatWnd::RegisterDropTarget() {
+    setAcceptDrops(true);
+    return acceptDrops();
+}
+
+void CFloatWnd::dragEnterEvent(QDragEnterEvent* event) {
+    const Qt::DropAction action = m_dropTarget.OnDragEnter(event->mimeData(), event->modifiers());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void CFloatWnd::dragMoveEvent(QDragMoveEvent* event) {
+    const Qt::DropAction action = m_dropTarget.OnDragOver(event->mimeData(), event->modifiers());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void CFloatWnd::dropEvent(QDropEvent* event) {
+    // Ctrl still held at the release: the drop is refused, as the drag over showed.
+    if (m_dropTarget.OnDragOver(event->mimeData(), event->modifiers()) == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    m_dropTarget.OnDrop(event->mimeData(), event->dropAction());
+    event->acceptProposedAction();
+}
+
+bool CFloatWnd::event(QEvent* event) {
+    if (event->type() == static_cast<QEvent::Type>(WM_PROXY_DROPPED)) {
+        OnProxyDropped(static_cast<CProxyDropTarget::DroppedEvent*>(event)->Text());
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CFloatWnd::OnProxyDropped(const QString& droppedText) {
+    const QString text = droppedText;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int lines = 0;
+    int added = 0;
+    int duplicates = 0;
+    int errors = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed().toString();
+        if (trimmed.isEmpty())
+            continue;
+        ++lines;
+        switch (m_state.Model().AddProxy(trimmed, false)) {
+        case 1:
+            ++added;
+            break;
+        case 0:
+            ++duplicates;
+            break;
+        default:
+            ++errors;
+            break;
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    m_state.Model().UpdateStatusText();
+    ShowMessageBox(QString::asprintf(
+                       "拖动进来的代理共%d条，其中\n  成功加入：%3d条\n  重复项目：%3d条\n  错误项目：%3d条",
+                       lines, added, duplicates, errors),
+                   QStringLiteral("添加结果"), MB_OK);
 }

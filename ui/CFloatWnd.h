@@ -4,12 +4,17 @@
 // all periodic work through its timers and saves the settings once when the program ends.
 #include "app/ProgramState.h"
 #include "app/TimerTable.h"
+#include "platform/DesktopWindows.h"
+#include "ui/CProxyDropTarget.h"
 #include "ui/CProxyManagerDlg.h"
 
 #include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+class QSystemTrayIcon;
 
 class CFloatWnd : public QWidget {
     Q_OBJECT
@@ -48,44 +53,103 @@ public:
 
     CProxyManagerDlg m_managerDlg;
 
-    // Seams filled by the parts that own these operations.
-    virtual void UpdateVisibility() {} // timer 1: the browser-only rule
-    virtual void FadeStep() {}         // timer 4321: fading
-    virtual void TrayBlinkStep() {}    // timer 5432: tray blinking
-    virtual bool TrayIconOn() const { return m_managerDlg.TrayIconSetting(); }
-    virtual void AddTrayIcon() {}
-    virtual void RemoveTrayIcon() {}                   // deletes tray icon 101, added or not
-    virtual bool RegisterDropTarget() { return true; } // text dropped on the window
+    // Timer 1, the browser-only rule: visible while a browser or one of the program's own windows
+    // is in front (always, with the rule off or where the window in front cannot be read).
+    virtual void UpdateVisibility();
+    // Hides the window (and takes it off the top) or shows it above the others, not activated.
+    void HideFloatWnd(bool hide);
+    bool IsHiddenByRule() const { return m_hidden != 0; }
+    // Where the browser rule reads the window in front; null where none can be read. Create()
+    // takes the display's own source unless one was set.
+    void SetDesktopWindows(std::unique_ptr<DesktopWindows> desktop);
+    DesktopWindows* Desktop() const { return m_desktop.get(); }
+    // The program's windows that keep the floating window visible when they are in front: this
+    // window, the manager dialog and its download progress, download settings and verify
+    // settings dialogs, those that exist on the display.
+    QList<DesktopWindows::WindowId> OwnRuleWindows() const;
+
+    // Timer 4321: opaque (step 57) while the pointer is over the window's square or a
+    // verification runs, else toward 80 (step 24).
+    virtual void FadeStep();
+    // One step of `step` toward `target` (limited to 0..255). The opacity is stored even where
+    // the display cannot show it.
+    void FadeTo(int target, int step);
+    int CurrentOpacity() const { return m_currentOpacity; }
+    int TargetAlpha() const { return m_targetAlpha; }
+
+    // Timer 5432: the tray icon alternates with icon 141 while a verification runs, and is icon
+    // 128 again at most one tick after it.
+    virtual void TrayBlinkStep();
+    virtual bool TrayIconOn() const { return m_state.Run().TrayIcon(); }
+    // Adds the tray icon (icon 128, tip "塔恩维克") unless it is there; nothing is said when the
+    // desktop has no tray.
+    virtual void AddTrayIcon();
+    virtual void RemoveTrayIcon(); // deletes tray icon 101, added or not
+    QSystemTrayIcon* TrayIcon() const { return m_trayIcon; }
+    int TrayIconId() const { return m_trayIconId; }
+    // The tray callback (WM_TRAY_NOTIFY): WM_LBUTTONDBLCLK opens the manager, WM_RBUTTONDOWN
+    // makes this window active and shows the main menu at the pointer; all else is ignored.
+    void OnTrayNotify(int mouseMessage);
+
+    virtual bool RegisterDropTarget();
+    CProxyDropTarget& DropTarget() { return m_dropTarget; }
+    // WM_PROXY_DROPPED: every line of the text is added as a normal entry, then the summary.
+    void OnProxyDropped(const QString& text);
+
     // Applies a proxy, or none (empty text), to the desktop; the icon follows.
     virtual void SwitchSystemProxy(const QString& text);
     virtual void ShowMainMenu(const QPoint& globalPosition); // menu 129
     virtual void ShowManager();
     virtual void VerifyAll() { m_state.VerifyAll(); }
     virtual void QuitVerifyWorkers() { m_state.QuitVerifyWorkers(); }
+    bool VerificationRunning() const;
+
+    void setVisible(bool visible) override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool OnCreate();
-    // The saved position, brought into the work area, and the final size.
+    // The saved position, brought onto a screen, and the final size.
     void PlaceAtSavedPosition();
+    // Moves the window back onto the screen nearest to it when part of it left every screen.
+    void KeepOnScreen();
+    void SetTrayIconImage(int iconId);
     void OnExit();
     static void PostQuit(int exitCode);
 
     ProgramState& m_state;
+    int m_hidden = 1;
     int m_floatIconId = 0;
     QPixmap m_floatIcon;
+    int m_targetAlpha = 255;
+    int m_currentOpacity = 255;
+    int m_trayBlinkState = 0;
+    int m_trayIconId = 0;
     int m_closed = 0;
     int m_settingsSaveCount = 0;
     bool m_created = false;
+    bool m_showingByRule = false;
     TimerTable m_timers;
+    std::unique_ptr<DesktopWindows> m_desktop;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    CProxyDropTarget m_dropTarget;
+    // A left press waits for the pointer to travel the drag distance before the window moves, so
+    // that clicks and double clicks reach the window.
+    QPoint m_pressPosition; // global
+    bool m_leftPressed = false;
     QPoint m_dragOffset;
     bool m_dragging = false;
 };

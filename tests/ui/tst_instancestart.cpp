@@ -39,7 +39,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("runtime/Tarnwick_is_Running.lock"));
         CProxyApp app;
         QVERIFY(app.InitInstance(path));
-        QVERIFY(app.m_mainWnd.isVisible());
+        // Shown by the browser rule's first tick (the rule is off by default).
+        QTRY_VERIFY_WITH_TIMEOUT(app.m_mainWnd.isVisible(), 2000);
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(boxes.texts.first().contains(QStringLiteral("无法确认塔恩维克是否已在运行")));
         QVERIFY(boxes.texts.first().contains(path));
