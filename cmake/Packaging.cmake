@@ -42,4 +42,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Chinese text needs a font that has it; the program runs without one, showing boxes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
+# The location tool remakes the location file from a newer country database with these.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "geoip-database, iso-codes")
 include(CPack)
