@@ -2,8 +2,10 @@
 
 #include "res/ResIcons.h"
 #include "res/resource.h"
+#include "ui/SkinStyle.h"
 
 #include <QChildEvent>
+#include <QGroupBox>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -63,6 +65,9 @@ void CSkinDialog::setVisible(bool visible) {
 void CSkinDialog::PrepareFrame() {
     if (!(windowFlags() & Qt::FramelessWindowHint))
         setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    for (QGroupBox* group : findChildren<QGroupBox*>())
+        if (group->style() != SkinStyle::Instance())
+            group->setStyle(SkinStyle::Instance());
     m_hasMinimizeBox = windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
     m_hasMaximizeBox = windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
     if (layout() || size() == m_framedSize)

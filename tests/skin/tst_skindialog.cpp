@@ -135,6 +135,8 @@ private Q_SLOTS:
         QVERIFY(whiteAt(dlg.label, {58, 1}));
         QVERIFY(whiteAt(dlg.check, {78, 1}));
         QVERIFY(whiteAt(dlg.group, {dlg.group->width() - 3, 3}));
+        QVERIFY(whiteAt(dlg.group, {dlg.group->width() / 2, dlg.group->height() / 2}));
+        QVERIFY(whiteAt(dlg.group, {dlg.group->width() - 4, dlg.group->height() - 4}));
         QVERIFY(whiteAt(dlg.edit, {dlg.edit->width() - 6, dlg.edit->height() / 2}));
         QVERIFY(whiteAt(dlg.ClientArea(), {200, 115}));
     }
