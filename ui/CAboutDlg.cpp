@@ -35,7 +35,7 @@ QString CAboutDlg::IntroductionText() {
 }
 
 QString CAboutDlg::AuthorText() {
-    return QStringLiteral("    本软件由塔恩维克的作者编写。欢迎访问作者网站，也欢迎来信交流(%1  %2)。")
+    return QStringLiteral("    本软件由塔恩维克的开发者编写。欢迎访问作者的网站，也欢迎来信交流(%1  %2)。")
         .arg(AuthorSiteUrl().toString(), AuthorMailAddress());
 }
 

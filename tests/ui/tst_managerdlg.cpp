@@ -508,7 +508,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::newRow("back button") << "back";
         QTest::newRow("escape") << "escape";
-        QTest::newRow("close box") << "close";
+        QTest::newRow("window closed") << "close";
+        QTest::newRow("close box of the caption") << "close box";
     }
     void leavingHidesTheDialog() {
         QFETCH(QString, how);
@@ -521,8 +522,10 @@ private Q_SLOTS:
             m.click(IDC_BUTTON_OK);
         else if (how == QLatin1String("escape"))
             QTest::keyClick(&m.dlg, Qt::Key_Escape);
-        else
+        else if (how == QLatin1String("close"))
             QVERIFY(m.dlg.close());
+        else
+            QTest::mouseClick(&m.dlg, Qt::LeftButton, {}, m.dlg.Frame().CloseBox().center());
         QVERIFY(!m.dlg.isVisible());
         QVERIFY(view);
         QCOMPARE(m.dlg.result(),
@@ -790,6 +793,38 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(m.dlg.grab().save(target));
         QTest::qWait(qEnvironmentVariableIntValue("TARNWICK_SCREENSHOT_HOLD_MS"));
+    }
+
+    // While a run goes on, a row that has its result shows it and the status line counts it; the
+    // window keeps handling events (a click selects, a header stays put) until the run ends.
+    void runCanBeWatched() {
+        testsupport::TinyProxyPeer proxy;
+        QVERIFY2(proxy.Start(), qPrintable(proxy.Output()));
+        testsupport::HttpDestinationPeer destination;
+        QVERIFY2(destination.Start("<p>loopback page</p>"), qPrintable(destination.Output()));
+        QTcpServer silent; // accepts and never answers: its job stays open
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        ShownManager m;
+        QVERIFY(m.show());
+        m.state.Verify().SetSites(
+            {{true, destination.Url(QStringLiteral("/")), QStringLiteral("loopback page")}});
+        m.add({QStringLiteral("127.0.0.1:%1@HTTP").arg(silent.serverPort()),
+               QStringLiteral("127.0.0.1:%1@HTTP").arg(proxy.Port())});
+        m.click(IDC_VERIFY_ALL);
+        QTRY_VERIFY_WITH_TIMEOUT(m.state.Model().Score(1) > 0, 15000);
+        QCOMPARE(m.state.Scheduler().runningJobs(), 1);
+        QCOMPARE(m.group()->title(), QStringLiteral("代理服务器列表(已验证:1, 可用:1, 未验证:1)"));
+        const QModelIndex status = m.state.Model().index(1, ProxyListModel::ColStatus);
+        QCOMPARE(status.data().toString(), m.state.Model().Text(1, ProxyListModel::ColStatus));
+        QVERIFY(m.view()->visualRect(status).isValid());
+        QVERIFY(!m.state.Model().Text(1, ProxyListModel::ColResult).isEmpty());
+        // The window still reacts: the stop button takes a click at once.
+        QSignalSpy ended(&m.state.Scheduler(), &VerifyScheduler::EndVerifyRun);
+        m.click(IDC_STOP_VERIFY);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(
+            m.group()->title(),
+            QStringLiteral("代理服务器列表(代理总数:2, 常用代理:%1)").arg(m.state.Model().FavouriteCount()));
     }
 
     // Stop ends a run whose probes never answer; the controls come back at once.
