@@ -2,6 +2,7 @@
 #include "platform/Registry.h"
 #include "ui/QtFileDialogHandler.h"
 #include "ui/QtMessageBoxHandler.h"
+#include "ui/QtTranslation.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Quillmoor"));
     QApplication::setApplicationDisplayName(QStringLiteral("塔恩维克"));
     QApplication::setDesktopFileName(QStringLiteral("塔恩维克"));
+    InstallQtChineseTranslation();
     InstallQtMessageBoxHandler();
     InstallQtFileDialogHandler();
 

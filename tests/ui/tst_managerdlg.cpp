@@ -20,13 +20,17 @@
 #include "ui/CProxyManagerDlg.h"
 #include "ui/DialogUnits.h"
 #include "ui/ModalDialog.h"
+#include "ui/QtTranslation.h"
 #include "verify/CVerifyProxyThread.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
@@ -581,6 +585,22 @@ private Q_SLOTS:
     void cleanup() {
         m_dir.reset();
         m_registry.reset();
+    }
+
+    // The file dialogs of the desktop show Qt's own buttons in Chinese too.
+    void qtTextsAreChinese() {
+        QVERIFY(InstallQtChineseTranslation());
+        QVERIFY(InstallQtChineseTranslation()); // once is enough; a second call changes nothing
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        QStringList texts;
+        for (const QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
+            texts << button->text();
+        QVERIFY2(!texts.isEmpty(), "no buttons");
+        for (const QString& text : texts)
+            QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))),
+                     qPrintable(texts.join(u',')));
     }
 
     // A real list file in through button 1008, back out through 1009 and "导出到列表文件".
