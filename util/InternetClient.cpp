@@ -26,12 +26,16 @@ struct Transfer {
     qint64 bodyLimit = 0;
     int idleMs = 0;
     int transferMs = 0;
-    bool mayFollow = false; // a redirect of this response may be followed
+    bool mayFollow = false;       // a redirect of this response may be followed
+    bool mayAuthenticate = false; // a Basic challenge of this response may be answered
 
     QElapsedTimer clock;
     qint64 lastDataMs = -1;
     bool decided = false;
-    bool follow = false; // this response is a redirect that will be followed: its body is dropped
+    bool follow = false;       // this response is a redirect that will be followed: its body is dropped
+    bool challenged = false;   // this response asks for the login, which will be sent: body dropped
+    bool basicOffered = false; // the latest response head offers Basic authentication
+    bool socketOpened = false; // a connection was tried: the URL itself was usable
     bool stopped = false;
     bool expired = false;
     bool truncated = false;
@@ -66,25 +70,44 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     t->lastDataMs = t->clock.elapsed();
     if (line.startsWith("HTTP/")) {
         t->location.clear();
+        t->basicOffered = false;
+    } else if (line.size() > 17 && line.first(17).compare("www-authenticate:", Qt::CaseInsensitive) == 0) {
+        const QByteArray scheme = line.mid(17).trimmed();
+        t->basicOffered = t->basicOffered ||
+                          (scheme.size() >= 5 && scheme.first(5).compare("basic", Qt::CaseInsensitive) == 0 &&
+                           (scheme.size() == 5 || scheme[5] == ' '));
     } else if (line.size() > 9 && line.first(9).compare("location:", Qt::CaseInsensitive) == 0) {
         t->location = line.mid(9).trimmed();
     }
     return bytes;
 }
 
+// A 401 answer that offers Basic authentication, for a request sent without the login.
+bool IsBasicChallenge(const Transfer& t) {
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    return t.mayAuthenticate && t.basicOffered && status == 401;
+}
+
+// Whether the body of this response goes to the caller, decided once per response.
+void DecideOnResponse(Transfer* t) {
+    if (t->decided)
+        return;
+    t->decided = true;
+    t->follow = t->mayFollow && IsFollowableRedirect(t->easy, t->location);
+    t->challenged = !t->follow && IsBasicChallenge(*t);
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
-    if (!t->decided) {
-        t->decided = true;
-        t->follow = t->mayFollow && IsFollowableRedirect(t->easy, t->location);
-    }
+    DecideOnResponse(t);
     t->lastDataMs = t->clock.elapsed();
     // Past the limit the rest of the body is not read: the transfer ends here.
     const qint64 room = t->bodyLimit - t->received;
     const size_t take = static_cast<size_t>(std::clamp<qint64>(room, 0, static_cast<qint64>(bytes)));
     t->received += static_cast<qint64>(take);
-    if (!t->follow && take > 0 && t->sink != nullptr && *t->sink) {
+    if (!t->follow && !t->challenged && take > 0 && t->sink != nullptr && *t->sink) {
         (*t->sink)(data, take);
         t->passedOn += static_cast<qint64>(take);
     }
@@ -98,6 +121,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
     auto* t = static_cast<Transfer*>(user);
     const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    t->socketOpened = true;
     if (t->socket == CURL_SOCKET_BAD && !t->tcpConnected) {
         t->socket = fd;
     }
@@ -256,7 +280,9 @@ InternetStatus StatusOf(CURLcode code, const Transfer& t) {
         return t.truncated ? InternetStatus::Ok : InternetStatus::Failed;
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
-        return InternetStatus::BadUrl;
+        // Once a connection was made the URL was fine: what came back was no HTTP (an HTTP/0.9
+        // answer, garbage), a failure of the peer.
+        return t.socketOpened ? InternetStatus::Failed : InternetStatus::BadUrl;
     case CURLE_OUT_OF_MEMORY:
     case CURLE_FAILED_INIT:
         return InternetStatus::NoHandle;
@@ -308,8 +334,9 @@ void ApplyCommonOptions(CURL* easy, const RequestSetup& s, Transfer& t, char* er
     curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                      std::max(1L, long(s.timeouts.connectMs + 999) / 1000));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    // A backstop only: the idle limit itself is kept by LimitReached() to a tenth of a second.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(s.timeouts.idleMs + 999) / 1000 + 1));
+    // A backstop only: the idle limit itself is kept by LimitReached() to a tenth of a second. It
+    // is the same limit (7 s by default, not a second more), so that no route waits longer.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(s.timeouts.idleMs + 999) / 1000));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(s.timeouts.transferMs) + 1000L);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
@@ -338,11 +365,17 @@ void ApplyCommonOptions(CURL* easy, const RequestSetup& s, Transfer& t, char* er
 
 namespace {
 
-// One request with its connect retry and SOCKS fallback. When redirect is given, a followed
-// redirect's target is stored there.
-InternetResult Run(const RequestSetup& setup, const std::function<void(CURL*)>& configure, bool mayFollow,
-                   const InternetClient::BodySink* sink, qint64 bodyLimit, const std::atomic<int>* stop,
-                   QByteArray* redirect) {
+// What one request of an HTTP GET may lead to, and what it led to.
+struct Hop {
+    bool mayFollow = false;       // an http:// redirect may be followed
+    bool mayAuthenticate = false; // a Basic challenge may be answered by sending the login
+    QByteArray redirect;          // the target of the redirect to follow, empty when none
+    bool challenged = false;      // the response asked for the login
+};
+
+// One request with its connect retry and SOCKS fallback; hop, when given, says where it may lead.
+InternetResult Run(const RequestSetup& setup, const std::function<void(CURL*)>& configure, Hop* hop,
+                   const InternetClient::BodySink* sink, qint64 bodyLimit, const std::atomic<int>* stop) {
     InternetResult r;
     ProxyKind kind = setup.kind;
     int retriesLeft = setup.timeouts.connectRetries;
@@ -361,7 +394,8 @@ InternetResult Run(const RequestSetup& setup, const std::function<void(CURL*)>& 
         t.bodyLimit = bodyLimit;
         t.idleMs = setup.timeouts.idleMs;
         t.transferMs = setup.timeouts.transferMs;
-        t.mayFollow = mayFollow;
+        t.mayFollow = hop != nullptr && hop->mayFollow;
+        t.mayAuthenticate = hop != nullptr && hop->mayAuthenticate;
         t.clock.start();
         char error[CURL_ERROR_SIZE] = {};
         RequestSetup attempt = setup;
@@ -384,12 +418,14 @@ InternetResult Run(const RequestSetup& setup, const std::function<void(CURL*)>& 
         (ftp ? r.ftpReply : r.httpStatus) = reply;
 
         if (r.status == InternetStatus::Ok) {
-            const bool follow =
-                t.decided ? t.follow : mayFollow && IsFollowableRedirect(easy.get(), t.location);
-            if (follow && redirect != nullptr) {
-                char* location = nullptr;
-                curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
-                *redirect = location != nullptr ? QByteArray(location) : QByteArray();
+            DecideOnResponse(&t); // also for a response without a body
+            if (hop != nullptr) {
+                if (t.follow) {
+                    char* location = nullptr;
+                    curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location);
+                    hop->redirect = location != nullptr ? QByteArray(location) : QByteArray();
+                }
+                hop->challenged = t.challenged;
             }
             return r;
         }
@@ -443,7 +479,10 @@ InternetResult InternetClient::HttpGet(const QString& url, const QString& user, 
     QString currentPassword = password;
     int attempts = 0;
     QStringList followed;
-    for (int redirects = 0;; ++redirects) {
+    // The login goes out only once the site asked for it, so that a proxy on the way never sees a
+    // password the site did not need.
+    bool sendLogin = false;
+    for (int redirects = 0;;) {
         const bool ftp = current.startsWith(u"ftp://", Qt::CaseInsensitive);
         QByteArray target = current.toUtf8();
         if (ftp && !currentUser.isEmpty()) {
@@ -458,29 +497,37 @@ InternetResult InternetClient::HttpGet(const QString& url, const QString& user, 
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
             curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
-            if (!ftp && !userBytes.isEmpty()) {
+            if (!ftp && sendLogin && !userBytes.isEmpty()) {
                 curl_easy_setopt(easy, CURLOPT_USERNAME, userBytes.constData());
                 curl_easy_setopt(easy, CURLOPT_PASSWORD, passwordBytes.constData());
                 curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
             }
         };
-        QByteArray next;
-        r = Run(setup, configure, !ftp && redirects < kMaxRedirects, &sink, m_bodyLimit, m_stop, &next);
+        Hop hop;
+        hop.mayFollow = !ftp && redirects < kMaxRedirects;
+        hop.mayAuthenticate = !ftp && !sendLogin && !currentUser.isEmpty();
+        r = Run(setup, configure, &hop, &sink, m_bodyLimit, m_stop);
         attempts += r.attempts;
         r.attempts = attempts;
         r.redirects = redirects;
         r.followed = followed;
-        if (!r.ok() || next.isEmpty()) {
+        if (r.ok() && hop.challenged) {
+            sendLogin = true; // the same address again, now with the login
+            continue;
+        }
+        if (!r.ok() || hop.redirect.isEmpty()) {
             return r;
         }
-        const QString nextUrl = QString::fromUtf8(next);
+        const QString nextUrl = QString::fromUtf8(hop.redirect);
         followed.append(nextUrl);
         // Credentials go only to the host they were given for.
         if (HostOf(nextUrl) != HostOf(current)) {
             currentUser.clear();
             currentPassword.clear();
+            sendLogin = false;
         }
         current = nextUrl;
+        ++redirects;
     }
 }
 
@@ -508,5 +555,5 @@ InternetResult InternetClient::FtpLogin(const QString& host, quint16 port, const
             curl_easy_setopt(easy, CURLOPT_PASSWORD, passwordBytes.constData());
         }
     };
-    return Run(setup, configure, false, nullptr, m_bodyLimit, m_stop, nullptr);
+    return Run(setup, configure, nullptr, nullptr, m_bodyLimit, m_stop);
 }

@@ -386,7 +386,9 @@ void CVerifyProxyThread::ProbeHttp(const QString& proxyString, VerifySite& site)
         url, m_urlUser, m_urlPassword, [&](const char* data, std::size_t size) { search.Feed(data, size); });
     const double seconds = static_cast<double>(clock.elapsed()) * 0.001;
     const bool found = search.Found();
-    RecordOutcome(r.status, seconds, found ? VR_OK : VR_MISMATCH, site);
+    // A body cut at the limit never ended: no page arrived, whatever it held so far.
+    const InternetStatus status = r.ok() && r.truncated ? InternetStatus::Failed : r.status;
+    RecordOutcome(status, seconds, found ? VR_OK : VR_MISMATCH, site);
 }
 
 void CVerifyProxyThread::ProbeFtp(const QString& proxyString, VerifySite& site) {

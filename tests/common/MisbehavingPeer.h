@@ -8,6 +8,9 @@
 //   FtpGateway  an HTTP proxy for ftp:// URLs: it logs in with the URL's user and password and
 //               answers 200 (accepted), 401 (refused) or 502 (no FTP server there)
 //   HeaderEcho  an HTTP server that answers every GET with the request head it received (a judge)
+//   EndlessPage an HTTP proxy whose answer is 200 with a body that never ends, the line
+//               "<p>endless page</p>" over and over: a page whose verify string keeps coming
+//   Garbage     an HTTP proxy that answers any request with bytes that are no HTTP, then hangs up
 // A refusing peer needs no process: FreeLoopbackPort() is closed.
 #include "LoopbackPeer.h"
 
@@ -18,7 +21,7 @@ namespace testsupport {
 
 class MisbehavingPeer : public LoopbackPeer {
 public:
-    enum class Mode { Silent, EndlessBody, Drip, Socks4Only, FtpGateway, HeaderEcho };
+    enum class Mode { Silent, EndlessBody, Drip, Socks4Only, FtpGateway, HeaderEcho, EndlessPage, Garbage };
 
     // Starts count ports (free ones) in that mode. False when they did not come up.
     bool Start(Mode mode, int count = 1, int intervalMs = 1000);

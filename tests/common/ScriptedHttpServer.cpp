@@ -148,7 +148,16 @@ private:
             return;
         }
         m_owner->record(request);
-        const ScriptedResponse response = m_owner->responseFor(request.path);
+        ScriptedResponse response = m_owner->responseFor(request.path);
+        if (!response.requiredAuthorization.isEmpty() &&
+            request.header("authorization") != response.requiredAuthorization) {
+            ScriptedResponse challenge;
+            challenge.status = 401;
+            challenge.reason = "Unauthorized";
+            challenge.headers = {{"WWW-Authenticate", "Basic realm=\"tarnwick test\""}};
+            challenge.body = "login required\n";
+            response = challenge;
+        }
         sendSegments(socket, responseSegments(response), response.headerDelayMs, response.pieceDelayMs);
     }
 

@@ -51,6 +51,9 @@ struct ScriptedResponse {
     int pieceSize = 0;
     int pieceDelayMs = 0;
     int headerDelayMs = 0;
+    // When set, a request without exactly this Authorization header ("Basic ...") is answered
+    // "401 Unauthorized" with a Basic challenge instead.
+    QByteArray requiredAuthorization;
 };
 
 struct RecordedRequest {

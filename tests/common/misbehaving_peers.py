@@ -6,6 +6,9 @@ Modes:
   page        a well-behaved destination: every GET gets 200 with the body of --body-file
   silent      accept every connection and never send anything
   endless     answer any HTTP request with 200 and a body that never ends
+  endlesspage answer any HTTP request with 200 and a body that never ends, made of the line
+              "<p>endless page</p>" over and over (a page whose verify string keeps coming)
+  garbage     answer any HTTP request with bytes that are no HTTP at all, then hang up
   drip        answer any HTTP request with 200, then one body byte every interval
   socks4only  a SOCKS4 proxy that refuses the SOCKS5 greeting (05 FF) and relays SOCKS4 CONNECTs
   ftpgateway  an HTTP proxy for ftp:// URLs: logs in with the URL's user and password and answers
@@ -73,6 +76,33 @@ async def endless(reader, writer):
         while True:
             writer.write(block)
             await writer.drain()
+    except Exception:
+        pass
+    finally:
+        writer.close()
+
+
+async def endlesspage(reader, writer):
+    try:
+        if await read_head(reader) is None:
+            return
+        writer.write(b"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n")
+        block = b"<p>endless page</p>\n" * 4096
+        while True:
+            writer.write(block)
+            await writer.drain()
+    except Exception:
+        pass
+    finally:
+        writer.close()
+
+
+async def garbage(reader, writer):
+    try:
+        if await read_head(reader) is None:
+            return
+        writer.write(b"\x16\x03\x01\x00\xffnot a web answer\x00\x01\x02\r\n\r\n<html>OK</html>\r\n")
+        await writer.drain()
     except Exception:
         pass
     finally:
@@ -215,7 +245,7 @@ async def main():
             body = f.read()
     handlers = {"silent": silent, "endless": endless, "drip": make_drip(interval),
                 "socks4only": socks4only, "ftpgateway": ftpgateway, "page": make_page(body),
-                "echo": echo}
+                "echo": echo, "endlesspage": endlesspage, "garbage": garbage}
     handler = handlers[mode]
     servers = [await asyncio.start_server(handler, "127.0.0.1", int(p), backlog=BACKLOG,
                                           reuse_address=True) for p in args]

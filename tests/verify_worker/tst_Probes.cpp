@@ -254,7 +254,8 @@ private Q_SLOTS:
         QTRY_VERIFY(m_dante.Log().mid(before.size()).contains(target));
     }
 
-    // What a probe sends: HTTP/1.0 GET, accepted type */*, no caching, the agent, the site's login.
+    // What a probe sends: HTTP/1.0 GET, accepted type */*, no caching, the agent, and no login
+    // the site did not ask for.
     void requestHeaders() {
         CVerifyProxyThread worker;
         QCOMPARE(worker.SetProxy(m_microsocks.Address() + u"@SOCKS5"_qs), 1);
@@ -273,7 +274,9 @@ private Q_SLOTS:
         QCOMPARE(r.header("pragma"), QByteArray("no-cache"));
         QCOMPARE(r.header("cache-control"), QByteArray("no-cache"));
         QCOMPARE(r.header("user-agent"), QByteArray(CVerifyProxyThread::kAgent));
-        QCOMPARE(r.header("authorization"), "Basic " + QByteArray("alice:s3cret").toBase64());
+        // The login waits for the site to ask (a 401 challenge); this page did not.
+        QVERIFY(!r.hasHeader("authorization"));
+        QVERIFY(!r.hasHeader("expect"));
         QCOMPARE(r.header("host"), QByteArray("127.0.0.1:") + QByteArray::number(m_destination.port()));
     }
 

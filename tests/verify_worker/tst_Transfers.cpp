@@ -78,13 +78,13 @@ private Q_SLOTS:
         QVERIFY2(m_silent.Start(MisbehavingPeer::Mode::Silent), qPrintable(m_silent.Output()));
     }
 
-    // An endless body is read up to 32 MiB and then dropped; memory stays bounded meanwhile and
-    // the page is judged by what arrived.
+    // An endless body is read up to 32 MiB and then dropped; memory stays bounded meanwhile. A body
+    // cut at the limit is no page, so the proxy failed, even when the string was in what arrived.
     void endlessBodyIsBounded_data() {
         QTest::addColumn<QString>("verify");
         QTest::addColumn<int>("expected");
-        QTest::newRow("string never comes") << "never-in-the-body" << int(VR_MISMATCH);
-        QTest::newRow("string in the stream") << "xxxxxxxx" << int(VR_OK);
+        QTest::newRow("string never comes") << "never-in-the-body" << int(VR_CONNECT_FAILED);
+        QTest::newRow("string in the stream") << "xxxxxxxx" << int(VR_CONNECT_FAILED);
     }
     void endlessBodyIsBounded() {
         QFETCH(QString, verify);
@@ -98,7 +98,7 @@ private Q_SLOTS:
         clock.start();
         RunHere(worker);
         QCOMPARE(worker.m_sites[0].result, expected);
-        QVERIFY(worker.m_sites[0].seconds < 2.5);
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
         const qint64 growth = PeakRssKiB() - peakBefore;
         QVERIFY2(growth < 8 * 1024, qPrintable(u"peak memory grew by %1 KiB"_qs.arg(growth)));
     }
