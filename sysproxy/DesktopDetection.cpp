@@ -5,37 +5,81 @@
 
 namespace {
 
-// Desktops whose programs follow the GNOME proxy settings (GTK desktops, and Firefox everywhere).
+// Desktops whose own proxy settings are the GNOME ones (GTK desktops; MATE's and Cinnamon's
+// settings dialogs write them too).
 bool isGnomeFamily(const QString& name) {
     static const QStringList names = {
         QStringLiteral("GNOME"),      QStringLiteral("GNOME-CLASSIC"), QStringLiteral("GNOME-FLASHBACK"),
         QStringLiteral("UNITY"),      QStringLiteral("UBUNTU"),        QStringLiteral("CINNAMON"),
         QStringLiteral("X-CINNAMON"), QStringLiteral("MATE"),          QStringLiteral("XFCE"),
         QStringLiteral("BUDGIE"),     QStringLiteral("PANTHEON"),      QStringLiteral("LXDE"),
-        QStringLiteral("DEEPIN"),     QStringLiteral("COSMIC"),
+        QStringLiteral("DEEPIN"),     QStringLiteral("COSMIC"),        QStringLiteral("UKUI"),
     };
     return names.contains(name, Qt::CaseInsensitive);
+}
+
+// Chromium (and Chrome) reads the desktop's proxy settings only on the desktops it knows as GNOME
+// or KDE: the first entry of XDG_CURRENT_DESKTOP it knows decides; on XFCE, LXQt and every desktop
+// it does not know it reads only the *_proxy variables of its own environment. Measured with
+// headless Chromium 156 (scripts/measure-browser-proxy.py).
+bool chromiumReadsSettings(const QString& xdgCurrentDesktop) {
+    static const QStringList readsSettings = {
+        QStringLiteral("GNOME"),    QStringLiteral("UNITY"),  QStringLiteral("X-CINNAMON"),
+        QStringLiteral("PANTHEON"), QStringLiteral("DEEPIN"), QStringLiteral("UKUI"),
+        QStringLiteral("COSMIC"),   QStringLiteral("KDE"),
+    };
+    static const QStringList environmentOnly = {QStringLiteral("XFCE"), QStringLiteral("LXQT")};
+    for (const QString& entry : xdgCurrentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString name = entry.trimmed();
+        if (readsSettings.contains(name, Qt::CaseInsensitive))
+            return true;
+        if (environmentOnly.contains(name, Qt::CaseInsensitive))
+            return false;
+    }
+    return false;
 }
 
 } // namespace
 
 DesktopKind SystemProxy::DetectDesktop() {
-    return DetectDesktop(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
-                         qEnvironmentVariable("KDE_SESSION_VERSION"),
-                         qEnvironmentVariable("KDE_FULL_SESSION"));
+    return DetectSession().kind;
 }
 
 DesktopKind SystemProxy::DetectDesktop(const QString& xdgCurrentDesktop, const QString& kdeSessionVersion,
                                        const QString& kdeFullSession) {
-    for (const QString& entry : xdgCurrentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    return DetectSession(xdgCurrentDesktop, kdeSessionVersion, kdeFullSession).kind;
+}
+
+DesktopSession SystemProxy::DetectSession() {
+    return DetectSession(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                         qEnvironmentVariable("KDE_SESSION_VERSION"),
+                         qEnvironmentVariable("KDE_FULL_SESSION"));
+}
+
+DesktopSession SystemProxy::DetectSession(const QString& xdgCurrentDesktop, const QString& kdeSessionVersion,
+                                          const QString& kdeFullSession) {
+    DesktopSession session;
+    session.chromiumReadsSettings = chromiumReadsSettings(xdgCurrentDesktop);
+    const QStringList entries = xdgCurrentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& entry : entries) {
         const QString name = entry.trimmed();
-        if (name.compare(QLatin1String("KDE"), Qt::CaseInsensitive) == 0)
-            return DesktopKind::Kde;
-        if (isGnomeFamily(name))
-            return DesktopKind::Gnome;
+        if (name.compare(QLatin1String("KDE"), Qt::CaseInsensitive) == 0) {
+            session.kind = DesktopKind::Kde;
+            session.name = name;
+            return session;
+        }
+        if (isGnomeFamily(name)) {
+            session.kind = DesktopKind::Gnome;
+            session.name = name;
+            return session;
+        }
     }
     if (!kdeSessionVersion.trimmed().isEmpty() ||
-        kdeFullSession.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return DesktopKind::Kde;
-    return DesktopKind::None;
+        kdeFullSession.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        session.kind = DesktopKind::Kde;
+        session.name = QStringLiteral("KDE"); // Chromium does not take these variables for KDE
+        return session;
+    }
+    session.name = entries.isEmpty() ? QString() : entries.first().trimmed();
+    return session;
 }

@@ -77,6 +77,22 @@ QString KdeSystemProxy::KioslavercPath() const {
            QStringLiteral("/kioslaverc");
 }
 
+QStringList KdeSystemProxy::KioslavercPaths() const {
+    QStringList paths{KioslavercPath()};
+    if (!m_path.isEmpty())
+        return paths;
+    // Chromium reads ~/.config/kioslaverc whatever XDG_CONFIG_HOME says.
+    const QString home = QDir::homePath() + QStringLiteral("/.config/kioslaverc");
+    const QFileInfo homeInfo(home);
+    const QFileInfo xdgInfo(paths.first());
+    const bool same = homeInfo.absoluteFilePath() == xdgInfo.absoluteFilePath() ||
+                      (homeInfo.exists() && xdgInfo.exists() &&
+                       homeInfo.canonicalFilePath() == xdgInfo.canonicalFilePath());
+    if (!same)
+        paths << home;
+    return paths;
+}
+
 QString KdeSystemProxy::ReadProxyServer() {
     KioslavercFile file;
     if (!file.Load(KioslavercPath()))
@@ -122,17 +138,20 @@ bool KdeSystemProxy::WriteProxyEnable(quint32 enable) {
 }
 
 bool KdeSystemProxy::EditKioslaverc(const std::function<void(KioslavercFile&)>& edit) {
-    const QString path = KioslavercPath();
-    KioslavercFile file;
-    // A file that cannot be read is left alone rather than replaced by the program's values only.
-    if (file.Load(path)) {
-        edit(file);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        if (file.Save(path))
-            return true;
+    bool saved = true;
+    for (const QString& path : KioslavercPaths()) {
+        KioslavercFile file;
+        // A file that cannot be read is left alone rather than replaced by the program's values only.
+        if (file.Load(path)) {
+            edit(file);
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            if (file.Save(path))
+                continue;
+        }
+        saved = ReportWriteFailure(
+            QStringLiteral("无法写入 KDE 的代理设置文件 %1，桌面的代理设置没有改变。").arg(path));
     }
-    return ReportWriteFailure(
-        QStringLiteral("无法写入 KDE 的代理设置文件 %1，桌面的代理设置没有改变。").arg(path));
+    return saved;
 }
 
 void KdeSystemProxy::AnnounceChange() {

@@ -1,9 +1,11 @@
 #pragma once
 // The system proxy of KDE Plasma 5 and 6: group [Proxy Settings] of kioslaverc in the user's
-// configuration folder, written directly (every other group, key and line is kept), announced to
-// KIO over the session bus. The GNOME settings are written too, because GTK programs and Firefox
-// read only those.
+// configuration folder (and in ~/.config when that is another folder), written directly (every other group,
+// key and line is kept), announced to KIO over the session bus. The GNOME settings are written too, because
+// GTK programs and Firefox read only those.
 #include "sysproxy/SystemProxy.h"
+
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -28,7 +30,11 @@ public:
     // happens when there is no session bus.
     void AnnounceChange() override;
 
+    // The file read: $XDG_CONFIG_HOME/kioslaverc (or the path given).
     QString KioslavercPath() const;
+    // The files written: the one read and, when it is another file, ~/.config/kioslaverc, which
+    // Chromium reads whatever XDG_CONFIG_HOME says.
+    QStringList KioslavercPaths() const;
 
 private:
     // Loads kioslaverc, applies `edit` and saves it; a file that cannot be read or written is

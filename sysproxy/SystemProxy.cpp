@@ -44,10 +44,45 @@ std::unique_ptr<SystemProxy> SystemProxy::Create(DesktopKind desktop) {
     return std::make_unique<StoreSystemProxy>();
 }
 
+std::unique_ptr<SystemProxy> SystemProxy::Create(const DesktopSession& session) {
+    std::unique_ptr<SystemProxy> backend;
+    if (session.kind == DesktopKind::None) {
+        auto gnome = std::make_unique<GnomeSystemProxy>();
+        if (gnome->IsAvailable() && gnome->BackendPersists())
+            backend = std::move(gnome);
+        else
+            backend = std::make_unique<StoreSystemProxy>();
+    } else {
+        backend = Create(session.kind);
+    }
+    backend->SetSession(session);
+    return backend;
+}
+
+DesktopSession SystemProxy::Session() const {
+    return m_session.value_or(DesktopSession{Desktop(), {}, true});
+}
+
+SwitchReach SystemProxy::Reach() const {
+    const DesktopSession session = Session();
+    switch (Desktop()) {
+    case DesktopKind::Kde:
+        return session.chromiumReadsSettings ? SwitchReach::AllBrowsers : SwitchReach::ChromiumDoesNotFollow;
+    case DesktopKind::Gnome:
+        // On an unknown desktop the GNOME settings are written, but Chromium does not read them.
+        return session.kind != DesktopKind::None && session.chromiumReadsSettings
+                   ? SwitchReach::AllBrowsers
+                   : SwitchReach::ChromiumDoesNotFollow;
+    case DesktopKind::None:
+        break;
+    }
+    return SwitchReach::ProgramOnly;
+}
+
 SystemProxy& SystemProxy::instance() {
     std::unique_ptr<SystemProxy>& backend = currentInstance();
     if (!backend)
-        backend = Create(DetectDesktop());
+        backend = Create(DetectSession());
     return *backend;
 }
 

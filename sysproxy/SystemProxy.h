@@ -7,8 +7,25 @@
 // store keeps the values under the Internet Settings key.
 #include <QString>
 #include <memory>
+#include <optional>
 
 enum class DesktopKind { None, Gnome, Kde };
+
+// The session's desktop as far as the proxy is concerned.
+struct DesktopSession {
+    DesktopKind kind = DesktopKind::None;
+    QString name;                      // the XDG_CURRENT_DESKTOP entry that decided, else its first
+    bool chromiumReadsSettings = true; // Chromium and Chrome read the desktop's settings, not only
+                                       // the *_proxy variables of their own environment
+};
+
+// Which programs follow a switch.
+enum class SwitchReach {
+    AllBrowsers,           // the desktop's settings, which Chromium, Chrome and Firefox read
+    ChromiumDoesNotFollow, // the desktop's settings, which Firefox reads; Chromium and Chrome read only
+                           // their environment
+    ProgramOnly,           // nothing that other programs read: only the program's own downloads
+};
 
 class SystemProxy {
 public:
@@ -34,9 +51,22 @@ public:
     static DesktopKind DetectDesktop();
     static DesktopKind DetectDesktop(const QString& xdgCurrentDesktop, const QString& kdeSessionVersion,
                                      const QString& kdeFullSession);
+    static DesktopSession DetectSession();
+    static DesktopSession DetectSession(const QString& xdgCurrentDesktop, const QString& kdeSessionVersion,
+                                        const QString& kdeFullSession);
 
     // A backend for the desktop; a GNOME desktop without the proxy schema falls back to the store.
     static std::unique_ptr<SystemProxy> Create(DesktopKind desktop);
+    // The same for a session. An unknown desktop gets the GNOME settings when they are installed
+    // and kept (Firefox reads them on every desktop), else the store.
+    static std::unique_ptr<SystemProxy> Create(const DesktopSession& session);
+
+    // The session the backend was created for; a backend made directly takes its own kind on a
+    // desktop whose browsers all read it.
+    DesktopSession Session() const;
+    void SetSession(const DesktopSession& session) { m_session = session; }
+    // Which programs follow what this backend writes on its session.
+    SwitchReach Reach() const;
 
     // The backend the program uses, created for the detected desktop on first use.
     static SystemProxy& instance();
@@ -54,4 +84,7 @@ protected:
     // The desktops keep proxies for http, https, ftp and socks only: a server text naming none of
     // them (a gopher proxy) leaves every scheme without proxy. Reported like a failed write.
     static bool ReportUnsupportedProxy(const QString& proxyServer);
+
+private:
+    std::optional<DesktopSession> m_session;
 };

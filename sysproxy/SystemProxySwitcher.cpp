@@ -3,6 +3,7 @@
 #include "proxy/ProxyParser.h"
 #include "res/resource.h"
 #include "sysproxy/ProcessProxy.h"
+#include "sysproxy/SwitchReachNotice.h"
 #include "sysproxy/SystemProxy.h"
 #include "util/MessageBox.h"
 #include "util/TextRules.h"
@@ -49,7 +50,11 @@ bool SystemProxySwitcher::SwitchSystemProxy(const QString& text) {
     SetProcessProxy(proxyServer);
     backend.AnnounceChange();
     SetIcon(m_currentProxy.isEmpty() ? IDI_PROXY_OFF : IDI_PROXY_ON);
-    return serverKept && enableKept;
+    const bool kept = serverKept && enableKept;
+    // Where a write was not kept, its failure was reported; the notice would claim otherwise.
+    if (enable && kept)
+        SwitchReachNotice::TellOnce(backend);
+    return kept;
 }
 
 void SystemProxySwitcher::SetCurrentProxy(const QString& text) {

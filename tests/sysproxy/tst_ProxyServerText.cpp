@@ -116,16 +116,20 @@ private Q_SLOTS:
         QCOMPARE(int(SystemProxy::DetectDesktop(current, kdeVersion, kdeFull)), kind);
     }
 
+    // An unknown desktop gets the GNOME settings when GSettings keeps values (here the keyfile
+    // backend does): Firefox reads them on every desktop.
     void backendForTheDesktop_data() {
         QTest::addColumn<QByteArray>("currentDesktop");
         QTest::addColumn<int>("kind");
-        QTest::newRow("GNOME") << QByteArray("GNOME") << int(DesktopKind::Gnome);
-        QTest::newRow("KDE") << QByteArray("KDE") << int(DesktopKind::Kde);
-        QTest::newRow("none") << QByteArray() << int(DesktopKind::None);
+        QTest::addColumn<int>("chosenKind");
+        QTest::newRow("GNOME") << QByteArray("GNOME") << int(DesktopKind::Gnome) << int(DesktopKind::Gnome);
+        QTest::newRow("KDE") << QByteArray("KDE") << int(DesktopKind::Kde) << int(DesktopKind::Kde);
+        QTest::newRow("none") << QByteArray() << int(DesktopKind::None) << int(DesktopKind::Gnome);
     }
     void backendForTheDesktop() {
         QFETCH(QByteArray, currentDesktop);
         QFETCH(int, kind);
+        QFETCH(int, chosenKind);
         QCOMPARE(int(SystemProxy::Create(DesktopKind(kind))->Desktop()), kind);
 
         const QByteArray previous = qgetenv("XDG_CURRENT_DESKTOP");
@@ -134,7 +138,7 @@ private Q_SLOTS:
         const DesktopKind chosen = SystemProxy::instance().Desktop();
         qputenv("XDG_CURRENT_DESKTOP", previous);
         SystemProxy::setInstance(nullptr);
-        QCOMPARE(int(chosen), kind);
+        QCOMPARE(int(chosen), chosenKind);
     }
 };
 TARNWICK_TEST(TestProxyServerText)

@@ -65,7 +65,11 @@ private Q_SLOTS:
         QVERIFY(next.Create());
         QCOMPARE(next.CurrentProxy(), QStringLiteral("10.0.0.5:3128"));
         QCOMPARE(next.FloatIconId(), IDI_PROXY_ON);
-        QCOMPARE(boxes.texts, QStringList());
+        // Nothing but the one notice of a desktop without proxy settings (the tests run without
+        // one), at the first switch of the first run and never again.
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes.first().startsWith(QStringLiteral("代理切换到了哪里|")),
+                 qPrintable(boxes.boxes.first()));
     }
 };
 TARNWICK_TEST(TestSystemProxyAtExit)

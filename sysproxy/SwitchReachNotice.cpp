@@ -1,0 +1,63 @@
+#include "sysproxy/SwitchReachNotice.h"
+
+#include "settings/Profile.h"
+#include "settings/SettingNames.h"
+#include "util/MessageBox.h"
+
+namespace {
+
+QString ReachCode(SwitchReach reach) {
+    switch (reach) {
+    case SwitchReach::AllBrowsers:
+        return QStringLiteral("all");
+    case SwitchReach::ChromiumDoesNotFollow:
+        return QStringLiteral("gnome-settings");
+    case SwitchReach::ProgramOnly:
+        break;
+    }
+    return QStringLiteral("program");
+}
+
+const QString kChromiumHint = QStringLiteral(
+    "要让 Chromium 或 Google Chrome 也使用代理，请关闭它们，再用参数 --proxy-server=\"主机:端口\" "
+    "启动（SOCKS 代理写成 --proxy-server=\"socks5://主机:端口\"）。");
+
+} // namespace
+
+QString SwitchReachNotice::Text(SwitchReach reach, DesktopKind written, const QString& desktopName) {
+    const QString desktop = desktopName.isEmpty() ? QStringLiteral("没有桌面环境的会话") : desktopName;
+    const QString settingsWritten = written == DesktopKind::Kde ? QStringLiteral("KDE 和 GNOME 的代理设置")
+                                                                : QStringLiteral("GNOME 的代理设置");
+    switch (reach) {
+    case SwitchReach::AllBrowsers:
+        return {};
+    case SwitchReach::ChromiumDoesNotFollow:
+        return QStringLiteral("代理已写入%1。在这个桌面（%2）上：\n\n"
+                              "会使用这个代理：Firefox、按桌面代理设置上网的程序，以及本程序自己的下载。\n"
+                              "不会使用这个代理：Chromium 和 Google Chrome，它们在这个桌面上只看启动时的 "
+                              "http_proxy 等环境变量。\n\n")
+                   .arg(settingsWritten, desktop) +
+               kChromiumHint + QStringLiteral("\n\n这个提示只显示一次。");
+    case SwitchReach::ProgramOnly:
+        break;
+    }
+    return QStringLiteral("这个桌面（%1）没有本程序能写入的代理设置。\n\n"
+                          "会使用这个代理：只有本程序自己的下载。\n"
+                          "不会使用这个代理：浏览器和其他所有程序。浮动图标只表示本程序记下的代理。\n\n"
+                          "请在浏览器自己的设置里填写代理。")
+               .arg(desktop) +
+           kChromiumHint + QStringLiteral("\n\n这个提示只显示一次。");
+}
+
+void SwitchReachNotice::TellOnce(const SystemProxy& backend) {
+    const SwitchReach reach = backend.Reach();
+    const QString desktop = backend.Session().name;
+    const QString text = Text(reach, backend.Desktop(), desktop);
+    if (text.isEmpty())
+        return;
+    const QString key = ReachCode(reach) + QLatin1Char(':') + desktop.toUpper();
+    if (GetProfileString(settings::kAdvancedSettings, settings::kSwitchNoticeShown) == key)
+        return;
+    WriteProfileString(settings::kAdvancedSettings, settings::kSwitchNoticeShown, key);
+    ShowMessageBox(text, QStringLiteral("代理切换到了哪里"), MB_OK | MB_ICONINFORMATION);
+}
