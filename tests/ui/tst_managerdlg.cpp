@@ -770,7 +770,11 @@ private Q_SLOTS:
                  qPrintable(m.group()->title()));
         QVERIFY(ended.wait(20000));
         QCOMPARE(enabledControls(m.dlg), idle);
-        QVERIFY(boxes.boxes.isEmpty());
+        // Nothing but the once-ever notice that the tests' desktop has no proxy settings, when the
+        // best proxy is applied at the end.
+        for (const QString& box : std::as_const(boxes.boxes))
+            QVERIFY2(box.startsWith(QStringLiteral("代理切换到了哪里|")), qPrintable(box));
+        QVERIFY(boxes.boxes.size() <= 1);
         // Sorted by result at the end: the working proxy first.
         QCOMPARE(m.state.Model().Text(0, ProxyListModel::ColPort), QString::number(proxy.Port()));
         QVERIFY(m.state.Model().Score(0) > 0);
