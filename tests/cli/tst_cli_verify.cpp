@@ -73,7 +73,10 @@ private Q_SLOTS:
         QCOMPARE(byProxy.value(closed).value(2), u"[0]无法连接代理服务器;"_qs);
         for (const QString& working : {http, socks5, socks4}) {
             QVERIFY2(byProxy.value(working).value(1).contains(u'.'), qPrintable(r.out));
-            QVERIFY2(byProxy.value(working).value(2).startsWith(u"[11"_qs), qPrintable(r.out));
+            // One site of weight 20 fetched in under 5 s scores (60 - seconds) * 20: 1100 to 1200.
+            const QString result = byProxy.value(working).value(2);
+            const int score = result.section(u']', 0, 0).mid(1).toInt();
+            QVERIFY2(result.startsWith(u'[') && score >= 1100 && score <= 1200, qPrintable(r.out));
         }
 
         // The end-of-run actions are stored: the working ones became favourites ahead of the
