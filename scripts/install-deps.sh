@@ -10,7 +10,7 @@ packages=(
     fonts-wqy-microhei fonts-arphic-uming desktop-file-utils
     libgeoip-dev geoip-database iso-codes
     dpkg-dev file
-    tinyproxy microsocks dante-server python3 python3-pyftpdlib curl
+    tinyproxy microsocks dante-server python3 python3-pyftpdlib curl bsdutils
     libxcb1-dev libxcb-shape0-dev
     xvfb xauth openbox trayer x11-utils xdotool imagemagick
 )

@@ -111,6 +111,26 @@ private Q_SLOTS:
         QVERIFY2(empty.err.contains(u"没有代理"_qs), qPrintable(empty.err));
     }
 
+    void terminalGetsALiveProgressLineAndATable() {
+        CliRunner cli;
+        const QString file = cli.WriteList(
+            u"f.txt"_qs, (m_tinyproxy.Address() + u"@HTTP\r\n127.0.0.1:%1\r\n"_qs.arg(m_closed)).toUtf8());
+        // script(1) gives the command line a terminal of its own.
+        QProcess terminal;
+        terminal.setProcessEnvironment(cli.Environment());
+        terminal.start(u"script"_qs, {u"-qefc"_qs,
+                                      u"%1 verify %2 --site %3 --expect 'welcome home'"_qs.arg(
+                                          CliRunner::CliProgram(), file, m_destination.url(u"/"_qs)),
+                                      u"/dev/null"_qs});
+        QVERIFY(terminal.waitForFinished(30000));
+        QCOMPARE(terminal.exitCode(), 0);
+        const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
+        QVERIFY2(shown.contains(u"\r\x1b[K已验证 2/2，验证中 0，不可用 1，用时 "_qs), qPrintable(shown));
+        QVERIFY2(shown.contains(u"代理服务器地址"_qs), qPrintable(shown));
+        // No result lines: the table shows the results.
+        QVERIFY2(!shown.contains(u"\t"_qs), qPrintable(shown));
+    }
+
     void interruptEndsWithinASecondAndKeepsTheStore() {
         MisbehavingPeer silent;
         QVERIFY2(silent.Start(MisbehavingPeer::Mode::Silent, 6), qPrintable(silent.Output()));
