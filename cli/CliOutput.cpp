@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cli {
@@ -58,7 +59,15 @@ void CliOutput::Out(const QString& text) {
 
 void CliOutput::OutLine(const QString& text) {
     Out(text + QLatin1Char('\n'));
-    std::fflush(stdout);
+    // A reader of a pipe or a terminal gets every line as it is printed; a file gets them in blocks
+    // (ten thousand result lines are ten thousand writes otherwise).
+    static const bool toFile = [] {
+        struct stat info {};
+        return ::fstat(STDOUT_FILENO, &info) == 0 && (S_ISREG(info.st_mode) || S_ISCHR(info.st_mode)) &&
+               ::isatty(STDOUT_FILENO) == 0;
+    }();
+    if (!toFile)
+        std::fflush(stdout);
 }
 
 void CliOutput::Error(const QString& text) {
