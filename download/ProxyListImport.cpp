@@ -4,6 +4,7 @@
 
 ListDownloader::Importer MakeProxyListImporter(ProxyListModel& model, DownloadSettings& settings) {
     return [&model, &settings](const QString& path, bool keepOldList, bool showMessages, bool favourite) {
-        return ImportListFile(model, path, keepOldList, showMessages, favourite, &settings);
+        return ImportListFile(model, path, keepOldList, showMessages, favourite, &settings,
+                              ListFileSource::Download);
     };
 }

@@ -7,7 +7,10 @@
 #include "util/MessageBox.h"
 #include "util/TextLineReader.h"
 #include "util/TextRules.h"
+#include "util/Utf8Validator.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <optional>
@@ -80,6 +83,87 @@ QStringView WithoutLeadingSpace(const QString& line) {
     return QStringView(line).mid(start);
 }
 
+// How far the bytes are looked at to find the first data line before the file is read properly:
+// far enough for any real list's comment header, short of reading a huge file once more.
+constexpr qint64 kFirstLineScanBytes = 16 * 1024 * 1024;
+
+bool IsWhiteSpaceByte(char b) {
+    return b == ' ' || (b >= '\t' && b <= '\r');
+}
+
+// Where the first data line begins when it is to be refused, found from the raw bytes: the
+// characters that decide (white space, ";", digits, line ends) are ASCII bytes in UTF-8 and in
+// code page 936 alike, so this is the decision the line-by-line reading takes, made before the
+// file is read whole (a 2 GB file of zeros is refused at its first byte). Nothing when the line
+// is accepted, when there is none, or when it lies beyond the scanned bytes.
+std::optional<qint64> RefusedFirstDataLine(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    qint64 offset = 0;
+    qint64 lineStart = 0;
+    bool skippingLine = false;
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    if (file.peek(3) == "\xEF\xBB\xBF") {
+        file.skip(3);
+        offset = lineStart = 3;
+    }
+    while (offset < kFirstLineScanBytes) {
+        const qint64 got = file.read(chunk.data(), chunk.size());
+        if (got <= 0)
+            return std::nullopt;
+        for (qint64 i = 0; i < got; ++i, ++offset) {
+            const char b = chunk[i];
+            if (b == '\n') {
+                skippingLine = false;
+                lineStart = offset + 1;
+            } else if (skippingLine || IsWhiteSpaceByte(b)) {
+                continue;
+            } else if (offset - lineStart >= TextLineReader::kMaxLineBytes) {
+                skippingLine = true; // past the part of an overlong line that is kept
+            } else if (b == ';') {
+                skippingLine = true;
+            } else {
+                return b >= '0' && b <= '9' ? std::nullopt : std::optional<qint64>(lineStart);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The directive lines before a refused first data line take effect as they would have when the
+// file was read line by line; the bytes before it decide their encoding.
+void HandleLinesBefore(const QString& path, qint64 end, IListUrlSink* urlSink) {
+    QFile file(path);
+    if (end <= 0 || !file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray head = file.read(end);
+    const bool bom = head.startsWith("\xEF\xBB\xBF");
+    if (bom)
+        head.remove(0, 3);
+    Utf8Validator validator;
+    validator.Feed(head);
+    const bool utf8 = bom || validator.IsValid();
+    for (QByteArray bytes : head.split('\n')) {
+        bytes.truncate(TextLineReader::kMaxLineBytes);
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        const QString line = utf8 ? QString::fromUtf8(bytes) : FromCodePage936(bytes);
+        const QStringView text = WithoutLeadingSpace(line);
+        if (!text.isEmpty() && text.front() == QLatin1Char(';'))
+            HandleSemicolonLine(text, urlSink);
+    }
+}
+
+void ShowNotAList(const QString& path, ListFileSource source) {
+    const QString text = source == ListFileSource::Download
+                             ? QStringLiteral("下载的文件不是代理数据列表文件")
+                             : QStringLiteral("文件[%1]不是代理数据列表文件").arg(path);
+    ShowMessageBox(text, kCaptionError, MB_OK | MB_ICONERROR);
+}
+
 bool IsAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
@@ -95,7 +179,13 @@ QString SummaryText(const ImportCounts& counts) {
 } // namespace
 
 bool ImportListFile(ProxyListModel& model, const QString& path, bool keepOldList, bool showMessages,
-                    bool favourite, IListUrlSink* urlSink) {
+                    bool favourite, IListUrlSink* urlSink, ListFileSource source) {
+    if (const std::optional<qint64> refused = RefusedFirstDataLine(path)) {
+        HandleLinesBefore(path, *refused, urlSink);
+        if (showMessages)
+            ShowNotAList(path, source);
+        return false;
+    }
     TextLineReader reader;
     if (!reader.Open(path)) {
         if (showMessages)
@@ -118,8 +208,7 @@ bool ImportListFile(ProxyListModel& model, const QString& path, bool keepOldList
             if (!IsAsciiDigit(line.front())) {
                 reader.Close();
                 if (showMessages)
-                    ShowMessageBox(QStringLiteral("下载的文件不是代理数据列表文件"), kCaptionError,
-                                   MB_OK | MB_ICONERROR);
+                    ShowNotAList(path, source);
                 return false;
             }
             acceptedFirstLine = true;

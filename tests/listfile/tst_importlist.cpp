@@ -32,7 +32,11 @@ QString Summary(int total, int added, int duplicates, int errors) {
         duplicates, errors);
 }
 
-const QString kNotAList = QStringLiteral("下载的文件不是代理数据列表文件");
+const QString kNotADownloadedList = QStringLiteral("下载的文件不是代理数据列表文件");
+
+QString NotAList(const QString& path) {
+    return QStringLiteral("文件[%1]不是代理数据列表文件").arg(path);
+}
 
 } // namespace
 
@@ -109,11 +113,15 @@ private Q_SLOTS:
 
     void rejectedFirstLineKeepsTheList_data() {
         QTest::addColumn<bool>("keepOldList");
-        QTest::newRow("keep old list") << true;
-        QTest::newRow("replace the list") << false;
+        QTest::addColumn<bool>("downloaded");
+        QTest::newRow("keep old list") << true << false;
+        QTest::newRow("replace the list") << false << false;
+        QTest::newRow("downloaded, keep old list") << true << true;
+        QTest::newRow("downloaded, replace the list") << false << true;
     }
     void rejectedFirstLineKeepsTheList() {
         QFETCH(bool, keepOldList);
+        QFETCH(bool, downloaded);
         ProxyListModel model;
         Fill(model, {"10.9.9.1:80 ;first", "10.9.9.2:3128@HTTPS"});
         const QStringList before = RowTexts(model);
@@ -124,12 +132,13 @@ private Q_SLOTS:
                                        "proxy.example:8080\n"
                                        "10.0.0.1:80\n"
                                        ";ProxyList:http://127.0.0.1/after.txt\n");
-        QVERIFY(!ImportListFile(model, path, keepOldList, true, false, &urls));
+        QVERIFY(!ImportListFile(model, path, keepOldList, true, false, &urls,
+                                downloaded ? ListFileSource::Download : ListFileSource::ChosenFile));
         QCOMPARE(RowTexts(model), before);
         // The directives before the rejected line have taken effect, none after it.
         QCOMPARE(urls.urls, QStringList{"http://127.0.0.1/more.txt"});
-        QCOMPARE(boxes.Texts(),
-                 (QStringList{QStringLiteral("新版本Tarnwick(24版)已经发布，请去下载"), kNotAList}));
+        QCOMPARE(boxes.Texts(), (QStringList{QStringLiteral("新版本Tarnwick(24版)已经发布，请去下载"),
+                                             downloaded ? kNotADownloadedList : NotAList(path)}));
         QCOMPARE(boxes.Shown().at(1).caption, QStringLiteral("错误"));
     }
 

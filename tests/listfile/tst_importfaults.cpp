@@ -1,0 +1,111 @@
+// Importing files that are no proxy lists: refused at once, however big, with words that fit where
+// the file came from.
+#include "common/MessageBoxRecorder.h"
+#include "common/TestFiles.h"
+#include "common/TestRegistry.h"
+
+#include "download/DownloadSettings.h"
+#include "download/ProxyListImport.h"
+#include "proxy/ListFile.h"
+#include "proxy/ProxyListModel.h"
+#include "util/TextLineReader.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr qint64 kTwoGigabytes = 2LL * 1024 * 1024 * 1024;
+
+} // namespace
+
+class TestImportFaults : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString SparseFile(const QByteArray& head, qint64 size) {
+        const QString path = m_dir.filePath(QStringLiteral("big.txt"));
+        testsupport::writeFile(path, head);
+        QFile file(path);
+        if (!file.resize(size))
+            qFatal("cannot make the sparse file");
+        return path;
+    }
+
+private Q_SLOTS:
+    // A 2 GB sparse file (zeros after an optional header) is refused at its first data line,
+    // without being read through; the directives before it still count.
+    void aHugeFileIsRefusedAtOnce_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QString>("newVersionBox");
+        QTest::newRow("zeros from the start") << QByteArray() << QString();
+        QTest::newRow("a header, then zeros") << QByteArray("; list\n;NewVersion:99版\n")
+                                              << QStringLiteral("新版本Tarnwick(99版)已经发布，请去下载");
+    }
+    void aHugeFileIsRefusedAtOnce() {
+        QFETCH(QByteArray, head);
+        QFETCH(QString, newVersionBox);
+        const QString path = SparseFile(head, kTwoGigabytes);
+        ProxyListModel model;
+        QCOMPARE(model.AddProxy(QStringLiteral("10.9.9.1:80"), false), 1);
+        testsupport::MessageBoxRecorder boxes;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!ImportListFile(model, path, false, true, false));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(model.Count(), 1);
+        QStringList expected;
+        if (!newVersionBox.isEmpty())
+            expected << newVersionBox;
+        expected << QStringLiteral("文件[%1]不是代理数据列表文件").arg(path);
+        QCOMPARE(boxes.texts, expected);
+        QFile::remove(path);
+    }
+
+    // The early look decides as the line-by-line reading does.
+    void theEarlyLookAgreesWithTheReading_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("byte-order mark, comment, data")
+            << QByteArray("\xEF\xBB\xBF; c\r\n10.0.0.1:80\r\n") << true << 1;
+        QTest::newRow("blank lines and spaces first") << QByteArray("\n  \t\r\n  10.0.0.1:80\n") << true << 1;
+        QTest::newRow("indented comment") << QByteArray("   ;x\n10.0.0.2:80\n") << true << 1;
+        QTest::newRow("a letter first") << QByteArray("; c\nproxy.test:80\n10.0.0.1:80\n") << false << 0;
+        QTest::newRow("Chinese first") << QStringLiteral("代理\n10.0.0.1:80\n").toUtf8() << false << 0;
+        QTest::newRow("code page 936 first") << QByteArray("\xb4\xfa\xc0\xed\n10.0.0.1:80\n") << false << 0;
+        QTest::newRow("only comments") << QByteArray("; a\n; b\n") << true << 0;
+        QByteArray overlong(TextLineReader::kMaxLineBytes + 10, ' ');
+        QTest::newRow("what an overlong blank line drops") << overlong + "letters\n10.0.0.3:80\n"
+                                                           << true << 1;
+    }
+    void theEarlyLookAgreesWithTheReading() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, accepted);
+        QFETCH(int, rows);
+        const QString path = m_dir.filePath(QStringLiteral("list.txt"));
+        testsupport::writeFile(path, content);
+        ProxyListModel model;
+        testsupport::MessageBoxRecorder boxes;
+        QCOMPARE(ImportListFile(model, path, true, false, false), accepted);
+        QCOMPARE(model.Count(), rows);
+    }
+
+    // The download's own file is named as downloaded; a file the user chose, by its path.
+    void theMessageNamesTheFileItIs() {
+        const QString path = m_dir.filePath(QStringLiteral("Download.txt"));
+        testsupport::writeFile(path, "<html><body>not found</body></html>\n");
+        ProxyListModel model;
+        DownloadSettings settings;
+        testsupport::MessageBoxRecorder boxes;
+        QVERIFY(!MakeProxyListImporter(model, settings)(path, true, true, false));
+        QVERIFY(!ImportListFile(model, path, true, true, false));
+        QCOMPARE(boxes.texts, (QStringList{QStringLiteral("下载的文件不是代理数据列表文件"),
+                                           QStringLiteral("文件[%1]不是代理数据列表文件").arg(path)}));
+    }
+};
+TARNWICK_TEST(TestImportFaults)
+
+#include "tst_importfaults.moc"
