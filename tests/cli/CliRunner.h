@@ -5,6 +5,7 @@
 #include "common/TestFiles.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -43,8 +44,12 @@ public:
              {"XDG_CURRENT_DESKTOP", "KDE_SESSION_VERSION", "KDE_FULL_SESSION", "DISPLAY", "WAYLAND_DISPLAY"})
             env.remove(QString::fromLatin1(name));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (auto it = m_overrides.cbegin(); it != m_overrides.cend(); ++it)
+            env.insert(it.key(), it.value());
         return env;
     }
+    // A variable every later run of this user gets (a desktop, say); set before those runs.
+    void SetVariable(const QString& name, const QString& value) { m_overrides.insert(name, value); }
 
     // Starts the command line without waiting (for signals sent while it runs).
     void Start(QProcess& process, const QStringList& args) const {
@@ -55,16 +60,20 @@ public:
     CliResult Run(const QStringList& args, int timeoutMs = 60000) const {
         QProcess process;
         Start(process, args);
-        CliResult result;
-        result.finished = process.waitForFinished(timeoutMs);
-        if (!result.finished) {
-            process.kill();
-            process.waitForFinished();
-        }
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return Finish(process, timeoutMs);
+    }
+
+    // Runs the command line on a terminal of its own (script(1) gives it one): what it writes to
+    // standard output and standard error arrives in `out`, as a terminal shows it.
+    CliResult RunOnTerminal(const QStringList& args, int timeoutMs = 60000) const {
+        QString command = ShellQuoted(CliProgram());
+        for (const QString& arg : args)
+            command += QLatin1Char(' ') + ShellQuoted(arg);
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(QStringLiteral("script"),
+                      {QStringLiteral("-qefc"), command, QStringLiteral("/dev/null")});
+        return Finish(process, timeoutMs);
     }
 
     QString Path(const QString& name) const { return m_dir.filePath(name); }
@@ -80,7 +89,25 @@ public:
     }
 
 private:
+    static CliResult Finish(QProcess& process, int timeoutMs) {
+        CliResult result;
+        result.finished = process.waitForFinished(timeoutMs);
+        if (!result.finished) {
+            process.kill();
+            process.waitForFinished();
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+    static QString ShellQuoted(QString text) {
+        text.replace(QLatin1String("'"), QLatin1String("'\\''"));
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    }
+
     QTemporaryDir m_dir;
+    QMap<QString, QString> m_overrides;
 };
 
 } // namespace testsupport

@@ -35,6 +35,16 @@ const QByteArray kList = "; a comment\r\n"
                          "10.0.0.2:1080@SOCKS5\r\n"
                          "10.0.0.3:8080 ;<保留代理>kept\r\n";
 
+// A value as GNOME's own settings command reads it in the runner's session.
+QString GSetting(const CliRunner& cli, const QString& schema, const QString& key) {
+    QProcess gsettings;
+    gsettings.setProcessEnvironment(cli.Environment());
+    gsettings.start(u"gsettings"_qs, {u"get"_qs, schema, key});
+    if (!gsettings.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(gsettings.readAllStandardOutput()).trimmed();
+}
+
 } // namespace
 
 class TestCliProgram : public QObject {
@@ -156,6 +166,7 @@ private Q_SLOTS:
         const CliResult r = cli.Run({u"import"_qs, server.url(u"/proxy.txt"_qs), u"--favourite"_qs});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(server.requestCount("/proxy.txt"), 1);
+        QVERIFY2(!r.err.contains(u"KB /"_qs), qPrintable(r.err)); // no progress off a terminal
         QCOMPARE(Proxies(JsonRows(cli.Run({u"list"_qs, u"--format"_qs, u"json"_qs}))),
                  (QStringList{u"10.0.0.7:8080@HTTP favourite"_qs, u"10.0.0.8:1080@SOCKS4 favourite"_qs}));
         // The downloaded file is kept where the desktop program keeps it.
@@ -163,6 +174,11 @@ private Q_SLOTS:
         // This download's choices are not stored as the download settings.
         QVERIFY2(!cli.Store().contains(u"\"Add to favorite after download\"=dword:00000001"_qs),
                  qPrintable(cli.Store()));
+
+        // On a terminal the download's progress is one line, rewritten in place.
+        const CliResult shown = cli.RunOnTerminal({u"import"_qs, server.url(u"/proxy.txt"_qs)});
+        QCOMPARE(shown.exitCode, 0);
+        QVERIFY2(shown.out.contains(u"\r\x1b[K0 KB / 0 KB @ "_qs), qPrintable(shown.out));
 
         const CliResult missing = cli.Run({u"import"_qs, server.url(u"/gone.txt"_qs)});
         QCOMPARE(missing.exitCode, 1);
@@ -227,6 +243,57 @@ private Q_SLOTS:
         QCOMPARE(off.exitCode, 0);
         QVERIFY(cli.Store().contains(u"\"ProxyEnable\"=dword:00000000"_qs));
         QVERIFY2(cli.Run({u"status"_qs}).out.contains(u"不使用代理"_qs), "status after off");
+    }
+
+    void switchOffAndStatusThroughGnomeSettings() {
+        CliRunner cli;
+        cli.SetVariable(u"XDG_CURRENT_DESKTOP"_qs, u"GNOME"_qs);
+        cli.SetVariable(u"GSETTINGS_BACKEND"_qs, u"keyfile"_qs);
+        const CliResult on = cli.Run({u"switch"_qs, u"10.0.0.1:3128@HTTP"_qs});
+        QCOMPARE(on.exitCode, 0);
+        QVERIFY2(on.out.contains(u"GNOME 的代理设置"_qs), qPrintable(on.out + on.err));
+        // What the desktop's own settings command reads.
+        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy"_qs, u"mode"_qs), u"'manual'"_qs);
+        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy.http"_qs, u"host"_qs), u"'10.0.0.1'"_qs);
+        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy.http"_qs, u"port"_qs), u"3128"_qs);
+
+        const CliResult status = cli.Run({u"status"_qs, u"--format"_qs, u"json"_qs});
+        QCOMPARE(status.exitCode, 0);
+        const QJsonObject o = QJsonDocument::fromJson(status.out.toUtf8()).object();
+        QCOMPARE(o.value(u"backend"_qs).toString(), u"gnome"_qs);
+        QCOMPARE(o.value(u"proxy"_qs).toString(), u"10.0.0.1:3128"_qs); // as the desktop keeps it
+
+        const CliResult off = cli.Run({u"off"_qs});
+        QCOMPARE(off.exitCode, 0);
+        QVERIFY2(off.out.contains(u"GNOME 的代理设置"_qs), qPrintable(off.out));
+        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy"_qs, u"mode"_qs), u"'none'"_qs);
+    }
+
+    void switchThroughKioslavercAndItsFailure() {
+        CliRunner cli;
+        cli.SetVariable(u"XDG_CURRENT_DESKTOP"_qs, u"KDE"_qs);
+        const CliResult on = cli.Run({u"switch"_qs, u"10.0.0.2:1080@SOCKS5"_qs});
+        QCOMPARE(on.exitCode, 0);
+        QVERIFY2(on.out.contains(u"KDE 的代理设置（kioslaverc）"_qs), qPrintable(on.out + on.err));
+        const QString kioslaverc = QString::fromUtf8(readFile(cli.Path(u"config/kioslaverc"_qs)));
+        QVERIFY2(kioslaverc.contains(u"ProxyType=1"_qs), qPrintable(kioslaverc));
+        QVERIFY2(kioslaverc.contains(u"socksProxy=socks://10.0.0.2 1080"_qs), qPrintable(kioslaverc));
+        const CliResult status = cli.Run({u"status"_qs, u"--format"_qs, u"json"_qs});
+        QCOMPARE(QJsonDocument::fromJson(status.out.toUtf8()).object().value(u"backend"_qs).toString(),
+                 u"kde"_qs);
+
+        // A kioslaverc that cannot be written: the switch fails, says why in one line, and the
+        // desktop's proxy stays as it was.
+        CliRunner blocked;
+        blocked.SetVariable(u"XDG_CURRENT_DESKTOP"_qs, u"KDE"_qs);
+        QVERIFY(QDir().mkpath(blocked.Path(u"config/kioslaverc"_qs)));
+        const CliResult failed = blocked.Run({u"switch"_qs, u"10.0.0.2:1080@SOCKS5"_qs});
+        QCOMPARE(failed.exitCode, 1);
+        QVERIFY(failed.out.isEmpty());
+        QVERIFY2(failed.err.contains(blocked.Path(u"config/kioslaverc"_qs)), qPrintable(failed.err));
+        QCOMPARE(failed.err.count(u'\n'), 1);
+        const CliResult after = blocked.Run({u"status"_qs, u"--format"_qs, u"json"_qs});
+        QCOMPARE(QJsonDocument::fromJson(after.out.toUtf8()).object().value(u"enabled"_qs).toBool(), false);
     }
 };
 

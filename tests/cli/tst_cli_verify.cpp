@@ -111,20 +111,88 @@ private Q_SLOTS:
         QVERIFY2(empty.err.contains(u"没有代理"_qs), qPrintable(empty.err));
     }
 
+    void favouritesOnlyWithRepeatedSites() {
+        CliRunner cli;
+        const QString favourite = m_tinyproxy.Address() + u"@HTTP"_qs;
+        const QString normal = m_socks5.Address() + u"@SOCKS5"_qs;
+        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"n.txt"_qs, (normal + u"\r\n"_qs).toUtf8())}).exitCode,
+                 0);
+        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"f.txt"_qs, (favourite + u"\r\n"_qs).toUtf8()),
+                          u"--favourite"_qs})
+                     .exitCode,
+                 0);
+        m_destination.setPage("/second", "<html>another page</html>");
+
+        // Two sites, each with its own text: the first matches, the second page lacks its text.
+        const CliResult r =
+            cli.Run({u"verify"_qs, u"--favourites-only"_qs, u"--site"_qs, m_destination.url(u"/"_qs),
+                     u"--expect"_qs, u"welcome home"_qs, u"--site"_qs, m_destination.url(u"/second"_qs),
+                     u"--expect"_qs, u"not there"_qs});
+        QCOMPARE(r.exitCode, 0);
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1); // the normal proxy is not verified
+        const QStringList fields = lines.first().split(u'\t');
+        QCOMPARE(fields.value(0), favourite);
+        QVERIFY2(fields.value(1).endsWith(u";?"_qs), qPrintable(r.out));
+        QVERIFY2(fields.value(2).endsWith(u";不匹配;"_qs), qPrintable(r.out));
+
+        // The stored list keeps both: the normal one unticked, the verified one ticked.
+        const QString store = cli.Store();
+        QVERIFY2(store.contains(u"\"UnfavoriteProxy_000\"=\"%1\""_qs.arg(normal)), qPrintable(store));
+        QVERIFY(store.contains(u"\"FavoriteProxy\"=dword:00000001"_qs));
+
+        // Without favourites there is nothing to verify.
+        CliRunner none;
+        QCOMPARE(
+            none.Run({u"import"_qs, none.WriteList(u"n.txt"_qs, (normal + u"\r\n"_qs).toUtf8())}).exitCode,
+            0);
+        const CliResult nothing = none.Run({u"verify"_qs, u"--favourites-only"_qs});
+        QCOMPARE(nothing.exitCode, 1);
+        QVERIFY2(nothing.err.contains(u"列表中没有常用代理"_qs), qPrintable(nothing.err));
+    }
+
+    // The open-file limit is raised to what the system allows; where even that is too low for the
+    // workers asked for, the run says so and goes on with the workers that fit.
+    void openFileLimitIsRaisedOrTold_data() {
+        QTest::addColumn<int>("soft");
+        QTest::addColumn<int>("hard");
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("raised to the hard limit") << 256 << 16384 << 2000 << QString();
+        QTest::newRow("hard limit too low")
+            << 100 << 200 << 2000
+            << u"打开文件数的上限是 200（系统最多允许 200），不够 2000 个验证线程使用（约需 8064）：这次只用 34 个"_qs;
+        QTest::newRow("enough as it is") << 1024 << 1024 << 100 << QString();
+    }
+    void openFileLimitIsRaisedOrTold() {
+        QFETCH(int, soft);
+        QFETCH(int, hard);
+        QFETCH(int, threads);
+        QFETCH(QString, told);
+        CliRunner cli;
+        const QString file = cli.WriteList(
+            u"f.txt"_qs, (m_tinyproxy.Address() + u"@HTTP\r\n127.0.0.1:%1\r\n"_qs.arg(m_closed)).toUtf8());
+        QProcess verify;
+        verify.setProcessEnvironment(cli.Environment());
+        verify.start(u"prlimit"_qs,
+                     {u"--nofile=%1:%2"_qs.arg(soft).arg(hard), CliRunner::CliProgram(), u"verify"_qs, file,
+                      u"--threads"_qs, QString::number(threads), u"--site"_qs, m_destination.url(u"/"_qs),
+                      u"--expect"_qs, u"welcome home"_qs});
+        QVERIFY(verify.waitForFinished(30000));
+        QCOMPARE(verify.exitCode(), 0);
+        const QString err = QString::fromUtf8(verify.readAllStandardError());
+        QCOMPARE(err, told.isEmpty() ? QString() : u"tarnwick-cli: "_qs + told + u'\n');
+        QCOMPARE(QString::fromUtf8(verify.readAllStandardOutput()).count(u'\n'), 2);
+    }
+
     void terminalGetsALiveProgressLineAndATable() {
         CliRunner cli;
         const QString file = cli.WriteList(
             u"f.txt"_qs, (m_tinyproxy.Address() + u"@HTTP\r\n127.0.0.1:%1\r\n"_qs.arg(m_closed)).toUtf8());
-        // script(1) gives the command line a terminal of its own.
-        QProcess terminal;
-        terminal.setProcessEnvironment(cli.Environment());
-        terminal.start(u"script"_qs, {u"-qefc"_qs,
-                                      u"%1 verify %2 --site %3 --expect 'welcome home'"_qs.arg(
-                                          CliRunner::CliProgram(), file, m_destination.url(u"/"_qs)),
-                                      u"/dev/null"_qs});
-        QVERIFY(terminal.waitForFinished(30000));
-        QCOMPARE(terminal.exitCode(), 0);
-        const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
+        const CliResult r = cli.RunOnTerminal({u"verify"_qs, file, u"--site"_qs, m_destination.url(u"/"_qs),
+                                               u"--expect"_qs, u"welcome home"_qs});
+        QCOMPARE(r.exitCode, 0);
+        const QString shown = r.out;
         QVERIFY2(shown.contains(u"\r\x1b[K已验证 2/2，验证中 0，不可用 1，用时 "_qs), qPrintable(shown));
         QVERIFY2(shown.contains(u"代理服务器地址"_qs), qPrintable(shown));
         // No result lines: the table shows the results.
