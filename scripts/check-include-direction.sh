@@ -9,7 +9,7 @@ cd "${1:-$(dirname "$0")/..}"
 
 declare -A level=(
     [util]=0 [res]=0 [platform]=1 [settings]=2 [proxy]=3 [verify]=4 [sysproxy]=4
-    [download]=5 [app]=6 [ui]=7 [cli]=7 [main]=8
+    [download]=5 [app]=6 [ui]=7 [cli]=7 [main]=8 [fuzz]=9
 )
 
 status=0

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The one list of Debian packages that building, running and testing Tarnwick needs.
 # Installs only what is missing: as root through apt-get, otherwise through sudo.
+# With --fuzz it adds what the fuzz targets need (clang with libFuzzer and the sanitizers), which
+# `make test` never needs.
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,9 @@ packages=(
     libxcb1-dev libxcb-shape0-dev
     xvfb xauth openbox trayer x11-utils xdotool imagemagick
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

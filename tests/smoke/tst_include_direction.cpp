@@ -22,6 +22,12 @@ private Q_SLOTS:
                                               << "download/B.h" << true;
         QTest::newRow("tests use anything") << "tests/ui/A.cpp"
                                             << "main/B.h" << true;
+        QTest::newRow("fuzz targets use the core") << "fuzz/fuzz_a.cpp"
+                                                   << "download/B.h" << true;
+        QTest::newRow("the core reaches a fuzz target") << "proxy/A.cpp"
+                                                        << "fuzz/FuzzInput.h" << false;
+        QTest::newRow("the entry point reaches a fuzz target") << "main/A.cpp"
+                                                               << "fuzz/FuzzInput.h" << false;
         QTest::newRow("unknown folder is not judged") << "util/A.h"
                                                       << "curl/curl.h" << true;
         QTest::newRow("utility reaches the interface") << "util/A.h"

@@ -1,0 +1,15 @@
+#pragma once
+// A property of a fuzz target: when it does not hold, the target says which and aborts, so that
+// libFuzzer keeps the input that broke it.
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+
+inline void FuzzRequire(bool holds, const char* property, const QString& detail = {}) {
+    if (holds)
+        return;
+    std::fprintf(stderr, "property broken: %s\n%s\n", property, detail.toUtf8().constData());
+    std::abort();
+}
