@@ -75,7 +75,8 @@ void DownloadJob::RunJob() {
     options.proxyUrl = DownloadProxyUrl(url); // the desktop's settings are read on this thread
     auto view = m_view ? std::make_shared<QueuedProgressView>(this, m_view) : nullptr;
     m_thread = std::thread([this, view, url, localPath, interactive, options] {
-        const int result = DownloadFile(view.get(), IDC_DL_PROGRESS_TEXT, 0, url, localPath, options);
+        const int result =
+            DownloadFile(view.get(), IDC_DL_PROGRESS_TEXT, IDC_DL_PROGRESS_BAR, url, localPath, options);
         QMetaObject::invokeMethod(
             this, [this, result, interactive] { OnTransferDone(result, interactive); }, Qt::QueuedConnection);
     });

@@ -15,6 +15,8 @@ QString ListDownloader::LocalListPath() {
 }
 
 void ListDownloader::StartListDownload(bool interactive) {
+    if (interactive)
+        Q_EMIT interactiveDownloadStarting();
     m_job.Start(m_settings.m_listUrl, LocalListPath(), interactive);
 }
 

@@ -45,6 +45,8 @@ public:
     void OnDownloadFinished(int result, int interactive);
 
 Q_SIGNALS:
+    // A download the user asked for is about to be started: its progress is to be shown.
+    void interactiveDownloadStarting();
     // After the completion handling, the import included.
     void downloadHandled(int result, int interactive);
 

@@ -104,6 +104,7 @@ constexpr int IDC_DL_URL = 1061;
 
 // Download progress dialog (134).
 constexpr int IDC_DL_PROGRESS_TEXT = 1014;
+constexpr int IDC_DL_PROGRESS_BAR = 1062; // the thin bar under the text
 
 // About dialog (135).
 constexpr int IDC_ABOUT_MAKER_SITE = 1018;

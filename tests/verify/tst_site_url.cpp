@@ -1,0 +1,118 @@
+#include "common/TestRegistry.h"
+
+#include "verify/SiteUrl.h"
+
+#include <QTest>
+
+// The text rules of a destination site's URL: split for editing, shown masked.
+class TestSiteUrl : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void split_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << "http://host/x"
+                               << "http://host/x"
+                               << ""
+                               << "";
+        QTest::newRow("credentials") << "http://user:pass@host/x"
+                                     << "http://host/x"
+                                     << "user"
+                                     << "pass";
+        QTest::newRow("scheme in any case, kept as stored") << "HTTP://user:pass@host/x"
+                                                            << "HTTP://host/x"
+                                                            << "user"
+                                                            << "pass";
+        QTest::newRow("ftp") << "ftp://u:p@files/f"
+                             << "ftp://files/f"
+                             << "u"
+                             << "p";
+        QTest::newRow("no colon: all of it is the user") << "http://user@host/"
+                                                         << "http://host/"
+                                                         << "user"
+                                                         << "";
+        QTest::newRow("password with colon and at") << "http://u:a:b@host/@x"
+                                                    << "http://host/@x"
+                                                    << "u"
+                                                    << "a:b";
+        QTest::newRow("empty user: the URL unchanged") << "http://:pw@host/"
+                                                       << "http://:pw@host/"
+                                                       << ""
+                                                       << "pw";
+        QTest::newRow("another beginning: no user information") << "gopher://u:p@host/"
+                                                                << "gopher://u:p@host/"
+                                                                << ""
+                                                                << "";
+    }
+    void split() {
+        QFETCH(QString, stored);
+        QFETCH(QString, url);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        const SiteUrlFields fields = SplitSiteUrl(stored);
+        QCOMPARE(fields.url, url);
+        QCOMPARE(fields.userName, user);
+        QCOMPARE(fields.password, password);
+    }
+
+    void build_data() {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("rest");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("credentials") << "http://"
+                                     << "user"
+                                     << "pass"
+                                     << "host/x"
+                                     << "http://user:pass@host/x";
+        QTest::newRow("user trimmed, password as typed") << "ftp://"
+                                                         << " user "
+                                                         << " p "
+                                                         << "h/"
+                                                         << "ftp://user: p @h/";
+        QTest::newRow("empty user drops the password") << "http://"
+                                                       << "  "
+                                                       << "pass"
+                                                       << "host/x"
+                                                       << "http://host/x";
+    }
+    void build() {
+        QFETCH(QString, scheme);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, rest);
+        QFETCH(QString, stored);
+        QCOMPARE(BuildSiteUrl(scheme, user, password, rest), stored);
+    }
+
+    void masked_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("password") << "http://user:secret@host/x"
+                                  << "http://user:******@host/x";
+        QTest::newRow("every length looks the same") << "ftp://u:p@h/"
+                                                     << "ftp://u:******@h/";
+        QTest::newRow("no password") << "http://user@host/"
+                                     << "http://user@host/";
+        QTest::newRow("empty password") << "http://user:@host/"
+                                        << "http://user:@host/";
+        QTest::newRow("as the edit splits it: at the first @") << "http://host/?a=b:c@d"
+                                                               << "http://host/?a=b:******@d";
+        QTest::newRow("another beginning") << "gopher://u:p@h/"
+                                           << "gopher://u:p@h/";
+        QTest::newRow("port is not a password") << "http://host:8080/x"
+                                                << "http://host:8080/x";
+    }
+    void masked() {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(MaskedSiteUrl(stored), shown);
+    }
+};
+TARNWICK_TEST(TestSiteUrl)
+
+#include "tst_site_url.moc"

@@ -1,0 +1,103 @@
+#include "ui/CDownloadSettingsDlg.h"
+
+#include "download/DownloadSettings.h"
+#include "res/resource.h"
+#include "ui/DataExchange.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+
+using Kind = DialogTemplate::Kind;
+
+constexpr int kIntervalMinimum = 0;
+constexpr int kIntervalMaximum = 2400;
+
+} // namespace
+
+const QList<DialogTemplate::Item>& CDownloadSettingsDlg::Template() {
+    static const QList<DialogTemplate::Item> controls = {
+        {-1, Kind::GroupBox, u"代理列表下载网址", {5, 5, 250, 30}},
+        {IDC_DL_URL, Kind::EditableCombo, nullptr, {10, 16, 240, 261}},
+        {-1, Kind::GroupBox, u"下载时间设置", {5, 40, 110, 70}},
+        {IDC_DL_AUTO_DOWNLOAD, Kind::CheckBox, u"每次启动时自动下载", {10, 55, 88, 10}},
+        {-1, Kind::Static, u"每隔", {12, 73, 17, 8}},
+        {IDC_DL_INTERVAL, Kind::Edit, nullptr, {35, 70, 15, 14}},
+        {-1, Kind::Static, u"小时自动下载", {55, 73, 49, 8}},
+        {-1, Kind::GroupBox, u"处理下载的列表", {120, 40, 135, 50}},
+        {IDC_DL_FAVOURITE, Kind::CheckBox, u"将新下载的代理设定为常用代理", {125, 54, 128, 10}},
+        {IDC_DL_KEEP_OLD_LIST, Kind::CheckBox, u"仍然保留以前的代理列表数据", {125, 70, 120, 10}},
+        {IDC_BUTTON_OK, Kind::DefaultButton, u"确定", {120, 95, 65, 18}},
+        {IDC_BUTTON_CANCEL, Kind::Button, u"取消", {190, 95, 65, 18}},
+    };
+    return controls;
+}
+
+QSize CDownloadSettingsDlg::TemplateSize() {
+    return {262, 119};
+}
+
+CDownloadSettingsDlg::CDownloadSettingsDlg(DownloadSettings& settings, QWidget* parent)
+    : CSkinDialog(parent), m_settings(settings) {}
+
+bool CDownloadSettingsDlg::Create() {
+    if (m_created)
+        return true;
+    m_created = true;
+    setModal(false);
+    m_template.Build(*this, QStringLiteral("下载代理列表设置"), TemplateSize(), Template());
+    connect(m_template.ControlAs<QPushButton>(IDC_BUTTON_OK), &QPushButton::clicked, this,
+            &CDownloadSettingsDlg::OnOK);
+    connect(m_template.ControlAs<QPushButton>(IDC_BUTTON_CANCEL), &QPushButton::clicked, this,
+            &CDownloadSettingsDlg::OnCancel);
+    LoadDownloadSettings();
+    return true;
+}
+
+void CDownloadSettingsDlg::LoadDownloadSettings() {
+    m_settings.LoadDownloadSettings();
+    showSettings();
+}
+
+void CDownloadSettingsDlg::showSettings() {
+    auto* urls = m_template.ControlAs<QComboBox>(IDC_DL_URL);
+    urls->clear();
+    urls->addItems(m_settings.m_urlList);
+    urls->setEditText(m_settings.m_listUrl);
+    m_template.ControlAs<QCheckBox>(IDC_DL_AUTO_DOWNLOAD)->setChecked(m_settings.m_autoDownload);
+    m_template.ControlAs<QLineEdit>(IDC_DL_INTERVAL)->setText(QString::number(m_settings.m_interval));
+    m_template.ControlAs<QCheckBox>(IDC_DL_FAVOURITE)->setChecked(m_settings.m_favourite);
+    m_template.ControlAs<QCheckBox>(IDC_DL_KEEP_OLD_LIST)->setChecked(m_settings.m_keepOldList);
+}
+
+void CDownloadSettingsDlg::OnOK() {
+    const std::optional<int> interval =
+        ExchangeIntegerField(m_template.ControlAs<QLineEdit>(IDC_DL_INTERVAL), kIntervalMinimum, kIntervalMaximum);
+    if (!interval)
+        return;
+    m_settings.m_listUrl = m_template.ControlAs<QComboBox>(IDC_DL_URL)->currentText().trimmed();
+    m_settings.m_autoDownload = m_template.ControlAs<QCheckBox>(IDC_DL_AUTO_DOWNLOAD)->isChecked();
+    m_settings.m_interval = *interval;
+    m_settings.m_favourite = m_template.ControlAs<QCheckBox>(IDC_DL_FAVOURITE)->isChecked();
+    m_settings.m_keepOldList = m_template.ControlAs<QCheckBox>(IDC_DL_KEEP_OLD_LIST)->isChecked();
+    m_settings.AddListUrl(m_settings.m_listUrl);
+    m_settings.SaveDownloadSettings();
+    showSettings();
+    hide();
+}
+
+void CDownloadSettingsDlg::OnCancel() {
+    LoadDownloadSettings();
+    hide();
+}
+
+void CDownloadSettingsDlg::showEvent(QShowEvent* event) {
+    CSkinDialog::showEvent(event);
+    // Imported list files may have offered new URLs while the dialog was hidden.
+    if (!event->spontaneous())
+        showSettings();
+}

@@ -1,0 +1,79 @@
+#include "ui/CRunSettingsDlg.h"
+
+#include "res/resource.h"
+#include "settings/RunSettings.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace {
+
+using Kind = DialogTemplate::Kind;
+
+// The boxes and the flags they show.
+struct FlagBox {
+    int id;
+    bool (RunSettings::*get)() const;
+    void (RunSettings::*set)(bool);
+};
+constexpr FlagBox kFlagBoxes[] = {
+    {IDC_RS_BROWSER_ONLY, &RunSettings::BrowserOnly, &RunSettings::SetBrowserOnly},
+    {IDC_RS_TRAY_ICON, &RunSettings::TrayIcon, &RunSettings::SetTrayIcon},
+    {IDC_RS_AUTO_RUN, &RunSettings::AutoRun, &RunSettings::SetAutoRun},
+    {IDC_RS_DESKTOP_ICON, &RunSettings::DesktopIcon, &RunSettings::SetDesktopIcon},
+};
+
+} // namespace
+
+const QList<DialogTemplate::Item>& CRunSettingsDlg::Template() {
+    static const QList<DialogTemplate::Item> controls = {
+        {IDC_BUTTON_OK, Kind::DefaultButton, u"确定", {5, 75, 50, 18}},
+        {IDC_RS_BROWSER_ONLY, Kind::CheckBox, u"只有在用户使用浏览器的时候,塔恩维克窗口才可见", {5, 10, 196, 10}},
+        {IDC_RS_TRAY_ICON, Kind::CheckBox, u"在系统任务栏放置快捷图标", {5, 25, 112, 10}},
+        {IDC_RS_DESKTOP_ICON, Kind::CheckBox, u"在桌面放置塔恩维克的图标", {5, 40, 112, 10}},
+        {IDC_RS_AUTO_RUN, Kind::CheckBox, u"每次启动计算机的时候自动运行", {5, 55, 128, 10}},
+        {IDC_BUTTON_CANCEL, Kind::Button, u"取消", {145, 75, 50, 18}},
+    };
+    return controls;
+}
+
+QSize CRunSettingsDlg::TemplateSize() {
+    return {202, 99};
+}
+
+CRunSettingsDlg::CRunSettingsDlg(RunSettings& settings, QWidget* parent) : CSkinDialog(parent), m_settings(settings) {}
+
+bool CRunSettingsDlg::Create() {
+    if (m_created)
+        return true;
+    m_created = true;
+    setModal(false);
+    m_template.Build(*this, QStringLiteral("运行参数设置"), TemplateSize(), Template());
+    connect(m_template.ControlAs<QPushButton>(IDC_BUTTON_OK), &QPushButton::clicked, this, &CRunSettingsDlg::OnOK);
+    connect(m_template.ControlAs<QPushButton>(IDC_BUTTON_CANCEL), &QPushButton::clicked, this,
+            &CRunSettingsDlg::OnCancel);
+    LoadRunSettings();
+    return true;
+}
+
+void CRunSettingsDlg::LoadRunSettings() {
+    m_settings.LoadRunSettings();
+    showSettings();
+}
+
+void CRunSettingsDlg::showSettings() {
+    for (const FlagBox& box : kFlagBoxes)
+        m_template.ControlAs<QCheckBox>(box.id)->setChecked((m_settings.*box.get)());
+}
+
+void CRunSettingsDlg::OnOK() {
+    for (const FlagBox& box : kFlagBoxes)
+        (m_settings.*box.set)(m_template.ControlAs<QCheckBox>(box.id)->isChecked());
+    m_settings.ApplyRunSettings();
+    hide();
+}
+
+void CRunSettingsDlg::OnCancel() {
+    LoadRunSettings();
+    hide();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The verify settings and the destination sites, edited: a hidden modeless dialog of the proxy
+// manager, shown by its button "验证参数...". The settings and the sites live in the program's
+// VerifyConfig, which the scheduler and the evaluation read; the dialog shows them, edits the site
+// list in place and writes the fields on OK. Every show and hide reloads both from the store, so
+// what was not confirmed never survives; Cancel discards the edits the same way.
+#include "ui/CSkinDialog.h"
+#include "ui/DialogTemplate.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class VerifyConfig;
+
+class CVerifySettingsDlg : public CSkinDialog {
+    Q_OBJECT
+public:
+    explicit CVerifySettingsDlg(VerifyConfig& config, QWidget* parent = nullptr);
+
+    // Makes the controls of template 137 and the list columns, then loads (once; stays hidden).
+    bool Create();
+
+    static const QList<DialogTemplate::Item>& Template();
+    static QSize TemplateSize(); // in dialog units
+    QWidget* Control(int id) const { return m_template.Control(id); }
+    QTreeWidget* SiteList() const;
+    // The first selected row of the site list; -1 for none.
+    int SelectedRow() const;
+
+    // Reads the settings and the sites from the store and shows them.
+    void LoadVerifySettings();
+
+    void OnAddSite();    // 1022
+    void OnEditSite();   // 1021, or a double click on a row
+    void OnMoveTop();    // 1023
+    void OnMoveUp();     // 1024
+    void OnMoveDown();   // 1026
+    void OnMoveBottom(); // 1025
+    void OnDeleteSite(); // 3
+    // 1031: the new state is the setting at once; the ten controls of its rules follow it.
+    void OnResetFavouritesClicked();
+    // Every field checked; the first refused keeps the dialog open with its message. Then saved and hidden.
+    void OnOK();
+    void OnCancel();
+
+protected:
+    void accept() override { OnOK(); }
+    void reject() override { OnCancel(); }
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void createSiteColumns();
+    void fillSiteList(int selectRow);
+    void showFields();
+    void enableResetRules(bool enabled);
+    void moveSelectedSite(int to);
+    void onSiteItemChanged(QTreeWidgetItem* item, int column);
+
+    VerifyConfig& m_config;
+    DialogTemplate m_template;
+    bool m_created = false;
+    bool m_filling = false; // the list is being refilled: tick changes are not the user's
+};
