@@ -43,7 +43,8 @@ bool CDownloadProgressDlg::Create() {
         return true;
     m_created = true;
     setModal(false);
-    m_template.Build(*this, QStringLiteral("正在从指定站点下载代理列表(请耐心等待)"), TemplateSize(), Template());
+    m_template.Build(*this, QStringLiteral("正在从指定站点下载代理列表(请耐心等待)"), TemplateSize(),
+                     Template());
     QLabel* text = ProgressText();
     text->setAlignment(Qt::AlignCenter);
     text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -53,7 +54,8 @@ bool CDownloadProgressDlg::Create() {
     m_bar->setGeometry(DialogUnitsToPixels(font(), ProgressBarDialogUnits()));
     m_bar->setRange(0, 0);
     m_downloader.Job().SetView(this);
-    connect(&m_downloader, &ListDownloader::interactiveDownloadStarting, this, [this] { ShowCentred(*this); });
+    connect(&m_downloader, &ListDownloader::interactiveDownloadStarting, this,
+            [this] { ShowCentred(*this); });
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The window of the list download job: hidden between jobs, shown for a download the user asked
-// for, centred over the manager. It shows "正在连接服务器..." when it appears, then the job's progress line after every block,
-// with a thin bar under the text: its position when the length of the list is known, a busy bar
-// while it is not. The transfer runs off the user interface thread, so the program keeps reacting;
+// for, centred over the manager. It shows "正在连接服务器..." when it appears, then the job's progress line
+// after every block, with a thin bar under the text: its position when the length of the list is known, a
+// busy bar while it is not. The transfer runs off the user interface thread, so the program keeps reacting;
 // Enter, Escape and the close box hide the window, and the job goes on and ends as usual.
 #include "download/IDownloadProgressView.h"
 #include "ui/CSkinDialog.h"
@@ -23,7 +23,7 @@ public:
     bool Create();
 
     static const QList<DialogTemplate::Item>& Template();
-    static QSize TemplateSize();            // in dialog units
+    static QSize TemplateSize();           // in dialog units
     static QRect ProgressBarDialogUnits(); // the bar under the text
     QWidget* Control(int id) const;
     QLabel* ProgressText() const;

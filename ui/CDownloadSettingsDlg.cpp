@@ -75,8 +75,8 @@ void CDownloadSettingsDlg::showSettings() {
 }
 
 void CDownloadSettingsDlg::OnOK() {
-    const std::optional<int> interval =
-        ExchangeIntegerField(m_template.ControlAs<QLineEdit>(IDC_DL_INTERVAL), kIntervalMinimum, kIntervalMaximum);
+    const std::optional<int> interval = ExchangeIntegerField(m_template.ControlAs<QLineEdit>(IDC_DL_INTERVAL),
+                                                             kIntervalMinimum, kIntervalMaximum);
     if (!interval)
         return;
     m_settings.m_listUrl = m_template.ControlAs<QComboBox>(IDC_DL_URL)->currentText().trimmed();

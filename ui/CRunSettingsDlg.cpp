@@ -28,7 +28,10 @@ constexpr FlagBox kFlagBoxes[] = {
 const QList<DialogTemplate::Item>& CRunSettingsDlg::Template() {
     static const QList<DialogTemplate::Item> controls = {
         {IDC_BUTTON_OK, Kind::DefaultButton, u"确定", {5, 75, 50, 18}},
-        {IDC_RS_BROWSER_ONLY, Kind::CheckBox, u"只有在用户使用浏览器的时候,塔恩维克窗口才可见", {5, 10, 196, 10}},
+        {IDC_RS_BROWSER_ONLY,
+         Kind::CheckBox,
+         u"只有在用户使用浏览器的时候,塔恩维克窗口才可见",
+         {5, 10, 196, 10}},
         {IDC_RS_TRAY_ICON, Kind::CheckBox, u"在系统任务栏放置快捷图标", {5, 25, 112, 10}},
         {IDC_RS_DESKTOP_ICON, Kind::CheckBox, u"在桌面放置塔恩维克的图标", {5, 40, 112, 10}},
         {IDC_RS_AUTO_RUN, Kind::CheckBox, u"每次启动计算机的时候自动运行", {5, 55, 128, 10}},
@@ -41,7 +44,8 @@ QSize CRunSettingsDlg::TemplateSize() {
     return {202, 99};
 }
 
-CRunSettingsDlg::CRunSettingsDlg(RunSettings& settings, QWidget* parent) : CSkinDialog(parent), m_settings(settings) {}
+CRunSettingsDlg::CRunSettingsDlg(RunSettings& settings, QWidget* parent)
+    : CSkinDialog(parent), m_settings(settings) {}
 
 bool CRunSettingsDlg::Create() {
     if (m_created)
@@ -49,7 +53,8 @@ bool CRunSettingsDlg::Create() {
     m_created = true;
     setModal(false);
     m_template.Build(*this, QStringLiteral("运行参数设置"), TemplateSize(), Template());
-    connect(m_template.ControlAs<QPushButton>(IDC_BUTTON_OK), &QPushButton::clicked, this, &CRunSettingsDlg::OnOK);
+    connect(m_template.ControlAs<QPushButton>(IDC_BUTTON_OK), &QPushButton::clicked, this,
+            &CRunSettingsDlg::OnOK);
     connect(m_template.ControlAs<QPushButton>(IDC_BUTTON_CANCEL), &QPushButton::clicked, this,
             &CRunSettingsDlg::OnCancel);
     LoadRunSettings();

@@ -61,10 +61,9 @@ constexpr double kTimeLimitMinimum = 0.0;
 constexpr double kTimeLimitMaximum = 50.0;
 
 // The controls of the favourite reset rules, usable only while the reset is on.
-constexpr int kResetRuleControls[] = {IDC_VS_BEST_ONLY,  IDC_VS_BEST_COUNT,    IDC_VS_BEST_COUNT_LABEL,
-                                      IDC_VS_TIME_RULE,  IDC_VS_TIME_LIMIT,    IDC_VS_SECONDS_LABEL,
-                                      IDC_VS_TYPES_RULE, IDC_VS_TYPE_HTTP,     IDC_VS_TYPE_SOCKS,
-                                      IDC_VS_TYPE_FTP};
+constexpr int kResetRuleControls[] = {
+    IDC_VS_BEST_ONLY,     IDC_VS_BEST_COUNT, IDC_VS_BEST_COUNT_LABEL, IDC_VS_TIME_RULE,  IDC_VS_TIME_LIMIT,
+    IDC_VS_SECONDS_LABEL, IDC_VS_TYPES_RULE, IDC_VS_TYPE_HTTP,        IDC_VS_TYPE_SOCKS, IDC_VS_TYPE_FTP};
 
 } // namespace
 
@@ -91,7 +90,9 @@ const QList<DialogTemplate::Item>& CVerifySettingsDlg::Template() {
         {-1, Kind::GroupBox, u"验证结果处理", {250, 70, 185, 130}},
         {IDC_VS_USE_BEST, Kind::CheckBox, u"自动启用验证速度最快的可用代理", {255, 85, 136, 10}},
         {IDC_VS_DELETE_FAILED, Kind::CheckBox, u"自动删除代理列表中不可用的代理", {255, 100, 136, 10}},
-        {IDC_VS_RESET_FAVOURITES, Kind::CheckBox, u"重新设定同时满足以下条件的代理为常用代理",
+        {IDC_VS_RESET_FAVOURITES,
+         Kind::CheckBox,
+         u"重新设定同时满足以下条件的代理为常用代理",
          {255, 115, 176, 10}},
         {IDC_VS_BEST_ONLY, Kind::CheckBox, u"连接速度最快的", {265, 131, 72, 10}},
         {IDC_VS_BEST_COUNT, Kind::Edit, nullptr, {340, 129, 25, 12}},
@@ -151,7 +152,8 @@ QTreeWidget* CVerifySettingsDlg::SiteList() const {
 void CVerifySettingsDlg::createSiteColumns() {
     QTreeWidget* list = SiteList();
     list->setColumnCount(3);
-    list->setHeaderLabels({QStringLiteral("启用"), QStringLiteral("验证服务器URL"), QStringLiteral("验证字符串")});
+    list->setHeaderLabels(
+        {QStringLiteral("启用"), QStringLiteral("验证服务器URL"), QStringLiteral("验证字符串")});
     for (int column = 0; column < 3; ++column)
         list->setColumnWidth(column, kColumnWidths[column]);
     connect(list, &QTreeWidget::itemChanged, this, &CVerifySettingsDlg::onSiteItemChanged);
@@ -216,7 +218,8 @@ void CVerifySettingsDlg::showFields() {
     for (const IntegerField& field : kIntegerFields)
         m_template.ControlAs<QLineEdit>(field.id)->setText(QString::number(settings.*field.field));
     m_template.ControlAs<QLineEdit>(IDC_VS_TIME_LIMIT)->setText(FormatDialogNumber(settings.timeLimit));
-    m_template.ControlAs<QComboBox>(IDC_VS_FAVOURITES_ONLY)->setCurrentIndex(settings.favouritesOnly != 0 ? 1 : 0);
+    m_template.ControlAs<QComboBox>(IDC_VS_FAVOURITES_ONLY)
+        ->setCurrentIndex(settings.favouritesOnly != 0 ? 1 : 0);
 }
 
 void CVerifySettingsDlg::enableResetRules(bool enabled) {
@@ -314,7 +317,8 @@ void CVerifySettingsDlg::OnOK() {
     settings.timeLimit = *timeLimit;
     for (const TickField& tick : kTickFields)
         settings.*tick.field = m_template.ControlAs<QCheckBox>(tick.id)->isChecked() ? 1 : 0;
-    settings.favouritesOnly = m_template.ControlAs<QComboBox>(IDC_VS_FAVOURITES_ONLY)->currentIndex() == 1 ? 1 : 0;
+    settings.favouritesOnly =
+        m_template.ControlAs<QComboBox>(IDC_VS_FAVOURITES_ONLY)->currentIndex() == 1 ? 1 : 0;
     m_config.settings() = settings;
     m_config.SaveVerifySettings();
     hide();

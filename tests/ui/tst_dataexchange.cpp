@@ -34,7 +34,8 @@ private Q_SLOTS:
         QTest::newRow("decimal") << "1.5" << 0 << 2400 << notInteger << 0;
         QTest::newRow("empty") << "" << 0 << 2400 << notInteger << 0;
         QTest::newRow("full-width digits") << "１２" << 0 << 2400 << notInteger << 0;
-        QTest::newRow("other range") << "0" << 1 << 200 << QStringLiteral("“请填入一个在1和200之间的整数。”") << 0;
+        QTest::newRow("other range") << "0" << 1 << 200 << QStringLiteral("“请填入一个在1和200之间的整数。”")
+                                     << 0;
     }
     void integerField() {
         QFETCH(QString, text);

@@ -46,17 +46,20 @@ private Q_SLOTS:
         QTest::newRow("ftp") << "Ftp://files.example/list.txt"
                              << "x" << QString() << 0 << "ftp://"
                              << "files.example/list.txt";
-        QTest::newRow("https refused") << "https://host/" << "x" << protocolBox << IDC_SITE_URL << QString()
-                                       << QString();
+        QTest::newRow("https refused") << "https://host/"
+                                       << "x" << protocolBox << IDC_SITE_URL << QString() << QString();
         QTest::newRow("another scheme inside refused")
-            << "host/?u=gopher://x" << "y" << protocolBox << IDC_SITE_URL << QString() << QString();
+            << "host/?u=gopher://x"
+            << "y" << protocolBox << IDC_SITE_URL << QString() << QString();
         QTest::newRow("empty string refused for http")
-            << "http://host/" << "" << stringBox << IDC_SITE_VERIFY_STRING << QString() << QString();
+            << "http://host/"
+            << "" << stringBox << IDC_SITE_VERIFY_STRING << QString() << QString();
         QTest::newRow("empty string accepted for ftp") << "ftp://host/f"
                                                        << "" << QString() << 0 << "ftp://"
                                                        << "host/f";
-        QTest::newRow("host name refused") << "http://www.example.com/" << "www.example.com" << stringBox
-                                           << IDC_SITE_VERIFY_STRING << QString() << QString();
+        QTest::newRow("host name refused")
+            << "http://www.example.com/"
+            << "www.example.com" << stringBox << IDC_SITE_VERIFY_STRING << QString() << QString();
         QTest::newRow("other letter case accepted") << "http://www.example.com/"
                                                     << "WWW.Example" << QString() << 0 << "http://"
                                                     << "www.example.com/";
