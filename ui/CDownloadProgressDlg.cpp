@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "ui/DialogUnits.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QShowEvent>
@@ -93,4 +94,13 @@ void CDownloadProgressDlg::showEvent(QShowEvent* event) {
     ProgressText()->setText(LoadResString(IDS_CONNECTING));
     m_bar->setRange(0, 0);
     m_bar->reset();
+}
+
+void CDownloadProgressDlg::keyPressEvent(QKeyEvent* event) {
+    // The window has no buttons: Enter hides it as Escape does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        reject();
+        return;
+    }
+    CSkinDialog::keyPressEvent(event);
 }

@@ -149,22 +149,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedAfterEdit"); // the verify string after the edit
         QTest::newRow("credentials") << QStringList{"http://www.example.com/x", "user", "pass", "page"}
                                      << "http://user:pass@www.example.com/x"
-                                     << "page" << QStringList{"http://www.example.com/x", "user", "pass", "page"}
+                                     << "page"
+                                     << QStringList{"http://www.example.com/x", "user", "pass", "page"}
                                      << "page"
                                      << "page";
         QTest::newRow("empty user with password")
             << QStringList{"http://www.example.com/x", "", "pass", "page"} << "http://www.example.com/x"
             << "page" << QStringList{"http://www.example.com/x", "", "", "page"} << "page"
             << "page";
-        QTest::newRow("user trimmed") << QStringList{"ftp://files.example/f", " user ", "p w", ""}
-                                      << "ftp://user:p w@files.example/f"
-                                      << "" << QStringList{"ftp://files.example/f", "user", "p w", ""} << ""
-                                      << "";
-        QTest::newRow("no protocol typed") << QStringList{"www.example.com/y", "", "", "Welcome"}
-                                           << "http://www.example.com/y"
-                                           << "Welcome" << QStringList{"http://www.example.com/y", "", "", "Welcome"}
-                                           << "Welcome"
-                                           << "Welcome";
+        QTest::newRow("user trimmed")
+            << QStringList{"ftp://files.example/f", " user ", "p w", ""} << "ftp://user:p w@files.example/f"
+            << "" << QStringList{"ftp://files.example/f", "user", "p w", ""} << ""
+            << "";
+        QTest::newRow("no protocol typed")
+            << QStringList{"www.example.com/y", "", "", "Welcome"} << "http://www.example.com/y"
+            << "Welcome" << QStringList{"http://www.example.com/y", "", "", "Welcome"} << "Welcome"
+            << "Welcome";
         QTest::newRow("trailing spaces trimmed on add, kept on edit")
             << QStringList{"http://www.example.com/z", "", "", "page  "} << "http://www.example.com/z"
             << "page" << QStringList{"http://www.example.com/z", "", "", "page"} << "page  "
@@ -213,10 +213,13 @@ private Q_SLOTS:
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(40, 0));
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(40, 0));
         QCOMPARE(answer.runs, 1);
-        QCOMPARE(m_config->sites().at(2), (DestinationSite{false, QStringLiteral("http://c2/"), QStringLiteral("C2")}));
+        QCOMPARE(m_config->sites().at(2),
+                 (DestinationSite{false, QStringLiteral("http://c2/"), QStringLiteral("C2")}));
         // A double click below the rows edits nothing.
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, QPoint(20, list()->viewport()->height() - 3));
-        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, QPoint(20, list()->viewport()->height() - 3));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          QPoint(20, list()->viewport()->height() - 3));
+        QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {},
+                           QPoint(20, list()->viewport()->height() - 3));
         QCOMPARE(answer.runs, 1);
     }
 
@@ -295,7 +298,8 @@ private Q_SLOTS:
         // A click on the tick box, as the user unticks the first site.
         QTreeWidgetItem* first = list()->topLevelItem(0);
         const QRect rect = list()->visualItemRect(first);
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 10, rect.center().y()));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          QPoint(rect.left() + 10, rect.center().y()));
         QCOMPARE(first->checkState(0), Qt::Unchecked);
         QCOMPARE(m_config->EnabledSiteCount(), 2);
         QVERIFY(!m_config->sites().at(0).enabled);
@@ -317,9 +321,10 @@ private Q_SLOTS:
 
     void resetFavouritesRulesFollowAtOnce() {
         m_dialog->show();
-        const int rules[] = {IDC_VS_BEST_ONLY,  IDC_VS_BEST_COUNT, IDC_VS_BEST_COUNT_LABEL, IDC_VS_TIME_RULE,
-                             IDC_VS_TIME_LIMIT, IDC_VS_SECONDS_LABEL, IDC_VS_TYPES_RULE,   IDC_VS_TYPE_HTTP,
-                             IDC_VS_TYPE_SOCKS, IDC_VS_TYPE_FTP};
+        const int rules[] = {IDC_VS_BEST_ONLY,  IDC_VS_BEST_COUNT, IDC_VS_BEST_COUNT_LABEL,
+                             IDC_VS_TIME_RULE,  IDC_VS_TIME_LIMIT, IDC_VS_SECONDS_LABEL,
+                             IDC_VS_TYPES_RULE, IDC_VS_TYPE_HTTP,  IDC_VS_TYPE_SOCKS,
+                             IDC_VS_TYPE_FTP};
         for (int id : rules)
             QVERIFY(m_dialog->Control(id)->isEnabled());
         click(*m_dialog, IDC_VS_RESET_FAVOURITES);
@@ -353,9 +358,11 @@ private Q_SLOTS:
         QTest::newRow("threads 201") << IDC_VS_THREADS << "201" << range(1, 200);
         QTest::newRow("threads letters") << IDC_VS_THREADS << "many" << QStringLiteral("请键入一个整数。");
         QTest::newRow("interval 301") << IDC_VS_REVERIFY_INTERVAL << "301" << range(0, 300);
-        QTest::newRow("interval decimal") << IDC_VS_REVERIFY_INTERVAL << "1.5" << QStringLiteral("请键入一个整数。");
+        QTest::newRow("interval decimal")
+            << IDC_VS_REVERIFY_INTERVAL << "1.5" << QStringLiteral("请键入一个整数。");
         QTest::newRow("best count 51") << IDC_VS_BEST_COUNT << "51" << range(0, 50);
-        QTest::newRow("time 50.5") << IDC_VS_TIME_LIMIT << "50.5" << QStringLiteral("“请填入一个在0和50之间的数字。”");
+        QTest::newRow("time 50.5") << IDC_VS_TIME_LIMIT << "50.5"
+                                   << QStringLiteral("“请填入一个在0和50之间的数字。”");
         QTest::newRow("time letters") << IDC_VS_TIME_LIMIT << "abc" << QStringLiteral("请键入一个数。");
         QTest::newRow("time empty") << IDC_VS_TIME_LIMIT << "" << QStringLiteral("请键入一个数。");
     }
@@ -385,8 +392,9 @@ private Q_SLOTS:
         edit(*m_dialog, IDC_VS_BEST_COUNT)->setText(QStringLiteral("50"));
         edit(*m_dialog, IDC_VS_TIME_LIMIT)->setText(QStringLiteral("2.25"));
         qobject_cast<QComboBox*>(m_dialog->Control(IDC_VS_FAVOURITES_ONLY))->setCurrentIndex(1);
-        for (int id : {IDC_VS_VERIFY_NEW, IDC_VS_REVERIFY, IDC_VS_USE_BEST, IDC_VS_DELETE_FAILED, IDC_VS_BEST_ONLY,
-                       IDC_VS_TIME_RULE, IDC_VS_TYPES_RULE, IDC_VS_TYPE_HTTP, IDC_VS_TYPE_SOCKS, IDC_VS_TYPE_FTP})
+        for (int id :
+             {IDC_VS_VERIFY_NEW, IDC_VS_REVERIFY, IDC_VS_USE_BEST, IDC_VS_DELETE_FAILED, IDC_VS_BEST_ONLY,
+              IDC_VS_TIME_RULE, IDC_VS_TYPES_RULE, IDC_VS_TYPE_HTTP, IDC_VS_TYPE_SOCKS, IDC_VS_TYPE_FTP})
             click(*m_dialog, id); // each box the other way
         click(*m_dialog, IDC_BUTTON_OK);
         QVERIFY(!m_dialog->isVisible());
@@ -410,7 +418,8 @@ private Q_SLOTS:
         VerifyConfig stored;
         stored.LoadVerifySettings();
         QCOMPARE(stored.settings(), expected);
-        QCOMPARE(GetProfileString(settings::kVerifySettings, settings::kTimeLessThan), QStringLiteral("2.250000 seconds"));
+        QCOMPARE(GetProfileString(settings::kVerifySettings, settings::kTimeLessThan),
+                 QStringLiteral("2.250000 seconds"));
     }
 
     void enterConfirmsEscapeCancels() {
