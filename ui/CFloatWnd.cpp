@@ -102,6 +102,7 @@ CFloatWnd::CFloatWnd(ProgramState& state)
     m_timers.setHandler([this](int id) { OnTimer(id); });
     m_dropTarget.SetOwner(this);
     connect(&m_state, &ProgramState::proxyIconChanged, this, &CFloatWnd::SetFloatIcon);
+    // The run settings' OK adds or removes the tray icon at once; adding one already there adds none.
     connect(&m_state.Run(), &RunSettings::trayIconApplied, this, [this](bool shown) {
         if (shown)
             AddTrayIcon();

@@ -64,7 +64,9 @@ QSize CProxyManagerDlg::TemplateSize() {
 }
 
 CProxyManagerDlg::CProxyManagerDlg(ProgramState& state, QWidget* parent)
-    : CSkinDialog(parent), m_state(state) {
+    : CSkinDialog(parent), m_state(state), m_downloadSettingsDlg(state.Downloader().Settings(), this),
+      m_downloadProgressDlg(state.Downloader(), this), m_verifySettingsDlg(state.Verify(), this),
+      m_runSettingsDlg(state.Run(), this) {
     // A window of its own in the taskbar rather than a dialog; the frame paints its caption.
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
     VerifyScheduler& scheduler = m_state.Scheduler();
@@ -109,7 +111,20 @@ bool CProxyManagerDlg::Create() {
     ProxyListModel& model = m_state.Model();
     connect(&model, &ProxyListModel::statusTextChanged, m_listGroup, &QGroupBox::setTitle);
     model.UpdateStatusText();
-    return true;
+    return m_downloadSettingsDlg.Create() && m_downloadProgressDlg.Create() && m_verifySettingsDlg.Create() &&
+           m_runSettingsDlg.Create();
+}
+
+void CProxyManagerDlg::OnDownloadSettings() {
+    ShowCentred(m_downloadSettingsDlg);
+}
+
+void CProxyManagerDlg::OnVerifySettings() {
+    ShowCentred(m_verifySettingsDlg);
+}
+
+void CProxyManagerDlg::OnRunSettings() {
+    ShowCentred(m_runSettingsDlg);
 }
 
 QWidget* CProxyManagerDlg::createControl(const TemplateControl& control) {
@@ -241,12 +256,6 @@ void CProxyManagerDlg::OnAddProxy() {
         m_proxyEdit->clear();
     model.UpdateStatusText();
 }
-
-void CProxyManagerDlg::OnDownloadSettings() {}
-
-void CProxyManagerDlg::OnVerifySettings() {}
-
-void CProxyManagerDlg::OnRunSettings() {}
 
 void CProxyManagerDlg::OnAbout() {
     CAboutDlg about(this);

@@ -2,9 +2,14 @@
 // The proxy manager: a hidden modeless dialog holding the proxy list and its commands. It is
 // created once with the main window and only shown and hidden afterwards. What the commands do to
 // the list lives in the program's state and app/ManagerCommands; the dialog shows the list, takes
-// the user's clicks and keys and passes them on.
+// the user's clicks and keys and passes them on. It holds the settings dialogs and the download
+// progress dialog, created hidden with it.
 #include "sysproxy/ProxyMenu.h"
+#include "ui/CDownloadProgressDlg.h"
+#include "ui/CDownloadSettingsDlg.h"
+#include "ui/CRunSettingsDlg.h"
 #include "ui/CSkinDialog.h"
+#include "ui/CVerifySettingsDlg.h"
 
 #include <QHash>
 #include <QList>
@@ -50,12 +55,18 @@ public:
 
     // Button 1002: adds the edit box text as a normal entry, empties the box when it was new.
     void OnAddProxy();
-    // The settings buttons; the settings dialogs are shown from here.
+    // The settings buttons: each shows its dialog centred over the manager.
     void OnDownloadSettings();
     void OnVerifySettings();
     void OnRunSettings();
     // Button 1016: the about dialog, modal.
     void OnAbout();
+
+    // The settings dialogs and the download progress dialog, created hidden with the manager.
+    CDownloadSettingsDlg& DownloadSettingsDlg() { return m_downloadSettingsDlg; }
+    CDownloadProgressDlg& DownloadProgressDlg() { return m_downloadProgressDlg; }
+    CVerifySettingsDlg& VerifySettingsDlg() { return m_verifySettingsDlg; }
+    CRunSettingsDlg& RunSettingsDlg() { return m_runSettingsDlg; }
 
     // "Place icon on systray", as last loaded or applied.
     bool TrayIconSetting() const;
@@ -87,4 +98,8 @@ private:
     CFramedEdit* m_proxyEdit = nullptr;
     PopupMenuHandler m_popupMenuHandler;
     bool m_created = false;
+    CDownloadSettingsDlg m_downloadSettingsDlg;
+    CDownloadProgressDlg m_downloadProgressDlg;
+    CVerifySettingsDlg m_verifySettingsDlg;
+    CRunSettingsDlg m_runSettingsDlg;
 };

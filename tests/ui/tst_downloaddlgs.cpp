@@ -189,15 +189,16 @@ class TestDownloadProgressDlg : public QObject {
     std::unique_ptr<testsupport::FreshRegistry> m_registry;
 
     struct Watch {
-        QStringList texts;        // every text seen, without repeats in a row
-        QList<int> barMaximums;   // every bar range seen (0: busy)
-        QList<int> positions;     // positions of a bar with a range
-        int ticks = 0;            // timer ticks handled meanwhile
+        QStringList texts;      // every text seen, without repeats in a row
+        QList<int> barMaximums; // every bar range seen (0: busy)
+        QList<int> positions;   // positions of a bar with a range
+        int ticks = 0;          // timer ticks handled meanwhile
         bool hiddenAtImport = false;
     };
 
     // Runs a download the user asked for and watches the dialog until the import is done.
-    static Watch watchDownload(const ScriptedResponse& response, std::function<void(CDownloadProgressDlg&)> during = {}) {
+    static Watch watchDownload(const ScriptedResponse& response,
+                               std::function<void(CDownloadProgressDlg&)> during = {}) {
         Watch watch;
         ScriptedHttpServer server;
         if (!server.start())
@@ -221,7 +222,8 @@ class TestDownloadProgressDlg : public QObject {
             const int maximum = dialog.ProgressBar()->maximum();
             if (dialog.isVisible() && (watch.barMaximums.isEmpty() || watch.barMaximums.last() != maximum))
                 watch.barMaximums << maximum;
-            if (maximum > 0 && (watch.positions.isEmpty() || watch.positions.last() != dialog.ProgressBar()->value()))
+            if (maximum > 0 &&
+                (watch.positions.isEmpty() || watch.positions.last() != dialog.ProgressBar()->value()))
                 watch.positions << dialog.ProgressBar()->value();
             if (during && watch.ticks == 30)
                 during(dialog);
@@ -310,11 +312,11 @@ private Q_SLOTS:
 
     void escapeHidesAndTheDownloadGoesOn() {
         bool hiddenByEscape = false;
-        const Watch watch =
-            watchDownload(slowList(ScriptedResponse::Framing::ContentLength), [&](CDownloadProgressDlg& dialog) {
-                QTest::keyClick(&dialog, Qt::Key_Escape);
-                hiddenByEscape = !dialog.isVisible();
-            });
+        const Watch watch = watchDownload(slowList(ScriptedResponse::Framing::ContentLength),
+                                          [&](CDownloadProgressDlg& dialog) {
+                                              QTest::keyClick(&dialog, Qt::Key_Escape);
+                                              hiddenByEscape = !dialog.isVisible();
+                                          });
         QVERIFY(hiddenByEscape);
         QVERIFY(watch.hiddenAtImport); // the import came all the same
     }

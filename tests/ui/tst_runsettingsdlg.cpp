@@ -170,7 +170,8 @@ private Q_SLOTS:
     }
 
     void autostartOfAnotherPathIsOnAndGetsOurs() {
-        testsupport::writeFile(autostart(), "[Desktop Entry]\nType=Application\nName=x\nExec=/old/place/tarnwick\n");
+        testsupport::writeFile(autostart(),
+                               "[Desktop Entry]\nType=Application\nName=x\nExec=/old/place/tarnwick\n");
         click(*m_dialog, IDC_BUTTON_CANCEL);
         m_dialog->show();
         QVERIFY(box(*m_dialog, IDC_RS_AUTO_RUN)->isChecked());
