@@ -121,6 +121,8 @@ QWidget* DialogTemplate::makeControl(QDialog& dialog, const Item& control) {
 }
 
 void ShowCentred(QWidget& window) {
+    // Shown first: a painted frame takes its size only as the window is shown.
+    window.show();
     const QWidget* owner = window.parentWidget();
     QRect area;
     if (owner && owner->isVisible())
@@ -132,7 +134,6 @@ void ShowCentred(QWidget& window) {
         frame.moveCenter(area.center());
         window.move(frame.topLeft());
     }
-    window.show();
     window.raise();
     window.activateWindow();
 }
