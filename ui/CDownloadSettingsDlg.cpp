@@ -54,7 +54,7 @@ bool CDownloadSettingsDlg::Create() {
             &CDownloadSettingsDlg::OnOK);
     connect(m_template.ControlAs<QPushButton>(IDC_BUTTON_CANCEL), &QPushButton::clicked, this,
             &CDownloadSettingsDlg::OnCancel);
-    LoadDownloadSettings();
+    showSettings(); // the program's state has loaded them
     return true;
 }
 

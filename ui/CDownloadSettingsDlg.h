@@ -13,7 +13,8 @@ class CDownloadSettingsDlg : public CSkinDialog {
 public:
     explicit CDownloadSettingsDlg(DownloadSettings& settings, QWidget* parent = nullptr);
 
-    // Makes the controls of template 133 and loads the settings (once; stays hidden).
+    // Makes the controls of template 133 and shows the settings as the program's state loaded them
+    // (once; stays hidden).
     bool Create();
 
     static const QList<DialogTemplate::Item>& Template();

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace {
 
@@ -57,7 +58,7 @@ bool CRunSettingsDlg::Create() {
             &CRunSettingsDlg::OnOK);
     connect(m_template.ControlAs<QPushButton>(IDC_BUTTON_CANCEL), &QPushButton::clicked, this,
             &CRunSettingsDlg::OnCancel);
-    LoadRunSettings();
+    showSettings(); // the program's state has loaded them
     return true;
 }
 
@@ -81,4 +82,11 @@ void CRunSettingsDlg::OnOK() {
 void CRunSettingsDlg::OnCancel() {
     LoadRunSettings();
     hide();
+}
+
+void CRunSettingsDlg::showEvent(QShowEvent* event) {
+    CSkinDialog::showEvent(event);
+    // The boxes show the last load or the last OK, also when the program's start loaded after Create.
+    if (!event->spontaneous())
+        showSettings();
 }

@@ -14,7 +14,8 @@ class CRunSettingsDlg : public CSkinDialog {
 public:
     explicit CRunSettingsDlg(RunSettings& settings, QWidget* parent = nullptr);
 
-    // Makes the controls of template 140 and loads (once; stays hidden).
+    // Makes the controls of template 140 and shows the settings as the program's state loaded them
+    // (once; stays hidden).
     bool Create();
 
     static const QList<DialogTemplate::Item>& Template();
@@ -28,6 +29,7 @@ public:
 protected:
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showSettings();

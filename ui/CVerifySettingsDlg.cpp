@@ -141,7 +141,7 @@ bool CVerifySettingsDlg::Create() {
     onClick(IDC_BUTTON_OK, &CVerifySettingsDlg::OnOK);
     onClick(IDC_BUTTON_CANCEL, &CVerifySettingsDlg::OnCancel);
 
-    LoadVerifySettings();
+    showSettings(); // the program's state has loaded them; every show and hide loads again
     return true;
 }
 
@@ -176,6 +176,10 @@ int CVerifySettingsDlg::SelectedRow() const {
 
 void CVerifySettingsDlg::LoadVerifySettings() {
     m_config.LoadVerifySettings();
+    showSettings();
+}
+
+void CVerifySettingsDlg::showSettings() {
     enableResetRules(m_config.settings().resetFavourites != 0);
     fillSiteList(-1);
     showFields();

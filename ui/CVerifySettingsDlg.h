@@ -16,7 +16,8 @@ class CVerifySettingsDlg : public CSkinDialog {
 public:
     explicit CVerifySettingsDlg(VerifyConfig& config, QWidget* parent = nullptr);
 
-    // Makes the controls of template 137 and the list columns, then loads (once; stays hidden).
+    // Makes the controls of template 137 and the list columns and shows the settings as the program's
+    // state loaded them (once; stays hidden).
     bool Create();
 
     static const QList<DialogTemplate::Item>& Template();
@@ -50,6 +51,7 @@ protected:
 
 private:
     void createSiteColumns();
+    void showSettings();
     void fillSiteList(int selectRow);
     void showFields();
     void enableResetRules(bool enabled);

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void init() {
         m_registry = std::make_unique<testsupport::FreshRegistry>();
         m_settings = std::make_unique<DownloadSettings>();
+        m_settings->LoadDownloadSettings(); // as the program's state does at start
         m_dialog = std::make_unique<CDownloadSettingsDlg>(*m_settings);
         QVERIFY(m_dialog->Create());
         m_dialog->show();

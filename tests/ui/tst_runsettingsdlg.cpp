@@ -78,6 +78,7 @@ private Q_SLOTS:
         qputenv("XDG_DESKTOP_DIR", m_desktop->path().toUtf8());
         m_settings = std::make_unique<RunSettings>();
         m_settings->SetProgramFile(QStringLiteral("/usr/local/bin/塔恩维克 程序"));
+        m_settings->LoadRunSettings(); // as the program's state does at start
         m_dialog = std::make_unique<CRunSettingsDlg>(*m_settings);
         QVERIFY(m_dialog->Create());
         m_dialog->show();

@@ -2,7 +2,13 @@
 #include "common/FreshRegistry.h"
 #include "common/TestRegistry.h"
 
+#include "res/resource.h"
+#include "settings/Profile.h"
+#include "settings/SettingNames.h"
 #include "ui/CProxyManagerDlg.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
 
 #include <QTest>
 
@@ -40,18 +46,35 @@ private Q_SLOTS:
             QVERIFY(dialog->isWindow());
             QVERIFY(!dialog->isModal());
         }
-        // Created means loaded: the verify settings brought the default sites.
-        QCOMPARE(state.Verify().EnabledSiteCount(), 2);
+        // Shown means loaded: the verify settings bring the default sites.
+        QCOMPARE(state.Verify().EnabledSiteCount(), 0);
         manager.show();
         QVERIFY(QTest::qWaitForWindowExposed(&manager));
         manager.OnVerifySettings();
         manager.OnDownloadSettings();
         manager.OnRunSettings();
+        QCOMPARE(state.Verify().EnabledSiteCount(), 2);
         for (QDialog* dialog : {dialogs[0], dialogs[2], dialogs[3]}) {
             QVERIFY(dialog->isVisible());
             const QPoint offset = dialog->frameGeometry().center() - manager.frameGeometry().center();
             QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2, qPrintable(dialog->windowTitle()));
         }
+    }
+
+    // The program's start loads the settings after the dialogs were made; they show what it loaded.
+    void dialogsShowWhatTheStartLoaded() {
+        WriteProfileInt(settings::kAdvancedSettings, settings::kBrowserOnly, 1);
+        WriteProfileInt(settings::kDownloadSettings, settings::kAutoDownloadInterval, 12);
+        ProgramState state;
+        CProxyManagerDlg manager(state);
+        QVERIFY(manager.Create());
+        state.LoadSettingSections();
+        manager.OnRunSettings();
+        QVERIFY(qobject_cast<QCheckBox*>(manager.RunSettingsDlg().Control(IDC_RS_BROWSER_ONLY))->isChecked());
+        QVERIFY(qobject_cast<QCheckBox*>(manager.RunSettingsDlg().Control(IDC_RS_TRAY_ICON))->isChecked());
+        manager.OnDownloadSettings();
+        QCOMPARE(qobject_cast<QLineEdit*>(manager.DownloadSettingsDlg().Control(IDC_DL_INTERVAL))->text(),
+                 QStringLiteral("12"));
     }
 
     void trayIconFollowsEveryApply() {

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void init() {
         m_registry = std::make_unique<testsupport::FreshRegistry>();
         m_config = std::make_unique<VerifyConfig>();
+        m_config->LoadVerifySettings(); // as the program's state does at start
         m_dialog = std::make_unique<CVerifySettingsDlg>(*m_config);
         QVERIFY(m_dialog->Create());
     }
