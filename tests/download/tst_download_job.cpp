@@ -106,8 +106,14 @@ private Q_SLOTS:
         QVERIFY(finished.wait(10000));
 
         QVERIFY(!view.texts.isEmpty());
-        for (const QString& line : view.log.mid(0, view.log.size() - 1))
-            QVERIFY2(line.startsWith(QStringLiteral("text 1014: ")), qPrintable(line));
+        // Every block: the bar's position (the length is known), then the text line; then the close.
+        const QStringList blocks = view.log.mid(0, view.log.size() - 1);
+        QCOMPARE(blocks.size(), 2 * view.texts.size());
+        for (qsizetype i = 0; i < blocks.size(); i += 2) {
+            QVERIFY2(blocks.at(i).startsWith(QStringLiteral("position 1062: ")), qPrintable(blocks.at(i)));
+            QVERIFY2(blocks.at(i + 1).startsWith(QStringLiteral("text 1014: ")),
+                     qPrintable(blocks.at(i + 1)));
+        }
         const int flag = interactive ? 1 : 0;
         QCOMPARE(log, (QStringList{QStringLiteral("close after %1 texts").arg(view.texts.size()),
                                    QStringLiteral("finished event %1 %2").arg(result).arg(flag),
