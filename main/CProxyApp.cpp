@@ -14,6 +14,12 @@ CProxyApp::CProxyApp() = default;
 
 CProxyApp::~CProxyApp() = default;
 
+void CProxyApp::SetApplicationIdentity() {
+    QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillmoor"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("塔恩维克"));
+}
+
 bool CProxyApp::InitInstance(const QString& lockPath) {
     switch (m_instanceLock.acquire(lockPath)) {
     case SingleInstanceLock::Outcome::HeldByRunningOne:

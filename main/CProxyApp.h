@@ -14,6 +14,11 @@ public:
     CProxyApp(const CProxyApp&) = delete;
     CProxyApp& operator=(const CProxyApp&) = delete;
 
+    // The names the program goes by. It has no display name: Qt's X11 integration would add one to
+    // every caption ("请确认 — 塔恩维克"), and the taskbar and the window manager are to show each
+    // caption as it is.
+    static void SetApplicationIdentity();
+
     // False ends the program before its message loop runs: a second instance ends here silently.
     // A lock that cannot be taken for another reason is reported, and the program runs.
     bool InitInstance(const QString& lockPath = SingleInstanceLock::defaultLockPath());

@@ -8,10 +8,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-    QApplication::setOrganizationName(QStringLiteral("Quillmoor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("塔恩维克"));
-    QApplication::setDesktopFileName(QStringLiteral("塔恩维克"));
+    CProxyApp::SetApplicationIdentity();
     InstallQtChineseTranslation();
     InstallQtMessageBoxHandler();
     InstallQtFileDialogHandler();

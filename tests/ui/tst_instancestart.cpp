@@ -9,6 +9,7 @@
 #include "main/CProxyApp.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,22 @@ class TestInstanceStart : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The settings folders and the desktop entry follow the names. A display name of the
+    // program's own would be added by Qt's X11 integration to every caption the window manager and
+    // the taskbar show ("塔恩维克～(参数设置) — 塔恩维克"); unset, it reads as the application name.
+    void theProgramGoesByItsNamesWithoutADisplayName() {
+        const QString name = QCoreApplication::applicationName();
+        const QString organisation = QCoreApplication::organizationName();
+        const QString desktopFile = QGuiApplication::desktopFileName();
+        CProxyApp::SetApplicationIdentity();
+        const QStringList identity{QCoreApplication::applicationName(), QCoreApplication::organizationName(),
+                                   QGuiApplication::applicationDisplayName()};
+        QCoreApplication::setApplicationName(name);
+        QCoreApplication::setOrganizationName(organisation);
+        QGuiApplication::setDesktopFileName(desktopFile);
+        QCOMPARE(identity, QStringList({"Tarnwick", "Quillmoor", "Tarnwick"}));
+    }
+
     void aRunningInstanceEndsTheSecondStartSilently() {
         testsupport::FreshRegistry registry;
         testsupport::MessageBoxRecorder boxes;
