@@ -132,6 +132,60 @@ private Q_SLOTS:
         QVERIFY(dlg.empty->WasHighlighted());
     }
 
+    void faceRowsOfEachState_data() {
+        QTest::addColumn<bool>("hover");
+        QTest::addColumn<bool>("focus");
+        QTest::addColumn<bool>("isDefault");
+        QTest::newRow("normal") << false << false << false;
+        QTest::newRow("default") << false << false << true;
+        QTest::newRow("focused") << false << true << false;
+        QTest::newRow("hover") << true << false << false;
+        QTest::newRow("hover, default") << true << false << true;
+        QTest::newRow("hover, focused") << true << true << false;
+    }
+    // The face's rows of each state, down the middle column: without a border the top row is
+    // white (step 0) and the row just below the face step 63; a hover or focus border covers those
+    // two rows with its top and bottom pens, and the rows next to it keep their gradient steps.
+    void faceRowsOfEachState() {
+        QFETCH(bool, hover);
+        QFETCH(bool, focus);
+        QFETCH(bool, isDefault);
+        ButtonDialog dlg;
+        dlg.empty->setDefault(isDefault);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        (focus ? dlg.empty : dlg.other)->setFocus();
+        moveMouse(dlg, dlg.ClientArea(), {150, 90});
+        if (hover) {
+            moveMouse(dlg, dlg.empty, {40, 15});
+            QTRY_VERIFY(dlg.empty->IsHover());
+        }
+        const QImage image = render(dlg.empty);
+        const bool highlighted = focus || isDefault;
+        QCOMPARE(dlg.empty->WasHighlighted(), highlighted);
+        QCOMPARE(dlg.empty->WasFocused(), focus);
+        const QRect face = CHoverButton::FaceRect(dlg.empty->rect());
+        const int t = face.top(), b = face.top() + face.height(), h = b - t, x = 40;
+        const auto step = [&](int k) { return CHoverButton::GradientColour(hover, highlighted, 63 * k / h); };
+        if (!hover && !focus) {
+            QCOMPARE(Pixel(image, x, t), kWhite);
+            QCOMPARE(Pixel(image, x, t + 1), step(1));
+            QCOMPARE(Pixel(image, x, b - 1), step(h - 1));
+            QCOMPARE(Pixel(image, x, b), step(h));
+            QCOMPARE(step(h), CHoverButton::GradientColour(hover, highlighted, 63));
+            return;
+        }
+        const CHoverButton::BorderPens& pens = hover ? CHoverButton::kHoverPens : CHoverButton::kFocusPens;
+        QCOMPARE(Pixel(image, x, t - 1), pens.top.colour);
+        QCOMPARE(Pixel(image, x, t), pens.top.colour);
+        QCOMPARE(Pixel(image, x, t + 1), step(1));
+        QCOMPARE(Pixel(image, x, b - 2), step(h - 2));
+        QCOMPARE(Pixel(image, x, b - 1), pens.bottom.colour);
+        QCOMPARE(Pixel(image, x, b), pens.bottom.colour);
+    }
+
     // The pointer over the button lights the orange border at once and the hover gradient;
     // leaving removes them; a focused button then shows its blue border again.
     void hoverEntersAndLeaves() {
