@@ -70,7 +70,9 @@ void CSkinDialog::PrepareFrame() {
             group->setStyle(SkinStyle::Instance());
     m_hasMinimizeBox = windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
     m_hasMaximizeBox = windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
-    if (layout() || size() == m_framedSize)
+    // Once: afterwards the size is the outer size (showNormal, showMaximized and a show after a
+    // hide pass through here again, with the size the window has by then).
+    if (layout() || m_frameAdded)
         return; // a layout sizes the window with the frame as its margin
     const QSize extra = FramedSize(QSize(0, 0));
     const QSize framed = size() + extra;
@@ -85,7 +87,7 @@ void CSkinDialog::PrepareFrame() {
             setMaximumHeight(maximumHeight() + extra.height());
         resize(framed);
     }
-    m_framedSize = framed;
+    m_frameAdded = true;
 }
 
 void CSkinDialog::AdoptControls() {

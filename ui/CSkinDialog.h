@@ -45,8 +45,8 @@ private:
     // Moves the controls created on the dialog itself onto the client area (positions kept).
     void AdoptControls();
     void ScheduleAdoption();
-    // Before showing: frameless flags, the boxes the flags ask for, and the frame added to a size
-    // that the dialog gave as its client size.
+    // Before showing: frameless flags, the boxes the flags ask for, and, on the first show only,
+    // the frame added to the size that the dialog gave as its client size.
     void PrepareFrame();
     void StartBandDrag(QMouseEvent* event, bool systemMoveAllowed);
 
@@ -56,7 +56,7 @@ private:
     bool m_hasMaximizeBox = false;
     bool m_isMaximized = false;
     bool m_adoptionScheduled = false;
-    QSize m_framedSize; // the outer size the frame last gave the window
+    bool m_frameAdded = false; // the client size the dialog gave itself has become the outer size
     enum class Drag { None, System, Own };
     Drag m_drag = Drag::None;
     QPoint m_dragOffset; // from the window's position to the pointer, for a drag of our own

@@ -243,7 +243,9 @@ private Q_SLOTS:
         PlacedDialog dlg(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
         dlg.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         dlg.setMinimumSize(100, 60);
+        dlg.resize(240, 120);
         showAndWait(dlg);
+        QCOMPARE(dlg.size(), QSize(246, 146));
         QVERIFY(dlg.HasMinimizeBox() && dlg.HasMaximizeBox());
         const QImage image = RenderedWidget(dlg);
         const int w = dlg.width();
@@ -256,6 +258,11 @@ private Q_SLOTS:
         QTest::mouseClick(&dlg, Qt::LeftButton, {}, dlg.Frame().MaximizeBox().center());
         QTRY_VERIFY(!dlg.windowState().testFlag(Qt::WindowMaximized));
         QVERIFY(!dlg.IsMaximizedBySize());
+        QTRY_COMPARE(dlg.size(), QSize(246, 146)); // restored without a second frame
+        dlg.resize(300, 200);                      // as the user resizes it
+        dlg.hide();
+        showAndWait(dlg);
+        QCOMPARE(dlg.size(), QSize(300, 200));
         QTest::mouseClick(&dlg, Qt::LeftButton, {}, dlg.Frame().MinimizeBox().center());
         QTRY_VERIFY(dlg.windowState().testFlag(Qt::WindowMinimized));
     }

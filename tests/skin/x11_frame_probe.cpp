@@ -1,5 +1,8 @@
 // A framed dialog on a real X server, for tests that drive it with the pointer through the window
-// manager: prints "shown" once it is on screen and "closed <result>" when it closes, then ends.
+// manager: prints "shown" once it is on screen, "clicked" for each click of its button and
+// "closed <result>" when it closes, then ends. With the argument "boxes" the dialog has minimize
+// and maximize boxes and may be resized; without, it has neither and a fixed size.
+#include "ui/CHoverButton.h"
 #include "ui/CSkinDialog.h"
 
 #include <QApplication>
@@ -8,13 +11,32 @@
 
 #include <cstdio>
 
+namespace {
+
+void say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const bool boxes = QCoreApplication::arguments().contains(QStringLiteral("boxes"));
     CSkinDialog dialog;
+    if (boxes)
+        dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowMaximizeButtonHint);
     dialog.setWindowTitle(QStringLiteral("框架测试"));
     auto* label = new QLabel(QStringLiteral("客户区"), &dialog);
     label->setGeometry(10, 10, 80, 20);
-    dialog.setFixedSize(300, 160);
+    auto* button = new CHoverButton(QStringLiteral("确定"), &dialog);
+    button->setGeometry(200, 120, 80, 30);
+    QObject::connect(button, &QPushButton::clicked, [] { say("clicked"); });
+    if (boxes)
+        dialog.resize(300, 160);
+    else
+        dialog.setFixedSize(300, 160);
     dialog.move(200, 150);
     QObject::connect(&dialog, &QDialog::finished, &app, [](int result) {
         std::printf("closed %d\n", result);
@@ -22,9 +44,6 @@ int main(int argc, char** argv) {
         QCoreApplication::quit();
     });
     dialog.show();
-    QTimer::singleShot(0, &dialog, [] {
-        std::printf("shown\n");
-        std::fflush(stdout);
-    });
+    QTimer::singleShot(0, &dialog, [] { say("shown"); });
     return QApplication::exec();
 }
