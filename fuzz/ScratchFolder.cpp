@@ -1,6 +1,8 @@
 #include "fuzz/ScratchFolder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 ScratchFolder& ScratchFolder::Instance() {
     static ScratchFolder folder;
@@ -24,4 +26,15 @@ QString ScratchFolder::FreshPath(const QString& stem) {
 
 QString ScratchFolder::StoreFile() const {
     return m_dir.path() + QStringLiteral("/config/Quillmoor/Tarnwick/registry.reg");
+}
+
+QByteArray ScratchFolder::ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool ScratchFolder::WriteBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }

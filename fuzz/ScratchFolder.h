@@ -2,6 +2,7 @@
 // A private folder for the files of a fuzz target, made once per process in the temporary folder
 // ($TMPDIR; `make fuzz` points it at /dev/shm when it can), with HOME and the XDG folders of the
 // process inside it, so that a target never touches the user's files.
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,6 +16,11 @@ public:
     QString FreshPath(const QString& stem);
     // The settings store the program's registry opens here.
     QString StoreFile() const;
+
+    // Whole files: the bytes ("<missing>" when the file cannot be read, so that a missing file never
+    // passes for an empty one), and writing them in place of the file's content.
+    static QByteArray ReadBytes(const QString& path);
+    static bool WriteBytes(const QString& path, const QByteArray& bytes);
 
 private:
     ScratchFolder();

@@ -206,12 +206,16 @@ bool utf16Text(const QByteArray& bytes, QString& out) {
     return true;
 }
 
-// "a\0b\0\0" -> {a, b}; "\0" -> {}.
+// The inverse of the writer, which ends each text with a zero and the list with one more:
+// "a\0b\0\0" -> {a, b}; "\0\0" -> {""}; "\0" -> {}. A list written without its last zero
+// ("a\0b\0") reads the same.
 QStringList multiStrings(QString text) {
-    for (int i = 0; i < 2 && text.endsWith(QChar(0)); ++i)
+    if (text.endsWith(QChar(0)))
         text.chop(1);
     if (text.isEmpty())
         return {};
+    if (text.endsWith(QChar(0)))
+        text.chop(1);
     return text.split(QChar(0));
 }
 

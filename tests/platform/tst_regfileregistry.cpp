@@ -72,6 +72,8 @@ private Q_SLOTS:
         QTest::newRow("binary long, wrapped") << "B1" << RegistryValue::fromBinary(bytes);
         QTest::newRow("multi") << "M" << RegistryValue::fromMultiString({"first", "第二", "", "last"});
         QTest::newRow("multi empty") << "M0" << RegistryValue::fromMultiString({});
+        QTest::newRow("multi of one empty text") << "M1" << RegistryValue::fromMultiString({""});
+        QTest::newRow("multi ending in empty texts") << "M2" << RegistryValue::fromMultiString({"a", "", ""});
     }
     void roundTripsEveryType() {
         QFETCH(QString, name);
