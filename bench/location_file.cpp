@@ -1,12 +1,36 @@
 // How long the location tool takes to make the location file from the country database, and how
-// large the file is. Targets: under 5 s, under 8 MB.
+// large the file is. Targets: under 5 s, under 8 MB. The size is the number of ranges times the
+// record length: neighbouring blocks of one country are already one range, and 47 bytes is as close
+// as records can lie, so the file can only shrink by leaving out data.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+namespace {
+
+constexpr qint64 kTimeLimitMs = 5000;
+constexpr double kSizeLimitMb = 8.0;
+
+// The record count and record length from the file's header (offsets 4 and 10, little-endian).
+bool readHeader(const QString& path, quint32& count, quint32& length) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(12);
+    if (header.size() != 12)
+        return false;
+    const auto byte = [&](int i) { return quint32(quint8(header[i])); };
+    count = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
+    length = byte(10) | byte(11) << 8;
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -29,9 +53,19 @@ int main(int argc, char** argv) {
         best = best < 0 ? ms : qMin(best, ms);
     }
     const qint64 bytes = QFileInfo(output).size();
-    std::printf("location file: made from the country database in %lld ms (best of 3; target under 5000 ms), "
-                "%lld bytes = %.1f MB (target under 8 MB)\n",
-                static_cast<long long>(best), static_cast<long long>(bytes),
-                double(bytes) / (1024.0 * 1024.0));
+    const double megabytes = double(bytes) / (1024.0 * 1024.0);
+    quint32 count = 0, length = 0;
+    if (!readHeader(output, count, length)) {
+        std::printf("location file: the tool wrote no readable header\n");
+        return 1;
+    }
+    std::printf("location file from the country database (best of three)\n");
+    std::printf("  %-40s %8lld ms   %s (limit %lld ms)\n", "make the file", static_cast<long long>(best),
+                best < kTimeLimitMs ? "ok" : "TOO SLOW", static_cast<long long>(kTimeLimitMs));
+    std::printf("  %-40s %8.1f MiB  %s (limit %.0f MiB)\n", "size of the file", megabytes,
+                megabytes < kSizeLimitMb ? "ok" : "TOO LARGE", kSizeLimitMb);
+    // Records 0 and N are fillers; the ranges lie between them.
+    std::printf("  %lld bytes: %u ranges in records of %u bytes\n", static_cast<long long>(bytes),
+                count > 0 ? count - 1 : 0, length);
     return 0;
 }
