@@ -12,6 +12,7 @@
 #include "sysproxy/ProxyMenuBuilder.h"
 #include "sysproxy/SystemProxy.h"
 #include "ui/PopupMenu.h"
+#include "ui/WindowManagerMove.h"
 #include "ui/XcbDesktopWindows.h"
 #include "util/MessageBox.h"
 
@@ -445,13 +446,18 @@ void CFloatWnd::mouseMoveEvent(QMouseEvent* event) {
     if (!m_dragging) {
         if ((global - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
             return;
-        // Moving as if the caption had been grabbed; where the window manager cannot, by hand.
-        if (windowHandle() && windowHandle()->startSystemMove()) {
+        // The window manager moves it as if the caption had been grabbed at the press; where it
+        // cannot, the window is moved by hand.
+        if (windowmanagermove::Start(this, m_pressPosition)) {
             m_leftPressed = false;
             return;
         }
         m_dragging = true;
     }
+    FollowPointer(global);
+}
+
+void CFloatWnd::FollowPointer(const QPoint& global) {
     // The offset into the window was taken at the press, from the window's place at that time.
     const QRect target(global - m_dragOffset, size());
     move(clampInto(target, screenAreaFor(target)));

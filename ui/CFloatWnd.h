@@ -126,6 +126,8 @@ private:
     void PlaceAtSavedPosition();
     // Moves the window back onto the screen nearest to it when part of it left every screen.
     void KeepOnScreen();
+    // Moves the window under the pointer by the offset taken at the press, kept on the screen.
+    void FollowPointer(const QPoint& global);
     void SetTrayIconImage(int iconId);
     void OnExit();
     static void PostQuit(int exitCode);

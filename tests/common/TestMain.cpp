@@ -9,6 +9,9 @@ using TestApplication = QApplication;
 #include <QCoreApplication>
 using TestApplication = QCoreApplication; // areas outside the interface never need a display
 #endif
+#ifdef TARNWICK_TEST_X11
+#include "x11/X11Session.h"
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,8 +67,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     testsupport::usePrivateFolders(root.path());
+#ifdef TARNWICK_TEST_X11
+    // A desktop of the area's own, up before the application connects to it and ended after it.
+    x11test::X11Session display;
+    if (!display.Start()) {
+        std::fprintf(stderr, "the private X server did not start: %s\n", qPrintable(display.Error()));
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+#else
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
 
     const char* onlyClass = nullptr;
     std::vector<char*> args;

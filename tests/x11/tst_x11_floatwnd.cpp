@@ -1,0 +1,654 @@
+#include "common/FreshRegistry.h"
+#include "common/MessageBoxRecorder.h"
+#include "common/TestRegistry.h"
+#include "sysproxy/GSettingsTestEnvironment.h"
+#include "ui/TestWindows.h"
+#include "x11/X11Session.h"
+
+#include "res/resource.h"
+#include "settings/Profile.h"
+#include "settings/SettingNames.h"
+#include "sysproxy/GnomeSystemProxy.h"
+#include "ui/PopupMenu.h"
+#include "ui/XcbDesktopWindows.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <memory>
+
+using x11test::RunTool;
+using x11test::WaitFor;
+
+namespace {
+
+constexpr int kSize = 33;
+
+// A floating window that keeps a record of its timer steps.
+class RecordingFloatWnd : public testsupport::OwnStateFloatWnd {
+public:
+    int visibilityTicks = 0;
+    QList<int> opacities;
+    QList<int> trayIcons;
+    int managerShown = 0;
+    bool recordManagerOnly = false;
+
+    void UpdateVisibility() override {
+        CFloatWnd::UpdateVisibility();
+        ++visibilityTicks;
+    }
+    void FadeStep() override {
+        CFloatWnd::FadeStep();
+        opacities << CurrentOpacity();
+    }
+    void TrayBlinkStep() override {
+        CFloatWnd::TrayBlinkStep();
+        trayIcons << TrayIconId();
+    }
+    void ShowManager() override {
+        ++managerShown;
+        if (!recordManagerOnly)
+            CFloatWnd::ShowManager();
+    }
+};
+
+// A plain XCB connection of the test's own, for what the program never asks (shapes, trees).
+class XConnection {
+public:
+    XConnection() : m_connection(xcb_connect(nullptr, nullptr)) {}
+    ~XConnection() { xcb_disconnect(m_connection); }
+    xcb_connection_t* get() const { return m_connection; }
+
+    QRegion BoundingShape(xcb_window_t window) const {
+        QRegion region;
+        xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
+            m_connection, xcb_shape_get_rectangles(m_connection, window, XCB_SHAPE_SK_BOUNDING), nullptr);
+        if (!reply)
+            return region;
+        const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply);
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+            region += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+        std::free(reply);
+        return region;
+    }
+
+    // The window's parent on the server; 0 for the root.
+    xcb_window_t Parent(xcb_window_t window) const {
+        xcb_query_tree_reply_t* reply =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
+        if (!reply)
+            return 0;
+        const xcb_window_t parent = reply->parent == reply->root ? 0 : reply->parent;
+        std::free(reply);
+        return parent;
+    }
+    QList<xcb_window_t> Children(xcb_window_t window) const {
+        QList<xcb_window_t> children;
+        xcb_query_tree_reply_t* reply =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
+        if (!reply)
+            return children;
+        const xcb_window_t* ids = xcb_query_tree_children(reply);
+        for (int i = 0; i < xcb_query_tree_children_length(reply); ++i)
+            children << ids[i];
+        std::free(reply);
+        return children;
+    }
+    QPoint AbsolutePosition(xcb_window_t window) const {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, root, 0, 0), nullptr);
+        if (!reply)
+            return QPoint(-99999, -99999);
+        const QPoint position(reply->dst_x, reply->dst_y);
+        std::free(reply);
+        return position;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+};
+
+QString hex(quint64 id) {
+    return QStringLiteral("0x%1").arg(id, 0, 16);
+}
+
+bool activate(XcbDesktopWindows& desktop, quint64 window) {
+    RunTool(QStringLiteral("xdotool"),
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), hex(window)});
+    return WaitFor([&] { return desktop.ForegroundWindow() == window; }, 5000);
+}
+
+void movePointer(const QPoint& global) {
+    RunTool(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+}
+
+QString helperPath(const char* name) {
+    return QStringLiteral(TARNWICK_BINARY_DIR "/tests/") + QString::fromLatin1(name);
+}
+
+// The window of Qt's tray icon, docked into the tray host or not; 0 when there is none.
+quint64 trayIconWindow() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->inherits("QSystemTrayIconSys") && widget->internalWinId())
+            return widget->internalWinId();
+    }
+    return 0;
+}
+
+// True when one of the window's ancestors belongs to the tray host.
+bool dockedInTrayHost(const XConnection& x, XcbDesktopWindows& desktop, quint64 window) {
+    for (xcb_window_t parent = x.Parent(static_cast<xcb_window_t>(window)); parent != 0;
+         parent = x.Parent(parent)) {
+        const std::optional<QStringList> hint = desktop.ClassHint(parent);
+        if (hint && hint->contains(QStringLiteral("trayer")))
+            return true;
+    }
+    return false;
+}
+
+// The run settings as stored: the start reads them.
+void storeRunSettings(bool browserOnly, bool trayIcon) {
+    WriteProfileInt(settings::kAdvancedSettings, settings::kBrowserOnly, browserOnly ? 1 : 0);
+    WriteProfileInt(settings::kAdvancedSettings, settings::kTrayIcon, trayIcon ? 1 : 0);
+}
+
+void placeSavedPosition(int left, int top) {
+    WriteProfileInt(settings::kWindowPosition, settings::kWindowPosLeft, left);
+    WriteProfileInt(settings::kWindowPosition, settings::kWindowPosTop, top);
+}
+
+bool waitShownAt(RecordingFloatWnd& wnd, const XConnection& x) {
+    return WaitFor(
+        [&] {
+            return wnd.isVisible() && wnd.internalWinId() &&
+                   x.AbsolutePosition(static_cast<xcb_window_t>(wnd.internalWinId())) ==
+                       wnd.geometry().topLeft();
+        },
+        5000);
+}
+
+// A popup menu runs its own event loop (QMenu::exec), so what the test does with the open menu
+// runs from a timer inside that loop. True once `act` ran and the menu closed again.
+bool withNextPopup(const std::function<void()>& open, const std::function<void(QMenu*)>& act) {
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (acted || !menu || !menu->isVisible())
+            return;
+        acted = true;
+        poll.stop();
+        act(menu);
+    });
+    poll.start();
+    open();
+    return WaitFor([&] { return acted && QApplication::activePopupWidget() == nullptr; }, 8000);
+}
+
+// The texts of a menu's items (separators left out), or of its checked items only.
+QStringList menuTexts(QMenu* menu, bool checkedOnly) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && (!checkedOnly || action->isChecked()))
+            texts << action->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+// The floating window and its tray icon on a real X server with a window manager and a tray host.
+class TestX11FloatWnd : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::FreshRegistry> m_registry;
+    std::unique_ptr<XConnection> m_x;
+    std::unique_ptr<XcbDesktopWindows> m_desktop;
+    QByteArray m_gsettingsHome;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(x11test::X11Session::Current(), "no private X server");
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        m_x = std::make_unique<XConnection>();
+        m_desktop = XcbDesktopWindows::Open(QString());
+        QVERIFY(m_desktop);
+        // GIO fixes the keyfile's place at its first use: in the runner's folder, which outlives
+        // every test's own settings folder; `gsettings` is then run with that folder too.
+        m_gsettingsHome = qgetenv("XDG_CONFIG_HOME");
+        QVERIFY(GnomeSystemProxy().IsAvailable());
+    }
+    void init() {
+        m_registry = std::make_unique<testsupport::FreshRegistry>();
+        movePointer(QPoint(5, 700));
+    }
+    void cleanup() { m_registry.reset(); }
+
+    void shapeOnTheServerAndPaintedPixels() {
+        placeSavedPosition(400, 300);
+        RecordingFloatWnd wnd;
+        storeRunSettings(false, false);
+        QVERIFY(wnd.Create());
+        QVERIFY(waitShownAt(wnd, *m_x));
+        const QRegion shape = m_x->BoundingShape(static_cast<xcb_window_t>(wnd.winId()));
+        QCOMPARE(shape.boundingRect(), QRect(0, 0, kSize, kSize));
+        for (const QPoint corner : {QPoint(0, 0), QPoint(32, 0), QPoint(0, 32), QPoint(32, 32)})
+            QVERIFY2(!shape.contains(corner),
+                     qPrintable(QStringLiteral("corner %1,%2").arg(corner.x()).arg(corner.y())));
+        for (const QPoint inside : {QPoint(16, 16), QPoint(16, 0), QPoint(0, 16), QPoint(32, 16),
+                                    QPoint(16, 32), QPoint(5, 1), QPoint(3, 3)})
+            QVERIFY2(shape.contains(inside),
+                     qPrintable(QStringLiteral("inside %1,%2").arg(inside.x()).arg(inside.y())));
+
+        // On the screen the corners show what lies below the window.
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, 398, 298, 37, 37).toImage();
+        QCOMPARE(screen.pixelColor(2, 2), screen.pixelColor(0, 0));
+        QCOMPARE(screen.pixelColor(2 + 16, 2), QColor(Qt::black)); // the outline
+
+        QImage painted(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        wnd.render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(painted.pixelColor(16, 0), QColor(Qt::black));
+        QCOMPARE(painted.pixelColor(32, 16), QColor(Qt::black));
+        const QImage icon = QIcon(QStringLiteral(":/icons/132.png")).pixmap(32, 32).toImage();
+        int compared = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                if (qAlpha(icon.pixel(x, y)) == 255) {
+                    QCOMPARE(painted.pixel(x, y + 1), icon.pixel(x, y));
+                    ++compared;
+                }
+            }
+        }
+        QVERIFY(compared > 100);
+    }
+
+    void browserRuleFollowsTheWindowInFront() {
+        QProcess helper;
+        helper.start(helperPath("x11_foreign_windows"),
+                     {"ie", "IEFrame", "Internet Explorer", "Navigator", "Firefox", "Mozilla Firefox",
+                      "navigator", "firefox", "Mozilla Firefox", "xterm", "XTerm", "myie 3 - 首页", "gedit",
+                      "Gedit", "notes.txt - gedit"});
+        QVERIFY(helper.waitForStarted());
+        QVERIFY(WaitFor([&] { return helper.canReadLine() && helper.bytesAvailable() > 30; }, 5000));
+        QTest::qWait(200);
+        QList<quint64> ids;
+        while (helper.canReadLine())
+            ids << helper.readLine().trimmed().toULongLong(nullptr, 16);
+        QCOMPARE(ids.size(), 5);
+        const quint64 ie = ids[0], firefoxOld = ids[1], firefox = ids[2], myie = ids[3], editor = ids[4];
+
+        placeSavedPosition(900, 100);
+        RecordingFloatWnd wnd;
+        storeRunSettings(true, false);
+        QVERIFY(wnd.Create());
+        wnd.show();
+        const QList<std::pair<quint64, bool>> sequence = {
+            {editor, false}, {ie, true},      {editor, false}, {firefoxOld, true}, {editor, false},
+            {firefox, true}, {editor, false}, {myie, true},    {editor, false}};
+        for (const auto& [window, visible] : sequence) {
+            QVERIFY2(activate(*m_desktop, window), qPrintable(hex(window)));
+            const int ticks = wnd.visibilityTicks;
+            QVERIFY2(WaitFor([&] { return wnd.isVisible() == visible; }, 3000), qPrintable(hex(window)));
+            QVERIFY2(wnd.visibilityTicks - ticks <= 2,
+                     qPrintable(QString::number(wnd.visibilityTicks - ticks)));
+        }
+        // The program's own manager dialog in front keeps the window visible.
+        wnd.ShowManager();
+        QVERIFY(WaitFor([&] { return m_desktop->ForegroundWindow() == wnd.m_managerDlg.winId(); }, 5000));
+        QVERIFY(WaitFor([&] { return wnd.isVisible(); }, 3000));
+        QTest::qWait(350);
+        QVERIFY(wnd.isVisible());
+        wnd.m_managerDlg.hide();
+        helper.closeWriteChannel();
+        QVERIFY(helper.waitForFinished(5000));
+    }
+
+    void fadingFollowsThePointer() {
+        placeSavedPosition(500, 400);
+        RecordingFloatWnd wnd;
+        storeRunSettings(false, false);
+        QVERIFY(wnd.Create());
+        QVERIFY(waitShownAt(wnd, *m_x));
+        QVERIFY(WaitFor([&] { return wnd.opacities.size() >= 9; }, 5000));
+        QCOMPARE(wnd.opacities.mid(0, 9), QList<int>({231, 207, 183, 159, 135, 111, 87, 80, 80}));
+        const QString wanted = QString::number(qRound64(80 / 255.0 * 0xffffffffU));
+        QVERIFY(RunTool(QStringLiteral("xprop"),
+                        {QStringLiteral("-id"), hex(wnd.winId()), QStringLiteral("_NET_WM_WINDOW_OPACITY")})
+                    .endsWith(wanted));
+
+        movePointer(QPoint(500, 400)); // a corner: outside the shape, inside the square
+        wnd.opacities.clear();
+        QVERIFY(WaitFor([&] { return wnd.opacities.size() >= 5; }, 5000));
+        QCOMPARE(wnd.opacities.mid(0, 5), QList<int>({137, 194, 251, 255, 255}));
+        movePointer(QPoint(560, 460));
+        wnd.opacities.clear();
+        QVERIFY(WaitFor([&] { return wnd.opacities.size() >= 3; }, 5000));
+        QCOMPARE(wnd.opacities.mid(0, 3), QList<int>({231, 207, 183}));
+    }
+
+    void trayIconDocksAndBlinksWhileVerifying() {
+        // A proxy that takes connections and never answers keeps the verification running.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket*> held;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket* socket = silent.nextPendingConnection())
+                held << socket;
+        });
+
+        storeRunSettings(false, true);
+        RecordingFloatWnd wnd;
+        QVERIFY(wnd.Create());
+        QVERIFY(WaitFor(
+            [&] { return trayIconWindow() != 0 && dockedInTrayHost(*m_x, *m_desktop, trayIconWindow()); },
+            10000));
+        QCOMPARE(wnd.TrayIcon()->toolTip(), QStringLiteral("塔恩维克"));
+        QTest::qWait(1300);
+        QVERIFY(!wnd.trayIcons.isEmpty());
+        for (const int icon : wnd.trayIcons)
+            QCOMPARE(icon, IDR_MAINFRAME); // no verification: no blinking
+        const QImage still = QGuiApplication::primaryScreen()->grabWindow(trayIconWindow()).toImage();
+
+        wnd.State().Model().AddProxy(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()), false);
+        wnd.VerifyAll();
+        QVERIFY(wnd.VerificationRunning());
+        wnd.trayIcons.clear();
+        QImage blinkFrame;
+        QVERIFY(WaitFor(
+            [&] {
+                if (!wnd.trayIcons.isEmpty() && wnd.trayIcons.last() == IDI_TRAY_ALTERNATE &&
+                    blinkFrame.isNull()) {
+                    QTest::qWait(100);
+                    blinkFrame = QGuiApplication::primaryScreen()->grabWindow(trayIconWindow()).toImage();
+                }
+                return wnd.trayIcons.size() >= 4;
+            },
+            5000));
+        QCOMPARE(wnd.trayIcons.mid(0, 4),
+                 QList<int>({IDI_TRAY_ALTERNATE, IDR_MAINFRAME, IDI_TRAY_ALTERNATE, IDR_MAINFRAME}));
+        QVERIFY(!blinkFrame.isNull());
+        QVERIFY(blinkFrame != still);
+        QCOMPARE(wnd.CurrentOpacity(), 255); // opaque while verifying, the pointer away
+
+        wnd.State().Scheduler().StopVerify();
+        QVERIFY(WaitFor([&] { return !wnd.VerificationRunning(); }, 5000));
+        wnd.trayIcons.clear();
+        QVERIFY(WaitFor([&] { return wnd.trayIcons.size() >= 3; }, 5000));
+        QCOMPARE(wnd.trayIcons.last(), IDR_MAINFRAME);
+        QCOMPARE(wnd.trayIcons.mid(1), QList<int>({IDR_MAINFRAME, IDR_MAINFRAME}));
+        QTest::qWait(100);
+        QCOMPARE(QGuiApplication::primaryScreen()->grabWindow(trayIconWindow()).toImage(), still);
+        qDeleteAll(held);
+    }
+
+    void trayIconOffDocksNothing() {
+        RecordingFloatWnd wnd;
+        storeRunSettings(false, false);
+        QVERIFY(wnd.Create());
+        QTest::qWait(1000);
+        QVERIFY(!wnd.TrayIcon());
+        QCOMPARE(trayIconWindow(), quint64(0));
+        // Switched on by the run settings, it docks; off again, it leaves the tray host.
+        wnd.State().Run().SetTrayIcon(true);
+        Q_EMIT wnd.State().Run().trayIconApplied(true);
+        QVERIFY(WaitFor(
+            [&] { return trayIconWindow() != 0 && dockedInTrayHost(*m_x, *m_desktop, trayIconWindow()); },
+            10000));
+        Q_EMIT wnd.State().Run().trayIconApplied(false);
+        QVERIFY(WaitFor([&] { return trayIconWindow() == 0; }, 5000));
+    }
+
+    // ---- where the window is, and what the mouse does to it
+
+    void positionIsSavedAsItIsAndBroughtBackOnScreen_data() {
+        QTest::addColumn<QPoint>("saved");
+        QTest::addColumn<QPoint>("shown");
+        QTest::newRow("on screen") << QPoint(300, 200) << QPoint(300, 200);
+        QTest::newRow("right of every screen") << QPoint(5000, 300) << QPoint(1280 - kSize, 300);
+        QTest::newRow("above and left") << QPoint(-400, -90) << QPoint(0, 0);
+        QTest::newRow("far below") << QPoint(100, 90000) << QPoint(100, 800 - kSize);
+    }
+    void positionIsSavedAsItIsAndBroughtBackOnScreen() {
+        QFETCH(QPoint, saved);
+        QFETCH(QPoint, shown);
+        placeSavedPosition(saved.x(), saved.y());
+        {
+            RecordingFloatWnd wnd;
+            storeRunSettings(false, false);
+            QVERIFY(wnd.Create());
+            QVERIFY(waitShownAt(wnd, *m_x));
+            QCOMPARE(m_x->AbsolutePosition(static_cast<xcb_window_t>(wnd.winId())), shown);
+            QTest::qWait(300);
+            wnd.SaveAndRemoveTrayIcon(); // not dragged during the run
+        }
+        QCOMPARE(GetProfileInt(settings::kWindowPosition, settings::kWindowPosLeft, -1), shown.x());
+        QCOMPARE(GetProfileInt(settings::kWindowPosition, settings::kWindowPosTop, -1), shown.y());
+    }
+
+    void positionIsSavedWhileHiddenByTheBrowserRule() {
+        placeSavedPosition(640, 420);
+        RecordingFloatWnd wnd;
+        storeRunSettings(true, false);
+        QVERIFY(wnd.Create());
+        QVERIFY(WaitFor([&] { return wnd.visibilityTicks >= 3; }, 3000));
+        wnd.SaveAndRemoveTrayIcon();
+        QCOMPARE(GetProfileInt(settings::kWindowPosition, settings::kWindowPosLeft, -1), 640);
+        QCOMPARE(GetProfileInt(settings::kWindowPosition, settings::kWindowPosTop, -1), 420);
+    }
+
+    // Double clicks through the X test extension, as quick as a program makes them.
+    void quickDoubleClicksOpenTheManager() {
+        placeSavedPosition(600, 300);
+        RecordingFloatWnd wnd;
+        wnd.recordManagerOnly = true;
+        storeRunSettings(false, false);
+        QVERIFY(wnd.Create());
+        QVERIFY(waitShownAt(wnd, *m_x));
+        movePointer(QPoint(616, 316));
+        constexpr int kTries = 20;
+        for (int i = 0; i < kTries; ++i) {
+            RunTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                     QStringLiteral("--delay"), QStringLiteral("1"), QStringLiteral("1")});
+            QVERIFY(WaitFor([&] { return wnd.managerShown == i + 1; }, 2000));
+            QTest::qWait(QApplication::doubleClickInterval() + 50); // the next pair is no triple click
+        }
+        QCOMPARE(wnd.managerShown, kTries);
+        QCOMPARE(m_x->AbsolutePosition(static_cast<xcb_window_t>(wnd.winId())), QPoint(600, 300));
+    }
+
+    void dragMovesByThePointerAndStaysOnScreen() {
+        placeSavedPosition(600, 300);
+        RecordingFloatWnd wnd;
+        storeRunSettings(false, false);
+        QVERIFY(wnd.Create());
+        QVERIFY(waitShownAt(wnd, *m_x));
+        const auto drag = [&](const QPoint& from, const QList<QPoint>& path) {
+            movePointer(from);
+            RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+            for (const QPoint& point : path) {
+                QTest::qWait(60);
+                movePointer(point);
+            }
+            QTest::qWait(150);
+            RunTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+            QTest::qWait(300);
+            return m_x->AbsolutePosition(static_cast<xcb_window_t>(wnd.winId()));
+        };
+        // The window follows the pointer by the whole way, the drag distance included.
+        QCOMPARE(drag(QPoint(616, 316), {QPoint(620, 320), QPoint(650, 340), QPoint(816, 416)}),
+                 QPoint(800, 400));
+        // Thrown at the screen's corners, it stays whole on the screen.
+        const QPoint lowerRight = drag(QPoint(816, 416), {QPoint(900, 500), QPoint(1279, 799)});
+        QVERIFY2(QRect(0, 0, 1280, 800).contains(QRect(lowerRight, QSize(kSize, kSize))),
+                 qPrintable(QStringLiteral("%1,%2").arg(lowerRight.x()).arg(lowerRight.y())));
+        const QPoint upperLeft = drag(lowerRight + QPoint(16, 16), {QPoint(900, 500), QPoint(0, 0)});
+        QVERIFY2(QRect(0, 0, 1280, 800).contains(QRect(upperLeft, QSize(kSize, kSize))),
+                 qPrintable(QStringLiteral("%1,%2").arg(upperLeft.x()).arg(upperLeft.y())));
+        QCOMPARE(wnd.geometry().topLeft(), upperLeft);
+        wnd.SaveAndRemoveTrayIcon();
+        QCOMPARE(GetProfileInt(settings::kWindowPosition, settings::kWindowPosLeft, -1), upperLeft.x());
+    }
+
+    // ---- menu 129 on the screen, picked with the pointer
+
+    void mainMenuPickSwitchesTheGnomeProxy() {
+        qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+        const QByteArray testHome = qgetenv("XDG_CONFIG_HOME");
+        const auto resetGnome = [&] {
+            qputenv("XDG_CONFIG_HOME", m_gsettingsHome);
+            sysproxytest::ResetProxySettings();
+            qputenv("XDG_CONFIG_HOME", testHome);
+            // This process reads the keyfile again once it saw the change.
+            WaitFor([] { return GnomeSystemProxy(false).ReadProxyEnable() == 0; }, 5000);
+        };
+        resetGnome();
+        // The next tests start on a desktop without a proxy, whatever this one leaves.
+        const auto atEnd = qScopeGuard([&] {
+            resetGnome();
+            qunsetenv("XDG_CURRENT_DESKTOP");
+        });
+        placeSavedPosition(300, 300);
+        GnomeSystemProxy gnome;
+        RecordingFloatWnd wnd;
+        wnd.State().SetSystemProxyBackend(&gnome);
+        storeRunSettings(false, false);
+        QVERIFY(wnd.Create());
+        wnd.State().Model().AddProxy(QStringLiteral("10.0.0.1:3128 ;北京"), true);
+        wnd.State().Model().AddProxy(QStringLiteral("10.0.0.3:8080"), true);
+        QVERIFY(waitShownAt(wnd, *m_x));
+        const auto rightClick = [] {
+            movePointer(QPoint(316, 316));
+            RunTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
+        };
+
+        QStringList texts;
+        QStringList checked;
+        QPoint menuAt;
+        QVERIFY(withNextPopup(rightClick, [&](QMenu* menu) {
+            menuAt = menu->geometry().topLeft();
+            texts = menuTexts(menu, false);
+            checked = menuTexts(menu, true);
+            QAction* second = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (popupmenu::CommandOf(action) == ID_PROXY_FIRST + 1)
+                    second = action;
+            }
+            QVERIFY(second);
+            movePointer(menu->mapToGlobal(menu->actionGeometry(second).center()));
+            RunTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+        }));
+        QCOMPARE(texts, QStringList({"参数设置", "验证全部代理", "退出程序", "不使用代理",
+                                     "10.0.0.1:3128(北京)", "10.0.0.3:8080"}));
+        QCOMPARE(checked, QStringList({"不使用代理"}));
+        QCOMPARE(menuAt, QPoint(316, 316)); // where the click was
+        QVERIFY(WaitFor([&] { return wnd.CurrentProxy() == QStringLiteral("10.0.0.3:8080"); }, 5000));
+        qputenv("XDG_CONFIG_HOME", m_gsettingsHome);
+        QCOMPARE(sysproxytest::GSettingsGet(QStringLiteral("org.gnome.system.proxy"), QStringLiteral("mode")),
+                 QStringLiteral("'manual'"));
+        QCOMPARE(
+            sysproxytest::GSettingsGet(QStringLiteral("org.gnome.system.proxy.http"), QStringLiteral("host")),
+            QStringLiteral("'10.0.0.3'"));
+        QCOMPARE(
+            sysproxytest::GSettingsGet(QStringLiteral("org.gnome.system.proxy.http"), QStringLiteral("port")),
+            QStringLiteral("8080"));
+        qputenv("XDG_CONFIG_HOME", testHome);
+
+        // The next popup shows the check mark at the proxy picked.
+        QVERIFY(withNextPopup(rightClick, [&](QMenu* menu) {
+            checked = menuTexts(menu, true);
+            RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        }));
+        QCOMPARE(checked, QStringList({"10.0.0.3:8080"}));
+    }
+
+    // ---- a real drag from another program over XDND
+
+    void dropFromAnotherProgram_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<QString>("summary"); // empty: nothing dropped
+        QTest::newRow("three lines")
+            << "text" << false
+            << QString::asprintf(
+                   "拖动进来的代理共%d条，其中\n  成功加入：%3d条\n  重复项目：%3d条\n  错误项目：%3d条", 3,
+                   1, 1, 1);
+        QTest::newRow("Ctrl held") << "text" << true << QString();
+        QTest::newRow("a file") << "file" << false << QString();
+    }
+    void dropFromAnotherProgram() {
+        QFETCH(QString, mode);
+        QFETCH(bool, ctrl);
+        QFETCH(QString, summary);
+        testsupport::MessageBoxRecorder boxes;
+        placeSavedPosition(800, 200);
+        RecordingFloatWnd wnd;
+        storeRunSettings(false, false);
+        QVERIFY(wnd.Create());
+        QVERIFY(waitShownAt(wnd, *m_x));
+
+        QProcess source;
+        source.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QString payload = mode == QLatin1String("file")
+                                    ? QStringLiteral(TARNWICK_SOURCE_DIR "/README.md")
+                                    : QStringLiteral("10.0.0.1:3128\\n10.0.0.1:3128\\nhello");
+        source.start(helperPath("x11_drag_source"), {mode, payload});
+        QVERIFY(source.waitForStarted());
+        QVERIFY(WaitFor([&] { return source.canReadLine(); }, 10000));
+        const quint64 sourceWindow = source.readLine().trimmed().mid(6).toULongLong(nullptr, 16);
+        QVERIFY(sourceWindow != 0);
+        QVERIFY(WaitFor(
+            [&] { return m_x->AbsolutePosition(static_cast<xcb_window_t>(sourceWindow)).x() > 0; }, 5000));
+        QTest::qWait(300);
+        const QPoint start = m_x->AbsolutePosition(static_cast<xcb_window_t>(sourceWindow)) + QPoint(40, 40);
+        movePointer(start);
+        QTest::qWait(100);
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+        if (ctrl)
+            RunTool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("ctrl")});
+        const QPoint target(816, 216);
+        for (int step = 1; step <= 8; ++step) {
+            QTest::qWait(60);
+            movePointer(start + (target - start) * step / 8);
+        }
+        QTest::qWait(150);
+        movePointer(target + QPoint(1, 0));
+        QTest::qWait(150);
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        if (ctrl)
+            RunTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("ctrl")});
+        QVERIFY(WaitFor([&] { return source.canReadLine(); }, 10000)); // "done <action>"
+        const QByteArray done = source.readLine().trimmed();
+        if (summary.isEmpty()) {
+            QTest::qWait(300);
+            QVERIFY(boxes.Shown().isEmpty());
+            QCOMPARE(wnd.State().Model().Count(), 0);
+            QCOMPARE(done, QByteArray("done 0"));
+        } else {
+            QVERIFY(WaitFor([&] { return !boxes.Shown().isEmpty(); }, 5000));
+            QCOMPARE(boxes.Shown().first().caption, QStringLiteral("添加结果"));
+            QCOMPARE(boxes.Shown().first().text, summary);
+            QCOMPARE(wnd.State().Model().Count(), 1);
+            QCOMPARE(done, QByteArray("done 2")); // moved
+        }
+        source.kill();
+        source.waitForFinished(3000);
+    }
+};
+TARNWICK_TEST(TestX11FloatWnd)
+
+#include "tst_x11_floatwnd.moc"
