@@ -19,10 +19,13 @@ bool isGnomeFamily(const QString& name) {
 }
 
 // Chromium (and Chrome) reads the desktop's proxy settings only on the desktops it knows as GNOME
-// or KDE: the first entry of XDG_CURRENT_DESKTOP it knows decides; on XFCE, LXQt and every desktop
-// it does not know it reads only the *_proxy variables of its own environment. Measured with
-// headless Chromium 156 (scripts/measure-browser-proxy.py).
-bool chromiumReadsSettings(const QString& xdgCurrentDesktop) {
+// or KDE: the first entry of XDG_CURRENT_DESKTOP it knows decides; when none is known, the
+// session's DESKTOP_SESSION (the display manager sets it to the session file's name, "mate" on a
+// MATE session); on XFCE, LXQt and every desktop it does not know it reads only the *_proxy
+// variables of its own environment. KDE found by DESKTOP_SESSION or by the KDE session variables
+// is an old KDE to Chromium, whose settings live in ~/.kde, which the program does not write.
+// Measured with headless Chromium 156 (scripts/measure-browser-proxy.py).
+bool chromiumReadsSettings(const QString& xdgCurrentDesktop, const QString& desktopSession) {
     static const QStringList readsSettings = {
         QStringLiteral("GNOME"),    QStringLiteral("UNITY"),  QStringLiteral("X-CINNAMON"),
         QStringLiteral("PANTHEON"), QStringLiteral("DEEPIN"), QStringLiteral("UKUI"),
@@ -36,7 +39,9 @@ bool chromiumReadsSettings(const QString& xdgCurrentDesktop) {
         if (environmentOnly.contains(name, Qt::CaseInsensitive))
             return false;
     }
-    return false;
+    static const QStringList sessionsReadingGnomeSettings = {
+        QStringLiteral("gnome"), QStringLiteral("mate"), QStringLiteral("deepin"), QStringLiteral("ukui")};
+    return sessionsReadingGnomeSettings.contains(desktopSession.trimmed());
 }
 
 } // namespace
@@ -53,13 +58,13 @@ DesktopKind SystemProxy::DetectDesktop(const QString& xdgCurrentDesktop, const Q
 DesktopSession SystemProxy::DetectSession() {
     return DetectSession(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
                          qEnvironmentVariable("KDE_SESSION_VERSION"),
-                         qEnvironmentVariable("KDE_FULL_SESSION"));
+                         qEnvironmentVariable("KDE_FULL_SESSION"), qEnvironmentVariable("DESKTOP_SESSION"));
 }
 
 DesktopSession SystemProxy::DetectSession(const QString& xdgCurrentDesktop, const QString& kdeSessionVersion,
-                                          const QString& kdeFullSession) {
+                                          const QString& kdeFullSession, const QString& desktopSession) {
     DesktopSession session;
-    session.chromiumReadsSettings = chromiumReadsSettings(xdgCurrentDesktop);
+    session.chromiumReadsSettings = chromiumReadsSettings(xdgCurrentDesktop, desktopSession);
     const QStringList entries = xdgCurrentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString& entry : entries) {
         const QString name = entry.trimmed();

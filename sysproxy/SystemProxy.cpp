@@ -69,10 +69,9 @@ SwitchReach SystemProxy::Reach() const {
     case DesktopKind::Kde:
         return session.chromiumReadsSettings ? SwitchReach::AllBrowsers : SwitchReach::ChromiumDoesNotFollow;
     case DesktopKind::Gnome:
-        // On an unknown desktop the GNOME settings are written, but Chromium does not read them.
-        return session.kind != DesktopKind::None && session.chromiumReadsSettings
-                   ? SwitchReach::AllBrowsers
-                   : SwitchReach::ChromiumDoesNotFollow;
+        // Also on an unknown desktop the GNOME settings are written; Chromium reads them only where
+        // it takes the session for GNOME (DESKTOP_SESSION=gnome without a desktop it knows).
+        return session.chromiumReadsSettings ? SwitchReach::AllBrowsers : SwitchReach::ChromiumDoesNotFollow;
     case DesktopKind::None:
         break;
     }

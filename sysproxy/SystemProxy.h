@@ -47,13 +47,14 @@ public:
     virtual void AnnounceChange() = 0;
 
     // The desktop of this session: the entries of XDG_CURRENT_DESKTOP (split on ":") in order,
-    // then KDE_SESSION_VERSION and KDE_FULL_SESSION.
+    // then KDE_SESSION_VERSION and KDE_FULL_SESSION. Whether Chromium reads the desktop's settings
+    // also depends on DESKTOP_SESSION, as Chromium itself decides.
     static DesktopKind DetectDesktop();
     static DesktopKind DetectDesktop(const QString& xdgCurrentDesktop, const QString& kdeSessionVersion,
                                      const QString& kdeFullSession);
     static DesktopSession DetectSession();
     static DesktopSession DetectSession(const QString& xdgCurrentDesktop, const QString& kdeSessionVersion,
-                                        const QString& kdeFullSession);
+                                        const QString& kdeFullSession, const QString& desktopSession = {});
 
     // A backend for the desktop; a GNOME desktop without the proxy schema falls back to the store.
     static std::unique_ptr<SystemProxy> Create(DesktopKind desktop);

@@ -1,5 +1,5 @@
-// One switch on each kind of desktop, as XDG_CURRENT_DESKTOP names it: what is written, and
-// whether the user is told which programs follow. GIO chooses its settings backend once per
+// One switch on each kind of desktop, as XDG_CURRENT_DESKTOP and DESKTOP_SESSION name it: what is
+// written, and whether the user is told which programs follow. GIO chooses its settings backend once per
 // process, so the rows without a GSettings store that keeps values run in a child with the memory
 // backend.
 #include "common/TestRegistry.h"
@@ -54,45 +54,54 @@ class TestDesktopSwitchTable : public QObject {
 private Q_SLOTS:
     void switchOnEachDesktop_data() {
         QTest::addColumn<QString>("currentDesktop");
+        QTest::addColumn<QString>("desktopSession"); // DESKTOP_SESSION: the display manager's session file
         QTest::addColumn<QString>("kdeVersion");
         QTest::addColumn<QString>("gsettings"); // the settings backend of the session
         QTest::addColumn<QString>("written");   // gnome, kde (kioslaverc twice and gnome), store
         QTest::addColumn<QString>("told");      // a line of the notice, or empty when none is shown
 
-        const auto row = [](const char* tag, const char* desktop, const char* kde, const char* gsettings,
-                            const char* written, const QString& told) {
-            QTest::newRow(tag) << QString::fromUtf8(desktop) << QString::fromUtf8(kde)
-                               << QString::fromUtf8(gsettings) << QString::fromUtf8(written) << told;
+        const auto row = [](const char* tag, const char* desktop, const char* desktopSession, const char* kde,
+                            const char* gsettings, const char* written, const QString& told) {
+            QTest::newRow(tag) << QString::fromUtf8(desktop) << QString::fromUtf8(desktopSession)
+                               << QString::fromUtf8(kde) << QString::fromUtf8(gsettings)
+                               << QString::fromUtf8(written) << told;
         };
         // Chromium, Chrome and Firefox all read what is written: nothing to tell.
-        row("GNOME", "GNOME", "", "keyfile", "gnome", {});
-        row("ubuntu:GNOME", "ubuntu:GNOME", "", "keyfile", "gnome", {});
-        row("X-Cinnamon", "X-Cinnamon", "", "keyfile", "gnome", {});
-        row("Unity", "Unity", "", "keyfile", "gnome", {});
-        row("Pantheon", "Pantheon", "", "keyfile", "gnome", {});
-        row("Budgie:GNOME", "Budgie:GNOME", "", "keyfile", "gnome", {});
-        row("Deepin", "Deepin", "", "keyfile", "gnome", {});
-        row("MATE:GNOME", "MATE:GNOME", "", "keyfile", "gnome", {});
-        row("KDE", "KDE", "5", "keyfile", "kde", {});
+        row("GNOME", "GNOME", "gnome", "", "keyfile", "gnome", {});
+        row("ubuntu:GNOME", "ubuntu:GNOME", "ubuntu", "", "keyfile", "gnome", {});
+        row("X-Cinnamon", "X-Cinnamon", "cinnamon", "", "keyfile", "gnome", {});
+        row("Unity", "Unity", "", "", "keyfile", "gnome", {});
+        row("Pantheon", "Pantheon", "", "", "keyfile", "gnome", {});
+        row("Budgie:GNOME", "Budgie:GNOME", "budgie-desktop", "", "keyfile", "gnome", {});
+        row("Deepin", "Deepin", "", "", "keyfile", "gnome", {});
+        row("MATE:GNOME", "MATE:GNOME", "", "", "keyfile", "gnome", {});
+        // Chromium does not know MATE in XDG_CURRENT_DESKTOP, but takes DESKTOP_SESSION=mate for GNOME.
+        row("MATE session", "MATE", "mate", "", "keyfile", "gnome", {});
+        row("no desktop, gnome session", "", "gnome", "", "keyfile", "gnome", {});
+        row("KDE", "KDE", "plasma", "5", "keyfile", "kde", {});
         // Chromium takes KDE only from XDG_CURRENT_DESKTOP, not from the KDE session variables.
-        row("KDE by its session variable", "", "6", "keyfile", "kde", kFollowsNotChromium);
+        row("KDE by its session variable", "", "", "6", "keyfile", "kde", kFollowsNotChromium);
         // The GNOME settings are written; Chromium and Chrome read only their environment there.
-        row("MATE", "MATE", "", "keyfile", "gnome", kFollowsNotChromium);
-        row("XFCE", "XFCE", "", "keyfile", "gnome", kFollowsNotChromium);
-        row("LXDE", "LXDE", "", "keyfile", "gnome", kFollowsNotChromium);
-        row("Cinnamon without X-", "Cinnamon", "", "keyfile", "gnome", kFollowsNotChromium);
+        row("MATE without DESKTOP_SESSION", "MATE", "", "", "keyfile", "gnome", kFollowsNotChromium);
+        row("XFCE", "XFCE", "xfce", "", "keyfile", "gnome", kFollowsNotChromium);
+        row("XFCE named mate", "XFCE", "mate", "", "keyfile", "gnome", kFollowsNotChromium);
+        row("LXDE", "LXDE", "LXDE", "", "keyfile", "gnome", kFollowsNotChromium);
+        row("Cinnamon without X-", "Cinnamon", "", "", "keyfile", "gnome", kFollowsNotChromium);
         // Unknown desktops have no settings of their own; Firefox reads the GNOME ones everywhere.
-        row("LXQt", "LXQt", "", "keyfile", "gnome", kFollowsNotChromium);
-        row("sway", "sway", "", "keyfile", "gnome", kFollowsNotChromium);
-        row("no desktop", "", "", "keyfile", "gnome", kFollowsNotChromium);
+        row("LXQt", "LXQt", "lxqt", "", "keyfile", "gnome", kFollowsNotChromium);
+        row("LXQt named gnome", "LXQt", "gnome", "", "keyfile", "gnome", kFollowsNotChromium);
+        row("sway", "sway", "sway", "", "keyfile", "gnome", kFollowsNotChromium);
+        row("no desktop", "", "", "", "keyfile", "gnome", kFollowsNotChromium);
         // ... and without a GSettings store that keeps values, only the program's own store.
-        row("LXQt without GSettings", "LXQt", "", "memory", "store", kOnlyTheProgram);
-        row("sway without GSettings", "sway", "", "memory", "store", kOnlyTheProgram);
-        row("no desktop without GSettings", "", "", "memory", "store", kOnlyTheProgram);
+        row("LXQt without GSettings", "LXQt", "lxqt", "", "memory", "store", kOnlyTheProgram);
+        row("sway without GSettings", "sway", "", "", "memory", "store", kOnlyTheProgram);
+        row("no desktop without GSettings", "", "", "", "memory", "store", kOnlyTheProgram);
+        row("gnome session without GSettings", "", "gnome", "", "memory", "store", kOnlyTheProgram);
     }
 
     void switchOnEachDesktop() {
         QFETCH(QString, currentDesktop);
+        QFETCH(QString, desktopSession);
         QFETCH(QString, kdeVersion);
         QFETCH(QString, gsettings);
         QFETCH(QString, written);
@@ -117,7 +126,8 @@ private Q_SLOTS:
             ResetProxySettings();
         ClearProcessProxy();
 
-        const DesktopSession session = SystemProxy::DetectSession(currentDesktop, kdeVersion, {});
+        const DesktopSession session =
+            SystemProxy::DetectSession(currentDesktop, kdeVersion, {}, desktopSession);
         MessageBoxRecorder boxes;
         {
             const std::unique_ptr<SystemProxy> backend = SystemProxy::Create(session);

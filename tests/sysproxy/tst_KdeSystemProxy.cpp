@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -326,6 +327,63 @@ private Q_SLOTS:
 
     void defaultPathFollowsXdgConfigHome() {
         QCOMPARE(KdeSystemProxy().KioslavercPath(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/kioslaverc");
+    }
+
+    // Chromium reads ~/.config/kioslaverc whatever XDG_CONFIG_HOME says: a switch writes it as
+    // well when it is another file, editing what the user has there, and writes one file once
+    // when both names lead to it.
+    void kioslavercWhereChromiumReadsIt_data() {
+        QTest::addColumn<QString>("xdgConfigHome"); // below the temporary HOME; "-" unset
+        QTest::addColumn<bool>("homeConfigIsLink"); // ~/.config a symbolic link to $XDG_CONFIG_HOME
+        QTest::addColumn<int>("files");
+        QTest::newRow("moved configuration folder") << "xdg-config" << false << 2;
+        QTest::newRow("the same folder") << ".config" << false << 1;
+        QTest::newRow("the same folder, written oddly") << ".config/../.config/" << false << 1;
+        QTest::newRow("XDG_CONFIG_HOME unset") << "-" << false << 1;
+        QTest::newRow("~/.config links to it") << "xdg-config" << true << 1;
+    }
+    void kioslavercWhereChromiumReadsIt() {
+        QFETCH(QString, xdgConfigHome);
+        QFETCH(bool, homeConfigIsLink);
+        QFETCH(int, files);
+        QTemporaryDir home;
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        if (xdgConfigHome == QLatin1String("-"))
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", home.filePath(xdgConfigHome).toUtf8());
+        const QString xdgFolder = xdgConfigHome == QLatin1String("-")
+                                      ? home.filePath(QStringLiteral(".config"))
+                                      : home.filePath(xdgConfigHome);
+        QVERIFY(QDir().mkpath(xdgFolder));
+        if (homeConfigIsLink)
+            QVERIFY(QFile::link(xdgFolder, home.filePath(QStringLiteral(".config"))));
+        else
+            QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".config"))));
+        const QString homeFile = home.filePath(QStringLiteral(".config/kioslaverc"));
+        const QString xdgFile = xdgFolder + QStringLiteral("/kioslaverc");
+        writeFile(homeFile, kExisting); // the user's own file where Chromium looks
+
+        KdeSystemProxy proxy;
+        const QStringList written = proxy.KioslavercPaths();
+        const bool wrote =
+            proxy.WriteProxyServer(QStringLiteral("10.0.0.7:3128")) && proxy.WriteProxyEnable(1);
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedXdg);
+        QVERIFY(wrote);
+
+        QCOMPARE(written.size(), files);
+        for (const QString& path : {homeFile, xdgFile}) {
+            const QByteArray text = readFile(path);
+            QVERIFY2(text.contains("ProxyType=1\n"), text.constData());
+            QCOMPARE(text.count("httpProxy=http://10.0.0.7 3128\n"), 1);
+        }
+        const QByteArray chromiumReads = readFile(homeFile);
+        QVERIFY(
+            chromiumReads.contains("WarnOnLeaveSSLMode=false\n")); // the user's file was edited, not replaced
+        QVERIFY(chromiumReads.contains("NoProxyFor=localhost,127.0.0.1,.intranet.test\n"));
     }
 
     // GTK programs and Firefox on Plasma read the GNOME settings.
