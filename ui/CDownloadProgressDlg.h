@@ -26,6 +26,8 @@ public:
     static QSize TemplateSize();           // in dialog units
     static QRect ProgressBarDialogUnits(); // the bar under the text
     QWidget* Control(int id) const;
+    // Every control of the template, in its order (the bar is none of them).
+    const QList<QWidget*>& TemplateWidgets() const { return m_template.Widgets(); }
     QLabel* ProgressText() const;
     QProgressBar* ProgressBar() const { return m_bar; }
 

@@ -21,6 +21,8 @@ public:
     static const QList<DialogTemplate::Item>& Template();
     static QSize TemplateSize(); // in dialog units
     QWidget* Control(int id) const { return m_template.Control(id); }
+    // Every control of the template, in its order.
+    const QList<QWidget*>& TemplateWidgets() const { return m_template.Widgets(); }
 
     void LoadRunSettings();
     void OnOK();

@@ -25,6 +25,8 @@ public:
     static const QList<DialogTemplate::Item>& Template();
     static QSize TemplateSize(); // in dialog units
     QWidget* Control(int id) const { return m_template.Control(id); }
+    // Every control of the template, in its order.
+    const QList<QWidget*>& TemplateWidgets() const { return m_template.Widgets(); }
 
     // Button 1: the checks of the URL and the verify string; the dialog ends only when both pass.
     void OnOK();
