@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,6 +142,30 @@ private Q_SLOTS:
         QCOMPARE(reloaded.TrayIcon(), trayIcon);
         QCOMPARE(reloaded.DesktopIcon(), desktopIcon);
         QCOMPARE(reloaded.AutoRun(), autoRun);
+    }
+
+    // GNOME starts a desktop entry from the desktop only when it is marked trusted. The mark lives
+    // in GVfs's metadata store; where that is not running (as on a bare build machine) there is
+    // nothing to read back, and `gio` tells so.
+    void desktopEntryIsMarkedTrustedWhereTheDesktopKeepsMarks() {
+        if (QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty())
+            QSKIP("gio is not installed");
+        const QString probe = m_desktop->filePath(QStringLiteral("probe"));
+        writeFile(probe, "probe");
+        if (QProcess::execute(QStringLiteral("gio"),
+                              {QStringLiteral("set"), probe, QStringLiteral("metadata::trusted"),
+                               QStringLiteral("true")}) != 0)
+            QSKIP("this session keeps no file metadata (no GVfs metadata service)");
+        RunSettings run;
+        run.SetProgramFile(program());
+        run.SetDesktopIcon(true);
+        run.ApplyRunSettings();
+        QProcess info;
+        info.start(QStringLiteral("gio"), {QStringLiteral("info"), QStringLiteral("-a"),
+                                           QStringLiteral("metadata::trusted"), shortcutFile()});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY2(info.readAllStandardOutput().contains("metadata::trusted: true"),
+                 "the desktop entry is not marked trusted");
     }
 
     void applyWithNothingChangedRewritesEverything() {

@@ -194,6 +194,7 @@ class TestDownloadProgressDlg : public QObject {
         QList<int> barMaximums; // every bar range seen (0: busy)
         QList<int> positions;   // positions of a bar with a range
         int ticks = 0;          // timer ticks handled meanwhile
+        int transferTicks = 0;  // of those, ticks while the dialog showed a progress line
         bool hiddenAtImport = false;
     };
 
@@ -218,6 +219,8 @@ class TestDownloadProgressDlg : public QObject {
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             ++watch.ticks;
             const QString text = dialog.ProgressText()->text();
+            if (dialog.isVisible() && text.contains(QLatin1String(" KB/s")))
+                ++watch.transferTicks;
             if (dialog.isVisible() && (watch.texts.isEmpty() || watch.texts.last() != text))
                 watch.texts << text;
             const int maximum = dialog.ProgressBar()->maximum();
@@ -296,8 +299,10 @@ private Q_SLOTS:
         QVERIFY(watch.positions.size() >= 2);
         QVERIFY(std::is_sorted(watch.positions.begin(), watch.positions.end()));
         QVERIFY(watch.hiddenAtImport); // hidden first, then the import
-        // About a second of transfer: the timer of the interface kept ticking all along.
+        // About a second of transfer: the timer of the interface kept ticking all along, also while
+        // the progress lines came.
         QVERIFY2(watch.ticks >= 40, qPrintable(QString::number(watch.ticks)));
+        QVERIFY2(watch.transferTicks >= 5, qPrintable(QString::number(watch.transferTicks)));
     }
 
     void unknownLengthKeepsTheBarBusy() {
@@ -309,6 +314,43 @@ private Q_SLOTS:
         QCOMPARE(watch.barMaximums, QList<int>{0});
         QVERIFY(watch.positions.isEmpty());
         QVERIFY(watch.hiddenAtImport);
+    }
+
+    // A download the user waited for that breaks off in the middle: the window goes first, then the
+    // message; nothing is imported.
+    void failedDownloadHidesBeforeItsMessage() {
+        ScriptedHttpServer server;
+        QVERIFY(server.start());
+        ListDownloader downloader;
+        ScriptedResponse cut = slowList(ScriptedResponse::Framing::ContentLength);
+        cut.cutAfter = 48 * 1024;
+        server.setResponse("/list.txt", cut);
+        downloader.Settings().m_listUrl = server.url(QStringLiteral("/list.txt"));
+        CDownloadProgressDlg dialog(downloader);
+        QVERIFY(dialog.Create());
+        bool imported = false;
+        downloader.SetImporter([&](const QString&, bool, bool, bool) { return imported = true; });
+        QStringList shown;
+        bool visibleAtMessage = true;
+        const MessageBoxHandler previous =
+            SetMessageBoxHandler([&](const QString& text, const QString& caption, unsigned) {
+                shown << caption + QLatin1Char('|') + text;
+                visibleAtMessage = dialog.isVisible();
+                return IDOK;
+            });
+        QSignalSpy handled(&downloader, &ListDownloader::downloadHandled);
+        downloader.StartListDownload(true);
+        const bool shownAtStart = dialog.isVisible();
+        const QString textAtStart = dialog.ProgressText()->text();
+        const bool ended = handled.wait(20000);
+        SetMessageBoxHandler(previous);
+        QVERIFY(ended);
+        QVERIFY(shownAtStart);
+        QCOMPARE(textAtStart, QStringLiteral("正在连接服务器..."));
+        QCOMPARE(shown, QStringList{QStringLiteral("错误|下载中发生错误")});
+        QVERIFY(!visibleAtMessage);
+        QVERIFY(!imported);
+        QVERIFY(handled.first().at(0).toInt() != 0);
     }
 
     void escapeHidesAndTheDownloadGoesOn() {
