@@ -29,7 +29,9 @@ set(CPACK_PACKAGE_VENDOR Quillmoor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Tarnwick developers <tarnwick@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keeps a list of public proxies, verifies them and switches the desktop's proxy")
-set(CPACK_PACKAGE_DESCRIPTION
+# One text: pieces given to set() would become a list, and a list reaches the control file with
+# semicolons between its pieces.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "塔恩维克 (Tarnwick) keeps a list of public proxy servers, fills it from downloaded proxy lists, "
     "verifies the proxies concurrently and switches the desktop's web proxy from a tiny floating "
     "window or the tray. Its interface is in Simplified Chinese. The package holds a location file "
@@ -40,8 +42,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Chinese text needs a font that has it; the program runs without one, showing boxes.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
+# Chinese text needs a font that has it; the program runs without one, showing boxes. The dialogs'
+# Song face is AR PL UMing, the rest of the interface takes a sans face; Qt's own texts (file
+# dialogs, edit menus) are in Chinese with Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming, fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
 # The location tool remakes the location file from a newer country database with these.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "geoip-database, iso-codes")
 include(CPack)

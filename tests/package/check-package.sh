@@ -32,6 +32,12 @@ for library in libqt6core6 libqt6gui6 libqt6widgets6 libcurl4 libsodium23 libgeo
     grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tarnwick ] || fail "package name"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in fonts-arphic-uming qt6-translations-l10n; do
+    grep -q "\b$package\b" <<<"$recommends" || fail "Recommends lacks $package: $recommends"
+done
+description=$(dpkg-deb -f "$deb" Description)
+[[ "$description" != *";"* ]] || fail "the description has list separators in it: $description"
 
 root=$work/root
 dpkg -x "$deb" "$root"
