@@ -10,7 +10,7 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication; // areas outside the interface never need a display
 #endif
 #ifdef TARNWICK_TEST_X11
-#include "x11/X11Session.h"
+#include "x11/X11Tools.h"
 #endif
 #include <QDir>
 #include <QTemporaryDir>
@@ -69,11 +69,13 @@ int main(int argc, char** argv) {
     testsupport::usePrivateFolders(root.path());
 #ifdef TARNWICK_TEST_X11
     // A desktop of the area's own, up before the application connects to it and ended after it.
-    x11test::X11Session display;
+    testsupport::XvfbSession display({QSize(1280, 800), true});
     if (!display.Start()) {
-        std::fprintf(stderr, "the private X server did not start: %s\n", qPrintable(display.Error()));
+        std::fprintf(stderr, "the private X server did not start: %s\n", qPrintable(display.Log()));
         return 1;
     }
+    display.UseInThisProcess();
+    x11test::SetSession(&display);
     qputenv("QT_QPA_PLATFORM", "xcb");
 #else
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

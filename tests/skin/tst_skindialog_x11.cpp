@@ -1,6 +1,6 @@
-#include "XvfbSession.h"
 #include "common/PeerProcess.h"
 #include "common/TestRegistry.h"
+#include "common/XvfbSession.h"
 
 #include "ui/CHoverButton.h"
 #include "ui/SkinFrame.h"
@@ -46,6 +46,7 @@ class TestSkinDialogOnX11 : public QObject {
         m_probe = std::make_unique<testsupport::PeerProcess>();
         const bool started = m_probe->Start(QStandardPaths::findExecutable(QStringLiteral("env")),
                                             QStringList{QStringLiteral("DISPLAY=") + m_x->Display(),
+                                                        QStringLiteral("XAUTHORITY=") + m_x->Authority(),
                                                         QStringLiteral("QT_QPA_PLATFORM=xcb"),
                                                         QStringLiteral(TARNWICK_X11_FRAME_PROBE)} +
                                                 arguments,

@@ -3,7 +3,7 @@
 #include "common/TestRegistry.h"
 #include "sysproxy/GSettingsTestEnvironment.h"
 #include "ui/TestWindows.h"
-#include "x11/X11Session.h"
+#include "x11/X11Tools.h"
 
 #include "res/resource.h"
 #include "settings/Profile.h"
@@ -221,7 +221,7 @@ class TestX11FloatWnd : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY2(x11test::X11Session::Current(), "no private X server");
+        QVERIFY2(x11test::Session(), "no private X server");
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         m_x = std::make_unique<XConnection>();
         m_desktop = XcbDesktopWindows::Open(QString());
