@@ -135,6 +135,9 @@ void VerifyScheduler::StartRun(RunKind kind) {
             if (!StartWorkerThread(slot))
                 continue; // costs this row's attempt; the next row is tried for the same slot
             MarkHandedOut(slot, row);
+            // The worker begins while the next threads are made (its report waits for this
+            // thread, which sets the counters below first): 2,000 threads take a tenth of a second.
+            m_workers[size_t(slot)]->PostStart();
             started << slot;
             break;
         }
@@ -142,8 +145,6 @@ void VerifyScheduler::StartRun(RunKind kind) {
     m_remainingCount = candidates;
     m_verifiedCount = 0;
     m_availableCount = 0;
-    for (int slot : started)
-        m_workers[size_t(slot)]->PostStart();
 
     // Rows whose proxy text is refused get no job. When no row got one, no report will ever come:
     // end the run at once instead of leaving the controls disabled (no end-of-run action runs).
