@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -94,20 +95,47 @@ double ChildCpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// Runs `/bin/sh -c command` and measures it: wall time, CPU time of it and everything it waited
-// for, and its own peak memory.
+// The signal that asked the benchmark to end early (Ctrl-C, SIGTERM), or 0.
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int signal) {
+    g_interrupted = signal;
+}
+
+// An interrupted benchmark ends what it started and returns, so that the peers are stopped and the
+// temporary folder is removed.
+void EndEarlyOnInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: the wait for a run returns at once
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+// Runs `/bin/sh -c command` in a process group of its own and measures it: wall time, CPU time of
+// it and everything it waited for, and its own peak memory. An interrupt ends the whole group.
 Measured RunMeasured(const QByteArray& command) {
     Measured m;
     const double cpuBefore = ChildCpuSeconds();
     const char* argv[] = {"/bin/sh", "-c", command.constData(), nullptr};
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
     QElapsedTimer clock;
     clock.start();
     pid_t pid = 0;
-    if (::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+    const int spawned =
+        ::posix_spawn(&pid, "/bin/sh", nullptr, &attributes, const_cast<char* const*>(argv), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
         qFatal("cannot start %s", command.constData());
     int status = 0;
     rusage usage{};
     while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+        if (g_interrupted != 0)
+            ::kill(-pid, SIGKILL);
     }
     m.seconds = double(clock.nsecsElapsed()) * 1e-9;
     m.cpuSeconds = ChildCpuSeconds() - cpuBefore;
@@ -149,6 +177,7 @@ int main(int argc, char** argv) {
     files.rlim_cur = files.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &files);
     QCoreApplication app(argc, argv);
+    EndEarlyOnInterrupt();
 
     std::printf("cli_verify: starting %d loopback proxies (%d never answering)...\n", kAnswering + kSilent,
                 kSilent);
@@ -179,6 +208,8 @@ int main(int argc, char** argv) {
         peers.push_back(std::make_unique<PeerProcess>());
         if (!peers.back()->Start(kSystemPython, arguments, own, 60000))
             qFatal("peers: %s", qPrintable(peers.back()->Output()));
+        if (g_interrupted != 0)
+            return 1;
     }
     QRandomGenerator random(4045);
     std::shuffle(entries.begin(), entries.end(), random);
@@ -228,10 +259,14 @@ int main(int argc, char** argv) {
         counts = {200, 2000};
     int failures = 0;
     for (const int workers : counts) {
+        if (g_interrupted != 0)
+            break;
         const QString out = root.filePath(QStringLiteral("out-%1.txt").arg(workers));
         const Measured run = RunMeasured(cli + " verify '" + listFile.toUtf8() + "' --threads " +
                                          QByteArray::number(workers) + " --site " + kSite.toUtf8() +
                                          " --expect '" + kVerify.toUtf8() + "' > '" + out.toUtf8() + "'");
+        if (g_interrupted != 0)
+            break;
         const Measured curl = RunMeasured("xargs -P " + QByteArray::number(workers) + " -L 1 curl < '" +
                                           curlArgs.toUtf8() + "'");
         const double bound = (kSilent * silentTime + kAnswering * okTime) / workers;
@@ -253,6 +288,10 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         if (run.status != 0 || lines != kAnswering + kSilent || unavailable != kSilent)
             ++failures;
+    }
+    if (g_interrupted != 0) {
+        std::printf("cli_verify: interrupted\n");
+        return 1;
     }
     return failures == 0 ? 0 : 1;
 }
