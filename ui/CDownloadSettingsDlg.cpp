@@ -26,7 +26,7 @@ const QList<DialogTemplate::Item>& CDownloadSettingsDlg::Template() {
         {-1, Kind::GroupBox, u"下载时间设置", {5, 40, 110, 70}},
         {IDC_DL_AUTO_DOWNLOAD, Kind::CheckBox, u"每次启动时自动下载", {10, 55, 88, 10}},
         {-1, Kind::Static, u"每隔", {12, 73, 17, 8}},
-        {IDC_DL_INTERVAL, Kind::Edit, nullptr, {35, 70, 15, 14}},
+        {IDC_DL_INTERVAL, Kind::FramedEdit, nullptr, {35, 70, 15, 14}},
         {-1, Kind::Static, u"小时自动下载", {55, 73, 49, 8}},
         {-1, Kind::GroupBox, u"处理下载的列表", {120, 40, 135, 50}},
         {IDC_DL_FAVOURITE, Kind::CheckBox, u"将新下载的代理设定为常用代理", {125, 54, 128, 10}},

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTreeWidget>
 
@@ -82,6 +83,9 @@ QWidget* DialogTemplate::makeControl(QDialog& dialog, const Item& control) {
         break;
     }
     case Kind::Edit:
+        widget = new QLineEdit(&dialog);
+        break;
+    case Kind::FramedEdit:
     case Kind::PasswordEdit: {
         auto* edit = new CFramedEdit(&dialog);
         if (control.kind == Kind::PasswordEdit)

@@ -15,7 +15,8 @@ public:
     enum class Kind {
         GroupBox,
         Static,
-        Edit,         // CFramedEdit
+        Edit,         // a plain line edit
+        FramedEdit,   // CFramedEdit
         PasswordEdit, // CFramedEdit showing a mask character for every character
         Button,       // CHoverButton
         DefaultButton,
