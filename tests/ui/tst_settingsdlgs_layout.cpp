@@ -127,14 +127,14 @@ const Row kVerifySettings[] = {
 };
 const Row kVerifySite[] = {
     {-1, "group", "验证站点的URL(例如:http://www.baidu.com/)", {5, 5, 240, 35}},
-    {1050, "edit", "", {15, 19, 220, 14}},
+    {1050, "framed", "", {15, 19, 220, 14}},
     {-1, "group", "验证站点的用户信息(如果是匿名访问则不需要填写)", {5, 45, 240, 30}},
     {-1, "static", "用户名称:", {15, 61, 37, 8}},
-    {1051, "edit", "", {55, 57, 65, 12}},
+    {1051, "framed", "", {55, 57, 65, 12}},
     {-1, "static", "用户密码:", {130, 61, 37, 8}},
     {1052, "password", "", {170, 57, 65, 12}},
     {-1, "group", "验证字符串(返回结果中包含此字符串则证明验证成功)", {5, 80, 240, 35}},
-    {1053, "edit", "", {15, 94, 220, 14}},
+    {1053, "framed", "", {15, 94, 220, 14}},
     {1, "default", "添加到验证服务器列表", {75, 120, 105, 18}},
     {2, "button", "取消", {210, 120, 35, 18}},
 };
@@ -144,7 +144,7 @@ const Row kDownloadSettings[] = {
     {-1, "group", "下载时间设置", {5, 40, 110, 70}},
     {1009, "check", "每次启动时自动下载", {10, 55, 88, 10}},
     {-1, "static", "每隔", {12, 73, 17, 8}},
-    {1011, "edit", "", {35, 70, 15, 14}},
+    {1011, "framed", "", {35, 70, 15, 14}},
     {-1, "static", "小时自动下载", {55, 73, 49, 8}},
     {-1, "group", "处理下载的列表", {120, 40, 135, 50}},
     {1012, "check", "将新下载的代理设定为常用代理", {125, 54, 128, 10}},
@@ -265,7 +265,12 @@ private Q_SLOTS:
             QCOMPARE(qobject_cast<QGroupBox*>(widget)->title(), text);
         } else if (kind == QLatin1String("static")) {
             QCOMPARE(qobject_cast<QLabel*>(widget)->text(), text);
-        } else if (kind == QLatin1String("edit") || kind == QLatin1String("password")) {
+        } else if (kind == QLatin1String("edit")) {
+            auto* edit = qobject_cast<QLineEdit*>(widget);
+            QVERIFY(edit);
+            QVERIFY(!qobject_cast<CFramedEdit*>(widget)); // a plain edit, without the blue frame
+            QCOMPARE(edit->echoMode(), QLineEdit::Normal);
+        } else if (kind == QLatin1String("framed") || kind == QLatin1String("password")) {
             auto* edit = qobject_cast<CFramedEdit*>(widget);
             QVERIFY(edit);
             QCOMPARE(edit->echoMode(),
