@@ -68,6 +68,7 @@ void CDownloadSettingsDlg::showSettings() {
     urls->clear();
     urls->addItems(m_settings.m_urlList);
     urls->setEditText(m_settings.m_listUrl);
+    urls->lineEdit()->setCursorPosition(0); // a long address shows from its beginning
     m_template.ControlAs<QCheckBox>(IDC_DL_AUTO_DOWNLOAD)->setChecked(m_settings.m_autoDownload);
     m_template.ControlAs<QLineEdit>(IDC_DL_INTERVAL)->setText(QString::number(m_settings.m_interval));
     m_template.ControlAs<QCheckBox>(IDC_DL_FAVOURITE)->setChecked(m_settings.m_favourite);
