@@ -86,6 +86,7 @@ QStringView WithoutLeadingSpace(const QString& line) {
 // How far the bytes are looked at to find the first data line before the file is read properly:
 // far enough for any real list's comment header, short of reading a huge file once more.
 constexpr qint64 kFirstLineScanBytes = 16 * 1024 * 1024;
+const QByteArray kUtf8Mark = "\xEF\xBB\xBF";
 
 bool IsWhiteSpaceByte(char b) {
     return b == ' ' || (b >= '\t' && b <= '\r');
@@ -95,7 +96,9 @@ bool IsWhiteSpaceByte(char b) {
 // characters that decide (white space, ";", digits, line ends) are ASCII bytes in UTF-8 and in
 // code page 936 alike, so this is the decision the line-by-line reading takes, made before the
 // file is read whole (a 2 GB file of zeros is refused at its first byte). Nothing when the line
-// is accepted, when there is none, or when it lies beyond the scanned bytes.
+// is accepted, when there is none, or when it lies beyond the scanned bytes. A byte-order mark at
+// the start of a line is passed over, as the UTF-8 reading of the line drops it (read as code page
+// 936 it is no digit either, so the line is refused all the same when the next byte refuses it).
 std::optional<qint64> RefusedFirstDataLine(const QString& path) {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
@@ -105,8 +108,9 @@ std::optional<qint64> RefusedFirstDataLine(const QString& path) {
     qint64 offset = 0;
     qint64 lineStart = 0;
     bool skippingLine = false;
+    int markBytesLeft = 0; // of a byte-order mark at a line start, still to pass over
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
-    if (file.peek(3) == "\xEF\xBB\xBF") {
+    if (file.peek(3) == kUtf8Mark) {
         file.skip(3);
         offset = lineStart = 3;
     }
@@ -116,6 +120,18 @@ std::optional<qint64> RefusedFirstDataLine(const QString& path) {
             return std::nullopt;
         for (qint64 i = 0; i < got; ++i, ++offset) {
             const char b = chunk[i];
+            if (markBytesLeft > 0) {
+                --markBytesLeft;
+                continue;
+            }
+            if (offset == lineStart && b == kUtf8Mark[0]) {
+                // The mark's other two bytes, which may lie in the next chunk.
+                const QByteArray rest = chunk.mid(i + 1, qMin<qint64>(2, got - i - 1));
+                if (rest + file.peek(2 - rest.size()) == kUtf8Mark.mid(1)) {
+                    markBytesLeft = 2;
+                    continue;
+                }
+            }
             if (b == '\n') {
                 skippingLine = false;
                 lineStart = offset + 1;

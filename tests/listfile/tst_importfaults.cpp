@@ -77,6 +77,20 @@ private Q_SLOTS:
         QTest::newRow("Chinese first") << QStringLiteral("代理\n10.0.0.1:80\n").toUtf8() << false << 0;
         QTest::newRow("code page 936 first") << QByteArray("\xb4\xfa\xc0\xed\n10.0.0.1:80\n") << false << 0;
         QTest::newRow("only comments") << QByteArray("; a\n; b\n") << true << 0;
+        // A byte-order mark that starts a line is dropped when the line is read as UTF-8.
+        QTest::newRow("a mark starting a later line") << QByteArray("; c\n\xEF\xBB\xBF"
+                                                                    "10.0.0.1:80\n")
+                                                      << true << 1;
+        QTest::newRow("a mark after the file's own") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                   "10.0.0.1:80\n")
+                                                     << true << 1;
+        QTest::newRow("a mark across the look's chunks") << QByteArray(64 * 1024 - 1, '\n') + "\xEF\xBB\xBF"
+                                                                                              "10.0.0.1:80\n"
+                                                         << true << 1;
+        QTest::newRow("a mark before a letter") << QByteArray("\n\xEF\xBB\xBFproxy.test:80\n") << false << 0;
+        QTest::newRow("half a mark") << QByteArray("\n\xEF\xBB"
+                                                   "10.0.0.1:80\n")
+                                     << false << 0;
         QByteArray overlong(TextLineReader::kMaxLineBytes + 10, ' ');
         QTest::newRow("what an overlong blank line drops") << overlong + "letters\n10.0.0.3:80\n"
                                                            << true << 1;
