@@ -18,9 +18,11 @@ QString ReachCode(SwitchReach reach) {
     return QStringLiteral("program");
 }
 
-const QString kChromiumHint = QStringLiteral(
-    "要让 Chromium 或 Google Chrome 也使用代理，请关闭它们，再用参数 --proxy-server=\"主机:端口\" "
-    "启动（SOCKS 代理写成 --proxy-server=\"socks5://主机:端口\"）。");
+// Each option on a line of its own, so that the box never wraps it and it can be copied whole.
+const QString kChromiumHint =
+    QStringLiteral("要让 Chromium 或 Google Chrome 也使用代理，请关闭它们，再加上这个参数启动：\n"
+                   "--proxy-server=\"主机:端口\"\n"
+                   "（SOCKS 代理：--proxy-server=\"socks5://主机:端口\"）");
 
 } // namespace
 
