@@ -16,7 +16,7 @@ add_custom_command(
     VERBATIM)
 add_custom_target(tarnwick_location_file ALL DEPENDS ${TARNWICK_PACKAGED_LOCATION_FILE})
 
-install(TARGETS tarnwick-mklocation RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tarnwick-mklocation tarnwick-sitecheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES res/tarnwick.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES res/icons/128.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps RENAME tarnwick.png)
 install(FILES res/icons/128@2x.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps

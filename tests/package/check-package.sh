@@ -41,9 +41,12 @@ description=$(dpkg-deb -f "$deb" Description)
 
 root=$work/root
 dpkg -x "$deb" "$root"
-for file in usr/bin/tarnwick usr/bin/tarnwick-cli usr/bin/tarnwick-mklocation; do
+for file in usr/bin/tarnwick usr/bin/tarnwick-cli usr/bin/tarnwick-mklocation usr/bin/tarnwick-sitecheck; do
     [ -x "$root/$file" ] || fail "$file missing or not executable"
 done
+# The site check is what a user runs when every proxy fails: it must start from the package alone.
+"$root/usr/bin/tarnwick-sitecheck" --help | grep -q '^usage: tarnwick-sitecheck' ||
+    fail "the installed tarnwick-sitecheck does not start"
 for file in usr/share/applications/tarnwick.desktop \
     usr/share/icons/hicolor/32x32/apps/tarnwick.png \
     usr/share/icons/hicolor/64x64/apps/tarnwick.png \
