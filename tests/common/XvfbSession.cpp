@@ -149,11 +149,9 @@ bool XvfbSession::Start() {
         m_log += QStringLiteral("no free display for Xvfb\n");
         return false;
     }
-    if (!m_windowManager.Start(QStandardPaths::findExecutable(QStringLiteral("env")),
-                               {QStringLiteral("DISPLAY=") + m_display,
-                                QStringLiteral("XAUTHORITY=") + Authority(), QStringLiteral("openbox"),
-                                QStringLiteral("--sm-disable")},
-                               {}) ||
+    if (!m_windowManager.Start(
+            QStandardPaths::findExecutable(QStringLiteral("env")),
+            DesktopEnvironment() << QStringLiteral("openbox") << QStringLiteral("--sm-disable"), {}) ||
         !WaitForWindowManager(kStartTimeoutMs)) {
         m_log += m_windowManager.Output();
         m_log += QStringLiteral("openbox did not come up\n");
@@ -168,6 +166,14 @@ void XvfbSession::Stop() {
     m_server.Stop();
 }
 
+QStringList XvfbSession::DesktopEnvironment() const {
+    // The desktop's own programs find their themes and configuration where the system keeps them,
+    // whatever private folders the test program chose for itself (openbox ends without a theme).
+    return {QStringLiteral("DISPLAY=") + m_display, QStringLiteral("XAUTHORITY=") + Authority(),
+            QStringLiteral("XDG_DATA_DIRS=/usr/local/share:/usr/share"),
+            QStringLiteral("XDG_CONFIG_DIRS=/etc/xdg")};
+}
+
 void XvfbSession::UseInThisProcess() const {
     qputenv("DISPLAY", m_display.toLocal8Bit());
     qputenv("XAUTHORITY", Authority().toLocal8Bit());
@@ -176,16 +182,17 @@ void XvfbSession::UseInThisProcess() const {
 }
 
 bool XvfbSession::StartTrayHost() {
-    if (!m_trayHost.Start(QStandardPaths::findExecutable(QStringLiteral("env")),
-                          {QStringLiteral("DISPLAY=") + m_display,
-                           QStringLiteral("XAUTHORITY=") + Authority(), QStringLiteral("trayer"),
-                           QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                           QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                           QStringLiteral("--height"), QStringLiteral("28"), QStringLiteral("--SetDockType"),
-                           QStringLiteral("true"), QStringLiteral("--transparent"), QStringLiteral("false"),
-                           QStringLiteral("--tint"), QStringLiteral("0xdddddd"), QStringLiteral("--expand"),
-                           QStringLiteral("true")},
-                          {})) {
+    if (!m_trayHost.Start(
+            QStandardPaths::findExecutable(QStringLiteral("env")),
+            DesktopEnvironment() +
+                QStringList{QStringLiteral("trayer"), QStringLiteral("--edge"), QStringLiteral("top"),
+                            QStringLiteral("--align"), QStringLiteral("right"), QStringLiteral("--widthtype"),
+                            QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("28"),
+                            QStringLiteral("--SetDockType"), QStringLiteral("true"),
+                            QStringLiteral("--transparent"), QStringLiteral("false"),
+                            QStringLiteral("--tint"), QStringLiteral("0xdddddd"), QStringLiteral("--expand"),
+                            QStringLiteral("true")},
+            {})) {
         m_log += QStringLiteral("trayer did not start: ") + m_trayHost.Output();
         return false;
     }

@@ -64,6 +64,8 @@ public:
 
 private:
     bool StartServer(int number);
+    // `env` arguments that start a program of the desktop on this display.
+    QStringList DesktopEnvironment() const;
     bool WaitForWindowManager(int timeoutMs) const;
 
     Options m_options;
