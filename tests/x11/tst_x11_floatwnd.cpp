@@ -9,12 +9,15 @@
 #include "settings/Profile.h"
 #include "settings/SettingNames.h"
 #include "sysproxy/GnomeSystemProxy.h"
+#include "ui/CRunSettingsDlg.h"
 #include "ui/PopupMenu.h"
 #include "ui/XcbDesktopWindows.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -146,6 +149,14 @@ quint64 trayIconWindow() {
             return widget->internalWinId();
     }
     return 0;
+}
+
+// How many tray icon windows the program has on the display.
+int trayIconWindowCount() {
+    int count = 0;
+    for (QWidget* widget : QApplication::allWidgets())
+        count += widget->inherits("QSystemTrayIconSys") && widget->internalWinId();
+    return count;
 }
 
 // True when one of the window's ancestors belongs to the tray host.
@@ -410,6 +421,35 @@ private Q_SLOTS:
             10000));
         Q_EMIT wnd.State().Run().trayIconApplied(false);
         QVERIFY(WaitFor([&] { return trayIconWindow() == 0; }, 5000));
+    }
+
+    // The run settings dialog's OK, as the user presses it: with the box ticked while the icon is
+    // docked there is still one icon; unticked it leaves the tray host, ticked again it docks.
+    void runSettingsOkKeepsOneTrayIcon() {
+        storeRunSettings(false, true);
+        RecordingFloatWnd wnd;
+        QVERIFY(wnd.Create());
+        const auto docked = [&] {
+            return trayIconWindow() != 0 && dockedInTrayHost(*m_x, *m_desktop, trayIconWindow());
+        };
+        QVERIFY(WaitFor(docked, 10000));
+        CRunSettingsDlg& dialog = wnd.m_managerDlg.RunSettingsDlg();
+        auto* trayBox = qobject_cast<QCheckBox*>(dialog.Control(IDC_RS_TRAY_ICON));
+        const auto pressOk = [&](bool ticked) {
+            wnd.m_managerDlg.OnRunSettings();
+            trayBox->setChecked(ticked);
+            QTest::mouseClick(qobject_cast<QPushButton*>(dialog.Control(IDC_BUTTON_OK)), Qt::LeftButton);
+        };
+        pressOk(true);
+        QTest::qWait(500);
+        QCOMPARE(trayIconWindowCount(), 1);
+        QVERIFY(docked());
+        pressOk(false);
+        QVERIFY(WaitFor([&] { return trayIconWindow() == 0; }, 5000));
+        QCOMPARE(GetProfileInt(settings::kAdvancedSettings, settings::kTrayIcon, -1), 0);
+        pressOk(true);
+        QVERIFY(WaitFor(docked, 10000));
+        QCOMPARE(trayIconWindowCount(), 1);
     }
 
     // ---- where the window is, and what the mouse does to it
