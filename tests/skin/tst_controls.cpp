@@ -360,6 +360,25 @@ private Q_SLOTS:
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         QVERIFY(edit->text().isEmpty());
+
+        // The mouse: a drag selects from where it started, a click puts the cursor there; the
+        // frame leaves the text where a line edit has it.
+        QTest::keyClicks(edit, QStringLiteral("proxy.example:8080"));
+        const int y = edit->height() / 2;
+        const auto xAt = [&](int position) { // the first column that puts the cursor there
+            for (int x = 0; x < edit->width(); ++x)
+                if (edit->cursorPositionAt(QPoint(x, y)) == position)
+                    return x;
+            return -1;
+        };
+        const int startX = xAt(0), endX = xAt(5);
+        QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(startX, y));
+        QTest::mouseMove(edit, QPoint(endX, y));
+        QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(endX, y));
+        QCOMPARE(edit->selectedText(), QStringLiteral("proxy"));
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(xAt(6), y));
+        QVERIFY(!edit->hasSelectedText());
+        QCOMPARE(edit->cursorPosition(), 6);
     }
 };
 TARNWICK_TEST(TestFramedEdit)
