@@ -238,11 +238,18 @@ private Q_SLOTS:
 
     // The title is white on opaque blue text cells, clipped before W - 81: a long title never
     // reaches the tab, and the stripes show beside a short one.
+    void titleClipped_data() {
+        QTest::addColumn<int>("w");
+        QTest::newRow("200 wide") << 200;
+        QTest::newRow("300 wide") << 300;
+        QTest::newRow("517 wide") << 517;
+    }
     void titleClipped() {
-        const int w = 300;
+        QFETCH(int, w);
         const SkinFrame frame(w, 120);
         SkinFrame::Look look;
-        look.title = QStringLiteral("塔恩维克～(参数设置) 塔恩维克～(参数设置) 塔恩维克～(参数设置)");
+        look.title = QStringLiteral(
+            "塔恩维克～(参数设置) 塔恩维克～(参数设置) 塔恩维克～(参数设置) 塔恩维克～(参数设置)");
         const QImage image = PaintedFrame(frame, look);
         const QRect clip = frame.TitleClip();
         QCOMPARE(clip, QRect(30, 3, w - 81 - 30, 23 - 3 - 3));
