@@ -88,6 +88,16 @@ private Q_SLOTS:
         QVERIFY2(!QFile::exists(cli.StoreFile()), "a bad command line must not write the store");
     }
 
+    void topLevelHelpNamesEveryCommand() {
+        CliRunner cli;
+        const CliResult r = cli.Run({u"--help"_qs});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.err.isEmpty());
+        for (const char* c : {"list", "import", "export", "verify", "switch", "off", "status", "judge"})
+            QVERIFY2(r.out.contains(u"\n  "_qs + QString::fromLatin1(c) + u' '), qPrintable(r.out));
+        QVERIFY2(r.out.contains(u"0 完成，1 失败，2 用法错误"_qs), qPrintable(r.out));
+    }
+
     void everyCommandHasHelp_data() {
         QTest::addColumn<QString>("command");
         for (const char* c : {"list", "import", "export", "verify", "switch", "off", "status", "judge"})

@@ -18,6 +18,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -169,6 +171,10 @@ private Q_SLOTS:
         QFETCH(int, hard);
         QFETCH(int, threads);
         QFETCH(QString, told);
+        rlimit files{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &files) == 0);
+        if (files.rlim_max != RLIM_INFINITY && rlim_t(hard) > files.rlim_max && ::geteuid() != 0)
+            QSKIP("the hard limit of open files cannot be raised here");
         CliRunner cli;
         const QString file = cli.WriteList(
             u"f.txt"_qs, (m_tinyproxy.Address() + u"@HTTP\r\n127.0.0.1:%1\r\n"_qs.arg(m_closed)).toUtf8());
