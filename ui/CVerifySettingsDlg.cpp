@@ -261,7 +261,10 @@ void CVerifySettingsDlg::OnEditSite() {
     dialog.m_verifyString = site.verifyString;
     if (dialog.DoModal() != QDialog::Accepted)
         return;
-    site.url = BuildSiteUrl(dialog.m_scheme, dialog.m_userName, dialog.m_password, dialog.m_rest);
+    const QString url = BuildSiteUrl(dialog.m_scheme, dialog.m_userName, dialog.m_password, dialog.m_rest);
+    if (url.isEmpty())
+        return; // an address without a server leaves the row as it was
+    site.url = url;
     site.verifyString = dialog.m_verifyString; // as typed: an edit keeps spaces that an add trims
     m_config.SetSite(row, site);
     fillSiteList(row);

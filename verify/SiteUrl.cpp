@@ -19,6 +19,8 @@ qsizetype schemeLength(const QString& text) {
 
 QString BuildSiteUrl(const QString& scheme, const QString& userName, const QString& password,
                      const QString& rest) {
+    if (rest.trimmed().isEmpty())
+        return {};
     const QString user = userName.trimmed();
     if (user.isEmpty())
         return scheme + rest;

@@ -5,7 +5,9 @@
 #include <QString>
 
 // The stored URL: `scheme` ("http://" or "ftp://"), then "user:password@" when the user name,
-// trimmed of spaces, is not empty (the trimmed name, the password as typed), then `rest`.
+// trimmed of spaces, is not empty (the trimmed name, the password as typed), then `rest`. Empty when
+// nothing but spaces follows the scheme: such a site names no server, and a ticked one would fail
+// every proxy of a verification (and so delete them all where failed proxies are deleted).
 QString BuildSiteUrl(const QString& scheme, const QString& userName, const QString& password,
                      const QString& rest);
 

@@ -204,6 +204,26 @@ private Q_SLOTS:
         QCOMPARE(list()->topLevelItem(count)->text(2), storedAfterEdit);
     }
 
+    // A site whose address names no server would fail every proxy: it is not added, and an edit
+    // that empties the address leaves the row as it was.
+    void siteWithoutServerIsNeitherAddedNorWritten() {
+        useThreeSites();
+        ModalDialogAnswer answer;
+        answer.answers << typeSite({"", "", "", "x"}) << typeSite({"http://", "user", "pw", "x"})
+                       << typeSite({"  ", "=", "=", "A2"});
+        click(*m_dialog, IDC_VS_ADD_SITE);
+        click(*m_dialog, IDC_VS_ADD_SITE);
+        QCOMPARE(answer.runs, 2);
+        QCOMPARE(urls(), QStringList({"http://a/", "http://b/", "http://c/"}));
+        QCOMPARE(m_config->EnabledSiteCount(), 2);
+        select(0);
+        click(*m_dialog, IDC_VS_EDIT_SITE);
+        QCOMPARE(answer.runs, 3);
+        QCOMPARE(m_config->sites().at(0),
+                 (DestinationSite{true, QStringLiteral("http://a/"), QStringLiteral("A")}));
+        QCOMPARE(list()->topLevelItemCount(), 3);
+    }
+
     void editKeepsTheTickAndADoubleClickEdits() {
         useThreeSites();
         select(2);

@@ -79,6 +79,16 @@ private Q_SLOTS:
                                                        << "pass"
                                                        << "host/x"
                                                        << "http://host/x";
+        QTest::newRow("nothing after the scheme: no URL") << "http://"
+                                                          << "user"
+                                                          << "pass"
+                                                          << " "
+                                                          << "";
+        QTest::newRow("nothing at all: no URL") << "http://"
+                                                << ""
+                                                << ""
+                                                << ""
+                                                << "";
     }
     void build() {
         QFETCH(QString, scheme);
@@ -111,6 +121,94 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QString, shown);
         QCOMPARE(MaskedSiteUrl(stored), shown);
+    }
+
+    // The site dialog's checks on OK, without the dialog.
+    void checkInput_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("verifyString");
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<QString>("trimmed");
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("rest");
+        const int ok = SiteInput::Accepted;
+        const int protocol = SiteInput::UnknownProtocol;
+        const int inUrl = SiteInput::VerifyStringInUrl;
+        QTest::newRow("http") << "http://host/x"
+                              << "page" << ok << "http://host/x"
+                              << "http://"
+                              << "host/x";
+        QTest::newRow("scheme in any case, rest as typed") << "hTTp://Host/X"
+                                                           << "page" << ok << "hTTp://Host/X"
+                                                           << "http://"
+                                                           << "Host/X";
+        QTest::newRow("FTP") << "FTP://Files/F"
+                             << "x" << ok << "FTP://Files/F"
+                             << "ftp://"
+                             << "Files/F";
+        QTest::newRow("no protocol: http and all of it") << "host/path"
+                                                         << "page" << ok << "host/path"
+                                                         << "http://"
+                                                         << "host/path";
+        QTest::newRow("spaces and tabs around") << "\t http://h/ \t"
+                                                << "x" << ok << "http://h/"
+                                                << "http://"
+                                                << "h/";
+        QTest::newRow("https") << "https://host/"
+                               << "x" << protocol << "https://host/"
+                               << ""
+                               << "";
+        QTest::newRow("a bare ://") << "://host"
+                                    << "x" << protocol << "://host"
+                                    << ""
+                                    << "";
+        QTest::newRow("ftp:/ is no protocol") << "ftp:/host"
+                                              << "x" << ok << "ftp:/host"
+                                              << "http://"
+                                              << "ftp:/host";
+        QTest::newRow("empty string, http") << "http://h/"
+                                            << "" << inUrl << "http://h/"
+                                            << "http://"
+                                            << "h/";
+        QTest::newRow("empty string, ftp") << "ftp://h/"
+                                           << "" << ok << "ftp://h/"
+                                           << "ftp://"
+                                           << "h/";
+        QTest::newRow("string in the ftp URL") << "ftp://h/list"
+                                               << "list" << ok << "ftp://h/list"
+                                               << "ftp://"
+                                               << "h/list";
+        QTest::newRow("string in the scheme") << "http://h/"
+                                              << "http" << inUrl << "http://h/"
+                                              << "http://"
+                                              << "h/";
+        QTest::newRow("string in a typed-less scheme: not in the text") << "h/index"
+                                                                        << "http" << ok << "h/index"
+                                                                        << "http://"
+                                                                        << "h/index";
+        QTest::newRow("letter case counts") << "http://Host/"
+                                            << "host" << ok << "http://Host/"
+                                            << "http://"
+                                            << "Host/";
+        QTest::newRow("empty URL: http, nothing after it") << "  "
+                                                           << "x" << ok << ""
+                                                           << "http://"
+                                                           << "";
+    }
+    void checkInput() {
+        QFETCH(QString, url);
+        QFETCH(QString, verifyString);
+        QFETCH(int, verdict);
+        QFETCH(QString, trimmed);
+        QFETCH(QString, scheme);
+        QFETCH(QString, rest);
+        const SiteInput input = CheckSiteInput(url, verifyString);
+        QCOMPARE(int(input.verdict), verdict);
+        QCOMPARE(input.url, trimmed);
+        if (verdict == SiteInput::UnknownProtocol)
+            return;
+        QCOMPARE(input.scheme, scheme);
+        QCOMPARE(input.rest, rest);
     }
 };
 TARNWICK_TEST(TestSiteUrl)
