@@ -276,6 +276,9 @@ private Q_SLOTS:
         QCOMPARE(dialog.ProgressBar()->maximum(), 0); // busy again
         QTest::keyClick(&dialog, Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
+        dialog.show();
+        QVERIFY(dialog.close()); // the close box of the caption
+        QVERIFY(!dialog.isVisible());
         // An automatic download does not show it.
         downloader.StartListDownload(false);
         dialog.hide();

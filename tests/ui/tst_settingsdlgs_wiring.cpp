@@ -7,6 +7,7 @@
 #include "settings/SettingNames.h"
 #include "ui/CProxyManagerDlg.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -50,9 +51,9 @@ private Q_SLOTS:
         QCOMPARE(state.Verify().EnabledSiteCount(), 0);
         manager.show();
         QVERIFY(QTest::qWaitForWindowExposed(&manager));
-        manager.OnVerifySettings();
-        manager.OnDownloadSettings();
-        manager.OnRunSettings();
+        // The manager's buttons "验证参数...", "下载参数设置..." and "运行参数设置...".
+        for (int id : {IDC_VERIFY_SETTINGS, IDC_DOWNLOAD_SETTINGS, IDC_RUN_SETTINGS})
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(manager.Control(id)), Qt::LeftButton);
         QCOMPARE(state.Verify().EnabledSiteCount(), 2);
         for (QDialog* dialog : {dialogs[0], dialogs[2], dialogs[3]}) {
             QVERIFY(dialog->isVisible());
