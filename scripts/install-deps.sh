@@ -14,7 +14,7 @@ packages=(
     dpkg-dev file
     tinyproxy microsocks dante-server python3 python3-pyftpdlib curl bsdutils
     libxcb1-dev libxcb-shape0-dev
-    xvfb xauth openbox trayer x11-utils xdotool imagemagick
+    xvfb xauth openbox trayer x11-utils x11-xserver-utils xdotool imagemagick
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-dev)

@@ -39,9 +39,11 @@ bool managerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t
 } // namespace
 
 bool Start(QWidget* window, const QPoint& pressGlobal) {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !window || !window->windowHandle())
+    if (!window || !window->windowHandle())
         return false;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) // a Wayland compositor moves from where the pointer is; offscreen says no
+        return window->windowHandle()->startSystemMove();
     xcb_connection_t* connection = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_atom_t moveResize = internAtom(connection, "_NET_WM_MOVERESIZE");

@@ -8,8 +8,9 @@ namespace windowmanagermove {
 
 // Asks the window manager to move `window` with the left button, from the point where the button
 // went down (`pressGlobal`): the window keeps the pointer's offset into it for the whole drag,
-// the distance already travelled included. False where there is no X11 window manager that
-// moves windows on request (Wayland, offscreen, none running): the caller moves it itself.
+// the distance already travelled included. Elsewhere the platform's own move (a Wayland
+// compositor's). False where nothing moves windows on request (offscreen, no window manager):
+// the caller moves it itself.
 bool Start(QWidget* window, const QPoint& pressGlobal);
 
 } // namespace windowmanagermove

@@ -43,8 +43,16 @@ quint32 internAtom(xcb_connection_t* connection, const char* name) {
 
 } // namespace
 
+bool XcbDesktopWindows::InWaylandSession() {
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) ==
+               0;
+}
+
 std::unique_ptr<XcbDesktopWindows> XcbDesktopWindows::ForCurrentDisplay() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    // Under Xwayland the X server knows only its own clients: with a Wayland browser in front it
+    // names no window or a stale one, and the rule would hide the window for good.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || InWaylandSession())
         return nullptr;
     return Open(QString());
 }

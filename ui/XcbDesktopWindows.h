@@ -13,8 +13,11 @@ struct xcb_connection_t;
 class XcbDesktopWindows : public DesktopWindows {
 public:
     // The source for the display the program runs on: null unless that display is X11 and can be
-    // opened (Wayland, offscreen), where the browser rule has nothing to read.
+    // opened, and the session is no Wayland session (the program on Xwayland included): there the
+    // browser rule has nothing to read.
     static std::unique_ptr<XcbDesktopWindows> ForCurrentDisplay();
+    // WAYLAND_DISPLAY is set or XDG_SESSION_TYPE is "wayland".
+    static bool InWaylandSession();
     // A source for the named display (empty: $DISPLAY); null when it cannot be opened.
     static std::unique_ptr<XcbDesktopWindows> Open(const QString& displayName);
     ~XcbDesktopWindows() override;

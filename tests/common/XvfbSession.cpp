@@ -177,8 +177,11 @@ QStringList XvfbSession::DesktopEnvironment() const {
 void XvfbSession::UseInThisProcess() const {
     qputenv("DISPLAY", m_display.toLocal8Bit());
     qputenv("XAUTHORITY", Authority().toLocal8Bit());
-    // The machine's session bus belongs to another desktop: Qt would look for a tray there.
+    // The machine's session bus and Wayland display belong to another desktop: Qt would look for a
+    // tray there, and the program would take itself for a client of Xwayland.
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("XDG_SESSION_TYPE", "x11");
 }
 
 bool XvfbSession::StartTrayHost() {

@@ -328,6 +328,42 @@ private Q_SLOTS:
         QVERIFY(helper.waitForFinished(5000));
     }
 
+    // In a Wayland session the program runs on Xwayland, whose X server does not know the window
+    // in front: the rule has no source and the window stays visible, an editor in front or not.
+    void waylandSessionKeepsTheWindowVisible_data() {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("ruleReads");
+        QTest::newRow("WAYLAND_DISPLAY") << QByteArray("WAYLAND_DISPLAY") << QByteArray("wayland-0") << false;
+        QTest::newRow("XDG_SESSION_TYPE=wayland")
+            << QByteArray("XDG_SESSION_TYPE") << QByteArray("wayland") << false;
+        QTest::newRow("XDG_SESSION_TYPE=x11") << QByteArray("XDG_SESSION_TYPE") << QByteArray("x11") << true;
+    }
+    void waylandSessionKeepsTheWindowVisible() {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(bool, ruleReads);
+        QProcess helper;
+        helper.start(helperPath("x11_foreign_windows"), {"gedit", "Gedit", "notes.txt - gedit"});
+        QVERIFY(helper.waitForStarted());
+        QVERIFY(WaitFor([&] { return helper.canReadLine(); }, 5000));
+        const quint64 editor = helper.readLine().trimmed().toULongLong(nullptr, 16);
+        QVERIFY(activate(*m_desktop, editor));
+
+        qputenv(variable.constData(), value);
+        const auto restore = qScopeGuard([&] { qunsetenv(variable.constData()); });
+        QCOMPARE(XcbDesktopWindows::ForCurrentDisplay() != nullptr, ruleReads);
+        placeSavedPosition(700, 100);
+        RecordingFloatWnd wnd;
+        storeRunSettings(true, false);
+        QVERIFY(wnd.Create());
+        QCOMPARE(wnd.Desktop() != nullptr, ruleReads);
+        QVERIFY(WaitFor([&] { return wnd.visibilityTicks >= 3; }, 3000));
+        QCOMPARE(wnd.isVisible(), !ruleReads);
+        helper.closeWriteChannel();
+        QVERIFY(helper.waitForFinished(5000));
+    }
+
     void fadingFollowsThePointer() {
         placeSavedPosition(500, 400);
         RecordingFloatWnd wnd;
@@ -450,6 +486,70 @@ private Q_SLOTS:
         pressOk(true);
         QVERIFY(WaitFor(docked, 10000));
         QCOMPARE(trayIconWindowCount(), 1);
+    }
+
+    // The docked icon clicked through the pointer: a double click opens the manager, the right
+    // button menu 129 at the pointer.
+    void trayIconClicksThroughThePointer() {
+        storeRunSettings(false, true);
+        placeSavedPosition(300, 500);
+        RecordingFloatWnd wnd;
+        wnd.recordManagerOnly = true;
+        QVERIFY(wnd.Create());
+        QVERIFY(WaitFor(
+            [&] { return trayIconWindow() != 0 && dockedInTrayHost(*m_x, *m_desktop, trayIconWindow()); },
+            10000));
+        QTest::qWait(300);
+        const QPoint icon = m_x->AbsolutePosition(static_cast<xcb_window_t>(trayIconWindow())) + QPoint(8, 8);
+        movePointer(icon);
+        RunTool(QStringLiteral("xdotool"),
+                {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                 QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("1")});
+        QVERIFY(WaitFor([&] { return wnd.managerShown == 1; }, 3000));
+
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QStringList texts;
+        QRect menuRect;
+        QVERIFY(withNextPopup(
+            [] {
+                RunTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
+            },
+            [&](QMenu* menu) {
+                texts = menuTexts(menu, false);
+                menuRect = menu->geometry();
+                RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+            }));
+        QCOMPARE(texts.value(0), QStringLiteral("参数设置"));
+        // At the pointer; near the screen's right edge Qt moves it left until it fits.
+        QCOMPARE(menuRect.top(), icon.y());
+        QVERIFY2(
+            menuRect.left() == icon.x() || menuRect.right() == 1279,
+            qPrintable(
+                QStringLiteral("%1,%2 %3 wide").arg(menuRect.x()).arg(menuRect.y()).arg(menuRect.width())));
+        QCOMPARE(wnd.managerShown, 1);
+    }
+
+    // A desktop without a tray: the program runs without its icon and says nothing; a tray host
+    // that comes later takes the icon.
+    void noTrayHostNothingSaid() {
+        testsupport::MessageBoxRecorder boxes;
+        x11test::Session()->StopTrayHost();
+        const auto restart = qScopeGuard([] { x11test::Session()->StartTrayHost(); });
+        QTest::qWait(300);
+        storeRunSettings(false, true);
+        RecordingFloatWnd wnd;
+        QVERIFY(wnd.Create());
+        QVERIFY(waitShownAt(wnd, *m_x));
+        QTest::qWait(500);
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(trayIconWindow() == 0 || !dockedInTrayHost(*m_x, *m_desktop, trayIconWindow()));
+
+        QVERIFY(x11test::Session()->StartTrayHost());
+        QVERIFY(WaitFor(
+            [&] { return trayIconWindow() != 0 && dockedInTrayHost(*m_x, *m_desktop, trayIconWindow()); },
+            10000));
+        QVERIFY(boxes.Shown().isEmpty());
     }
 
     // ---- where the window is, and what the mouse does to it
@@ -614,6 +714,65 @@ private Q_SLOTS:
             RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         }));
         QCOMPARE(checked, QStringList({"10.0.0.3:8080"}));
+    }
+
+    // ---- the pictures in docs/: TARNWICK_SCREENSHOT_DIR=folder takes them
+
+    void screenshotsOfTheDesktopAndTheTray() {
+        const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("TARNWICK_SCREENSHOT_DIR names the folder for the pictures");
+        RunTool(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#3a6ea5")});
+        QProcess browser;
+        browser.start(helperPath("x11_foreign_windows"), {"navigator", "firefox", "Mozilla Firefox"});
+        QVERIFY(browser.waitForStarted());
+        QVERIFY(WaitFor([&] { return browser.canReadLine(); }, 5000));
+        const quint64 browserWindow = browser.readLine().trimmed().toULongLong(nullptr, 16);
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), hex(browserWindow),
+                                            QStringLiteral("900"), QStringLiteral("560")});
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), hex(browserWindow),
+                                            QStringLiteral("60"), QStringLiteral("80")});
+        QVERIFY(activate(*m_desktop, browserWindow));
+
+        placeSavedPosition(900, 120);
+        RecordingFloatWnd wnd;
+        storeRunSettings(true, true);
+        QVERIFY(wnd.Create());
+        wnd.State().Model().AddProxy(QStringLiteral("10.0.0.1:3128 ;北京市 电信"), true);
+        wnd.State().Model().AddProxy(QStringLiteral("10.0.0.2:1080@SOCKS5 ;上海市 联通"), true);
+        wnd.State().Model().AddProxy(QStringLiteral("10.0.0.3:8080 ;广东省 移动"), true);
+        wnd.OnCommand(ID_PROXY_FIRST); // the first proxy in use, as a pick in the menu does
+        QVERIFY(waitShownAt(wnd, *m_x));
+        QVERIFY(WaitFor(
+            [&] { return trayIconWindow() != 0 && dockedInTrayHost(*m_x, *m_desktop, trayIconWindow()); },
+            10000));
+        QTest::qWait(500);
+
+        const QString desktopShot = folder + QStringLiteral("/floating-window-menu.png");
+        QVERIFY(withNextPopup(
+            [] {
+                movePointer(QPoint(916, 136));
+                RunTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
+            },
+            [&](QMenu* menu) {
+                QTest::qWait(300); // painted
+                movePointer(menu->geometry().topLeft() + QPoint(40, menu->height() - 12));
+                QTest::qWait(300);
+                RunTool(QStringLiteral("import"),
+                        {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                         QStringLiteral("1280x640+0+0"), QStringLiteral("+repage"), desktopShot});
+                RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+            }));
+        QVERIFY(!QImage(desktopShot).isNull());
+
+        // The tray host with the program's icon docked, the top right corner of the screen.
+        const QString trayShot = folder + QStringLiteral("/tray-host.png");
+        RunTool(QStringLiteral("import"),
+                {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                 QStringLiteral("200x44+1080+0"), QStringLiteral("+repage"), trayShot});
+        QVERIFY(!QImage(trayShot).isNull());
+        browser.closeWriteChannel();
+        browser.waitForFinished(3000);
     }
 
     // ---- a real drag from another program over XDND
