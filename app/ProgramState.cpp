@@ -38,8 +38,10 @@ void ProgramState::LoadSettings() {
     SystemProxy& desktop = m_proxySwitcher.Backend();
     const settingsstore::SystemProxy system = settingsstore::ParseSystemProxy(
         desktop.ReadProxyServer(), QString::number(desktop.ReadProxyEnable()));
-    if (!system.serverText.isEmpty())
-        m_model.AddProxy(system.serverText, true);
+    if (!system.serverText.isEmpty()) {
+        const QString saved = settingsstore::SavedLineOfProxy(system.serverText);
+        m_model.AddProxy(saved.isEmpty() ? system.serverText : saved, true);
+    }
     m_proxySwitcher.RestoreCurrentProxy(system.enabled ? system.serverText : QString());
 
     settingsstore::LoadProxyList(m_model);

@@ -2,12 +2,14 @@
 
 #include "platform/Registry.h"
 #include "proxy/ProxyListModel.h"
+#include "proxy/ProxyParser.h"
 #include "settings/Profile.h"
 #include "settings/SettingNames.h"
 #include "util/TextRules.h"
 
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 
 namespace settingsstore {
 
@@ -54,13 +56,28 @@ QList<int> storedLineNumbers(const QString& pattern, int count) {
     return numbers;
 }
 
-void loadLines(ProxyListModel& model, const QString& countName, const QString& pattern, bool favourite) {
+// The non-empty saved lines of one kind, in their stored order.
+QStringList savedLines(const QString& countName, const QString& pattern) {
     const int count = GetProfileInt(settings::kProxyList, countName, 0);
+    QStringList lines;
     for (const int number : storedLineNumbers(pattern, count)) {
         const QString line = GetProfileString(settings::kProxyList, settings::NumberedName(pattern, number));
         if (!line.isEmpty())
-            model.AddProxy(line, favourite);
+            lines << line;
     }
+    return lines;
+}
+
+void loadLines(ProxyListModel& model, const QString& countName, const QString& pattern, bool favourite) {
+    for (const QString& line : savedLines(countName, pattern))
+        model.AddProxy(line, favourite);
+}
+
+std::optional<QString> proxyKeyOf(const QString& line) {
+    QString host, port, type, description;
+    if (!ParseProxy(line, host, port, type, description))
+        return std::nullopt;
+    return MakeProxyKey(host, port, type);
 }
 
 } // namespace
@@ -107,6 +124,19 @@ void SaveWindowPosition(const QPoint& position) {
 void LoadProxyList(ProxyListModel& model) {
     loadLines(model, settings::kFavoriteProxyCount, settings::kFavoriteProxyLine, true);
     loadLines(model, settings::kUnfavoriteProxyCount, settings::kUnfavoriteProxyLine, false);
+}
+
+QString SavedLineOfProxy(const QString& proxyText) {
+    const std::optional<QString> key = proxyKeyOf(proxyText);
+    if (!key)
+        return {};
+    const QStringList lines = savedLines(settings::kFavoriteProxyCount, settings::kFavoriteProxyLine) +
+                              savedLines(settings::kUnfavoriteProxyCount, settings::kUnfavoriteProxyLine);
+    for (const QString& line : lines) {
+        if (proxyKeyOf(line) == key)
+            return line;
+    }
+    return {};
 }
 
 void SaveProxyList(const ProxyListModel& model) {

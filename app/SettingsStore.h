@@ -33,6 +33,10 @@ void SaveWindowPosition(const QPoint& position);
 // Adds the saved favourite lines (checked) and then the normal lines to the list; the stored
 // counts decide how many numbered lines are read. Does not update the status line.
 void LoadProxyList(ProxyListModel& model);
+// The first saved line (favourites first) of the same proxy as `proxyText`, or empty. The desktop
+// keeps only host, port and scheme, so its proxy is added through the saved line when there is one:
+// otherwise the saved SOCKS version and description would give way to the desktop's plain text.
+QString SavedLineOfProxy(const QString& proxyText);
 // Deletes the numbered lines 000 to 999, then writes every entry with its description, checked
 // entries as favourite lines and the others as normal lines, and both counts.
 void SaveProxyList(const ProxyListModel& model);

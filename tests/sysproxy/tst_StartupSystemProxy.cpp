@@ -4,6 +4,7 @@
 #include "app/ProgramState.h"
 #include "platform/Registry.h"
 #include "res/resource.h"
+#include "settings/Profile.h"
 #include "settings/SettingNames.h"
 #include "sysproxy/GnomeSystemProxy.h"
 #include "sysproxy/KdeSystemProxy.h"
@@ -151,6 +152,52 @@ private Q_SLOTS:
         QCOMPARE(desktop->ReadProxyEnable(), 0u);
         if (backend != QLatin1String("store"))
             QCOMPARE(third.state.Model().GetProxyText(0, false), atRestart);
+    }
+
+    // The desktop keeps host, port and scheme only; the saved entry of the proxy in use keeps its
+    // SOCKS version and its description over any number of restarts, and comes back ticked.
+    void savedEntryOfTheProxyInUseKeepsItsText_data() {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("favourite");
+        QTest::addColumn<QString>("current");
+        for (const QString& backend : kBackends) {
+            const QByteArray b = backend.toLatin1();
+            QTest::newRow(b + ": SOCKS5 normal")
+                << backend << "10.0.0.1:1080@SOCKS5 ;家里的代理" << false << "10.0.0.1:1080@SOCKS";
+            QTest::newRow(b + ": SOCKS4 favourite")
+                << backend << "10.0.0.1:1080@SOCKS4 ;公司" << true << "10.0.0.1:1080@SOCKS";
+            QTest::newRow(b + ": HTTP named")
+                << backend << "10.0.0.1:3128@HTTP ;学校" << false << "10.0.0.1:3128";
+        }
+    }
+    void savedEntryOfTheProxyInUseKeepsItsText() {
+        QFETCH(QString, backend);
+        QFETCH(QString, saved);
+        QFETCH(bool, favourite);
+        QFETCH(QString, current);
+        Registry::instance().deleteKey(RegistryRoot::CurrentUser,
+                                       ProfileRootKey() + QLatin1Char('\\') + settings::kProxyList);
+        QTemporaryDir dir;
+        std::unique_ptr<SystemProxy> desktop = makeBackend(backend, dir);
+        // The desktop names another proxy, not in use: the first start lists it as a favourite.
+        QVERIFY(desktop->WriteProxyServer(QStringLiteral("10.0.0.9:8080")));
+        QVERIFY(desktop->WriteProxyEnable(0));
+        {
+            StartedProgram first(*desktop);
+            QCOMPARE(first.state.Model().AddProxy(saved, favourite), 1);
+            first.state.SwitchSystemProxy(first.state.Model().GetProxyText(1, false));
+            first.state.SaveSettings({});
+        }
+        for (int restart = 0; restart < 2; ++restart) {
+            StartedProgram next(*desktop);
+            QCOMPARE(next.state.CurrentProxy(), current);
+            QCOMPARE(next.state.Model().Count(), 2);
+            QCOMPARE(next.state.Model().GetProxyText(0, true), saved);
+            QVERIFY(next.state.Model().IsChecked(0));
+            QCOMPARE(next.state.Model().GetProxyText(1, false), QStringLiteral("10.0.0.9:8080"));
+            next.state.SaveSettings({});
+        }
     }
 };
 TARNWICK_TEST(TestStartupSystemProxy)
