@@ -609,6 +609,19 @@ private Q_SLOTS:
         }
         QCOMPARE(wnd.managerShown, kTries);
         QCOMPARE(m_x->AbsolutePosition(static_cast<xcb_window_t>(wnd.winId())), QPoint(600, 300));
+
+        // The manager opened for real comes in front, active, for the window manager as well.
+        wnd.recordManagerOnly = false;
+        RunTool(QStringLiteral("xdotool"),
+                {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                 QStringLiteral("--delay"), QStringLiteral("1"), QStringLiteral("1")});
+        QVERIFY(WaitFor(
+            [&] {
+                return wnd.m_managerDlg.isVisible() && wnd.m_managerDlg.isActiveWindow() &&
+                       m_desktop->ForegroundWindow() == wnd.m_managerDlg.winId();
+            },
+            5000));
+        wnd.m_managerDlg.hide();
     }
 
     void dragMovesByThePointerAndStaysOnScreen() {
