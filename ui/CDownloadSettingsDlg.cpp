@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QShowEvent>
 
 namespace {
@@ -42,18 +41,12 @@ QSize CDownloadSettingsDlg::TemplateSize() {
 }
 
 CDownloadSettingsDlg::CDownloadSettingsDlg(DownloadSettings& settings, QWidget* parent)
-    : CSkinDialog(parent), m_settings(settings) {}
+    : CTemplateDialog(parent), m_settings(settings) {}
 
 bool CDownloadSettingsDlg::Create() {
-    if (m_created)
+    if (!BuildOnce(QStringLiteral("下载代理列表设置"), TemplateSize(), Template()))
         return true;
-    m_created = true;
     setModal(false);
-    m_template.Build(*this, QStringLiteral("下载代理列表设置"), TemplateSize(), Template());
-    connect(m_template.ControlAs<QPushButton>(IDC_BUTTON_OK), &QPushButton::clicked, this,
-            &CDownloadSettingsDlg::OnOK);
-    connect(m_template.ControlAs<QPushButton>(IDC_BUTTON_CANCEL), &QPushButton::clicked, this,
-            &CDownloadSettingsDlg::OnCancel);
     showSettings(); // the program's state has loaded them
     return true;
 }
@@ -64,27 +57,27 @@ void CDownloadSettingsDlg::LoadDownloadSettings() {
 }
 
 void CDownloadSettingsDlg::showSettings() {
-    auto* urls = m_template.ControlAs<QComboBox>(IDC_DL_URL);
+    auto* urls = ControlAs<QComboBox>(IDC_DL_URL);
     urls->clear();
     urls->addItems(m_settings.m_urlList);
     urls->setEditText(m_settings.m_listUrl);
     urls->lineEdit()->setCursorPosition(0); // a long address shows from its beginning
-    m_template.ControlAs<QCheckBox>(IDC_DL_AUTO_DOWNLOAD)->setChecked(m_settings.m_autoDownload);
-    m_template.ControlAs<QLineEdit>(IDC_DL_INTERVAL)->setText(QString::number(m_settings.m_interval));
-    m_template.ControlAs<QCheckBox>(IDC_DL_FAVOURITE)->setChecked(m_settings.m_favourite);
-    m_template.ControlAs<QCheckBox>(IDC_DL_KEEP_OLD_LIST)->setChecked(m_settings.m_keepOldList);
+    ControlAs<QCheckBox>(IDC_DL_AUTO_DOWNLOAD)->setChecked(m_settings.m_autoDownload);
+    ControlAs<QLineEdit>(IDC_DL_INTERVAL)->setText(QString::number(m_settings.m_interval));
+    ControlAs<QCheckBox>(IDC_DL_FAVOURITE)->setChecked(m_settings.m_favourite);
+    ControlAs<QCheckBox>(IDC_DL_KEEP_OLD_LIST)->setChecked(m_settings.m_keepOldList);
 }
 
 void CDownloadSettingsDlg::OnOK() {
-    const std::optional<int> interval = ExchangeIntegerField(m_template.ControlAs<QLineEdit>(IDC_DL_INTERVAL),
-                                                             kIntervalMinimum, kIntervalMaximum);
+    const std::optional<int> interval =
+        ExchangeIntegerField(ControlAs<QLineEdit>(IDC_DL_INTERVAL), kIntervalMinimum, kIntervalMaximum);
     if (!interval)
         return;
-    m_settings.m_listUrl = m_template.ControlAs<QComboBox>(IDC_DL_URL)->currentText().trimmed();
-    m_settings.m_autoDownload = m_template.ControlAs<QCheckBox>(IDC_DL_AUTO_DOWNLOAD)->isChecked();
+    m_settings.m_listUrl = ControlAs<QComboBox>(IDC_DL_URL)->currentText().trimmed();
+    m_settings.m_autoDownload = ControlAs<QCheckBox>(IDC_DL_AUTO_DOWNLOAD)->isChecked();
     m_settings.m_interval = *interval;
-    m_settings.m_favourite = m_template.ControlAs<QCheckBox>(IDC_DL_FAVOURITE)->isChecked();
-    m_settings.m_keepOldList = m_template.ControlAs<QCheckBox>(IDC_DL_KEEP_OLD_LIST)->isChecked();
+    m_settings.m_favourite = ControlAs<QCheckBox>(IDC_DL_FAVOURITE)->isChecked();
+    m_settings.m_keepOldList = ControlAs<QCheckBox>(IDC_DL_KEEP_OLD_LIST)->isChecked();
     m_settings.AddListUrl(m_settings.m_listUrl);
     m_settings.SaveDownloadSettings();
     showSettings();
@@ -97,7 +90,7 @@ void CDownloadSettingsDlg::OnCancel() {
 }
 
 void CDownloadSettingsDlg::showEvent(QShowEvent* event) {
-    CSkinDialog::showEvent(event);
+    CTemplateDialog::showEvent(event);
     // Imported list files may have offered new URLs while the dialog was hidden.
     if (!event->spontaneous())
         showSettings();

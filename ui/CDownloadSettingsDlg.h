@@ -3,12 +3,11 @@
 // "下载设置...". The settings live in the program's DownloadSettings, which the downloads and the
 // schedule read; OK checks the interval, adds a new list URL to the offered ones and stores them;
 // Cancel (also Escape and the close box) reads the stored values back.
-#include "ui/CSkinDialog.h"
-#include "ui/DialogTemplate.h"
+#include "ui/CTemplateDialog.h"
 
 class DownloadSettings;
 
-class CDownloadSettingsDlg : public CSkinDialog {
+class CDownloadSettingsDlg : public CTemplateDialog {
     Q_OBJECT
 public:
     explicit CDownloadSettingsDlg(DownloadSettings& settings, QWidget* parent = nullptr);
@@ -19,26 +18,19 @@ public:
 
     static const QList<DialogTemplate::Item>& Template();
     static QSize TemplateSize(); // in dialog units
-    QWidget* Control(int id) const { return m_template.Control(id); }
-    // Every control of the template, in its order.
-    const QList<QWidget*>& TemplateWidgets() const { return m_template.Widgets(); }
 
     // Reads the section into the settings and shows them; URLs already offered stay.
     void LoadDownloadSettings();
     // The interval must be an integer from 0 to 2400; then the list URL joins the offered URLs unless
     // one equal to it (letter case ignored) is there, everything is stored and the dialog hides.
-    void OnOK();
-    void OnCancel();
+    void OnOK() override;
+    void OnCancel() override;
 
 protected:
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }
     void showEvent(QShowEvent* event) override;
 
 private:
     void showSettings();
 
     DownloadSettings& m_settings;
-    DialogTemplate m_template;
-    bool m_created = false;
 };

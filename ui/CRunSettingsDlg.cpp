@@ -4,7 +4,6 @@
 #include "settings/RunSettings.h"
 
 #include <QCheckBox>
-#include <QPushButton>
 #include <QShowEvent>
 
 namespace {
@@ -46,18 +45,12 @@ QSize CRunSettingsDlg::TemplateSize() {
 }
 
 CRunSettingsDlg::CRunSettingsDlg(RunSettings& settings, QWidget* parent)
-    : CSkinDialog(parent), m_settings(settings) {}
+    : CTemplateDialog(parent), m_settings(settings) {}
 
 bool CRunSettingsDlg::Create() {
-    if (m_created)
+    if (!BuildOnce(QStringLiteral("运行参数设置"), TemplateSize(), Template()))
         return true;
-    m_created = true;
     setModal(false);
-    m_template.Build(*this, QStringLiteral("运行参数设置"), TemplateSize(), Template());
-    connect(m_template.ControlAs<QPushButton>(IDC_BUTTON_OK), &QPushButton::clicked, this,
-            &CRunSettingsDlg::OnOK);
-    connect(m_template.ControlAs<QPushButton>(IDC_BUTTON_CANCEL), &QPushButton::clicked, this,
-            &CRunSettingsDlg::OnCancel);
     showSettings(); // the program's state has loaded them
     return true;
 }
@@ -69,12 +62,12 @@ void CRunSettingsDlg::LoadRunSettings() {
 
 void CRunSettingsDlg::showSettings() {
     for (const FlagBox& box : kFlagBoxes)
-        m_template.ControlAs<QCheckBox>(box.id)->setChecked((m_settings.*box.get)());
+        ControlAs<QCheckBox>(box.id)->setChecked((m_settings.*box.get)());
 }
 
 void CRunSettingsDlg::OnOK() {
     for (const FlagBox& box : kFlagBoxes)
-        (m_settings.*box.set)(m_template.ControlAs<QCheckBox>(box.id)->isChecked());
+        (m_settings.*box.set)(ControlAs<QCheckBox>(box.id)->isChecked());
     m_settings.ApplyRunSettings();
     hide();
 }
@@ -85,7 +78,7 @@ void CRunSettingsDlg::OnCancel() {
 }
 
 void CRunSettingsDlg::showEvent(QShowEvent* event) {
-    CSkinDialog::showEvent(event);
+    CTemplateDialog::showEvent(event);
     // The boxes show the last load or the last OK, also when the program's start loaded after Create.
     if (!event->spontaneous())
         showSettings();

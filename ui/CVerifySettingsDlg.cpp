@@ -115,20 +115,18 @@ QSize CVerifySettingsDlg::TemplateSize() {
 }
 
 CVerifySettingsDlg::CVerifySettingsDlg(VerifyConfig& config, QWidget* parent)
-    : CSkinDialog(parent), m_config(config) {}
+    : CTemplateDialog(parent), m_config(config) {}
 
 bool CVerifySettingsDlg::Create() {
-    if (m_created)
+    if (!BuildOnce(QStringLiteral("验证参数设置"), TemplateSize(), Template()))
         return true;
-    m_created = true;
     setModal(false);
-    m_template.Build(*this, QStringLiteral("验证参数设置"), TemplateSize(), Template());
-    m_template.ControlAs<QComboBox>(IDC_VS_FAVOURITES_ONLY)
+    ControlAs<QComboBox>(IDC_VS_FAVOURITES_ONLY)
         ->addItems({QStringLiteral("全部代理"), QStringLiteral("常用代理")});
     createSiteColumns();
 
     const auto onClick = [this](int id, void (CVerifySettingsDlg::*handler)()) {
-        connect(m_template.ControlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
+        connect(ControlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
     };
     onClick(IDC_VS_ADD_SITE, &CVerifySettingsDlg::OnAddSite);
     onClick(IDC_VS_EDIT_SITE, &CVerifySettingsDlg::OnEditSite);
@@ -138,15 +136,13 @@ bool CVerifySettingsDlg::Create() {
     onClick(IDC_VS_MOVE_BOTTOM, &CVerifySettingsDlg::OnMoveBottom);
     onClick(IDC_VS_DELETE_SITE, &CVerifySettingsDlg::OnDeleteSite);
     onClick(IDC_VS_RESET_FAVOURITES, &CVerifySettingsDlg::OnResetFavouritesClicked);
-    onClick(IDC_BUTTON_OK, &CVerifySettingsDlg::OnOK);
-    onClick(IDC_BUTTON_CANCEL, &CVerifySettingsDlg::OnCancel);
 
     showSettings(); // the program's state has loaded them; every show and hide loads again
     return true;
 }
 
 QTreeWidget* CVerifySettingsDlg::SiteList() const {
-    return m_template.ControlAs<QTreeWidget>(IDC_VS_SITE_LIST);
+    return ControlAs<QTreeWidget>(IDC_VS_SITE_LIST);
 }
 
 void CVerifySettingsDlg::createSiteColumns() {
@@ -218,21 +214,20 @@ void CVerifySettingsDlg::onSiteItemChanged(QTreeWidgetItem* item, int column) {
 void CVerifySettingsDlg::showFields() {
     const VerifySettings& settings = m_config.settings();
     for (const TickField& tick : kTickFields)
-        m_template.ControlAs<QCheckBox>(tick.id)->setChecked(settings.*tick.field != 0);
+        ControlAs<QCheckBox>(tick.id)->setChecked(settings.*tick.field != 0);
     for (const IntegerField& field : kIntegerFields)
-        m_template.ControlAs<QLineEdit>(field.id)->setText(QString::number(settings.*field.field));
-    m_template.ControlAs<QLineEdit>(IDC_VS_TIME_LIMIT)->setText(FormatDialogNumber(settings.timeLimit));
-    m_template.ControlAs<QComboBox>(IDC_VS_FAVOURITES_ONLY)
-        ->setCurrentIndex(settings.favouritesOnly != 0 ? 1 : 0);
+        ControlAs<QLineEdit>(field.id)->setText(QString::number(settings.*field.field));
+    ControlAs<QLineEdit>(IDC_VS_TIME_LIMIT)->setText(FormatDialogNumber(settings.timeLimit));
+    ControlAs<QComboBox>(IDC_VS_FAVOURITES_ONLY)->setCurrentIndex(settings.favouritesOnly != 0 ? 1 : 0);
 }
 
 void CVerifySettingsDlg::enableResetRules(bool enabled) {
     for (int id : kResetRuleControls)
-        m_template.Control(id)->setEnabled(enabled);
+        Control(id)->setEnabled(enabled);
 }
 
 void CVerifySettingsDlg::OnResetFavouritesClicked() {
-    const bool on = m_template.ControlAs<QCheckBox>(IDC_VS_RESET_FAVOURITES)->isChecked();
+    const bool on = ControlAs<QCheckBox>(IDC_VS_RESET_FAVOURITES)->isChecked();
     m_config.settings().resetFavourites = on ? 1 : 0;
     enableResetRules(on);
 }
@@ -312,20 +307,19 @@ void CVerifySettingsDlg::OnOK() {
     VerifySettings settings = m_config.settings();
     for (const IntegerField& field : kIntegerFields) {
         const std::optional<int> value =
-            ExchangeIntegerField(m_template.ControlAs<QLineEdit>(field.id), field.minimum, field.maximum);
+            ExchangeIntegerField(ControlAs<QLineEdit>(field.id), field.minimum, field.maximum);
         if (!value)
             return;
         settings.*field.field = *value;
     }
-    const std::optional<double> timeLimit = ExchangeNumberField(
-        m_template.ControlAs<QLineEdit>(IDC_VS_TIME_LIMIT), kTimeLimitMinimum, kTimeLimitMaximum);
+    const std::optional<double> timeLimit =
+        ExchangeNumberField(ControlAs<QLineEdit>(IDC_VS_TIME_LIMIT), kTimeLimitMinimum, kTimeLimitMaximum);
     if (!timeLimit)
         return;
     settings.timeLimit = *timeLimit;
     for (const TickField& tick : kTickFields)
-        settings.*tick.field = m_template.ControlAs<QCheckBox>(tick.id)->isChecked() ? 1 : 0;
-    settings.favouritesOnly =
-        m_template.ControlAs<QComboBox>(IDC_VS_FAVOURITES_ONLY)->currentIndex() == 1 ? 1 : 0;
+        settings.*tick.field = ControlAs<QCheckBox>(tick.id)->isChecked() ? 1 : 0;
+    settings.favouritesOnly = ControlAs<QComboBox>(IDC_VS_FAVOURITES_ONLY)->currentIndex() == 1 ? 1 : 0;
     m_config.settings() = settings;
     m_config.SaveVerifySettings();
     hide();
@@ -337,13 +331,13 @@ void CVerifySettingsDlg::OnCancel() {
 }
 
 void CVerifySettingsDlg::showEvent(QShowEvent* event) {
-    CSkinDialog::showEvent(event);
+    CTemplateDialog::showEvent(event);
     if (!event->spontaneous())
         LoadVerifySettings();
 }
 
 void CVerifySettingsDlg::hideEvent(QHideEvent* event) {
-    CSkinDialog::hideEvent(event);
+    CTemplateDialog::hideEvent(event);
     if (!event->spontaneous())
         LoadVerifySettings();
 }

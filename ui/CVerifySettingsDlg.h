@@ -4,14 +4,13 @@
 // VerifyConfig, which the scheduler and the evaluation read; the dialog shows them, edits the site
 // list in place and writes the fields on OK. Every show and hide reloads both from the store, so
 // what was not confirmed never survives; Cancel discards the edits the same way.
-#include "ui/CSkinDialog.h"
-#include "ui/DialogTemplate.h"
+#include "ui/CTemplateDialog.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
 class VerifyConfig;
 
-class CVerifySettingsDlg : public CSkinDialog {
+class CVerifySettingsDlg : public CTemplateDialog {
     Q_OBJECT
 public:
     explicit CVerifySettingsDlg(VerifyConfig& config, QWidget* parent = nullptr);
@@ -22,9 +21,6 @@ public:
 
     static const QList<DialogTemplate::Item>& Template();
     static QSize TemplateSize(); // in dialog units
-    QWidget* Control(int id) const { return m_template.Control(id); }
-    // Every control of the template, in its order.
-    const QList<QWidget*>& TemplateWidgets() const { return m_template.Widgets(); }
     QTreeWidget* SiteList() const;
     // The first selected row of the site list; -1 for none.
     int SelectedRow() const;
@@ -42,12 +38,10 @@ public:
     // 1031: the new state is the setting at once; the ten controls of its rules follow it.
     void OnResetFavouritesClicked();
     // Every field checked; the first refused keeps the dialog open with its message. Then saved and hidden.
-    void OnOK();
-    void OnCancel();
+    void OnOK() override;
+    void OnCancel() override;
 
 protected:
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -61,7 +55,5 @@ private:
     void onSiteItemChanged(QTreeWidgetItem* item, int column);
 
     VerifyConfig& m_config;
-    DialogTemplate m_template;
-    bool m_created = false;
     bool m_filling = false; // the list is being refilled: tick changes are not the user's
 };

@@ -1,7 +1,6 @@
 #include "ui/CVerifySiteDlg.h"
 
 #include "res/resource.h"
-#include "ui/CHoverButton.h"
 #include "ui/DataExchange.h"
 #include "ui/ModalDialog.h"
 #include "util/MessageBox.h"
@@ -12,10 +11,6 @@
 namespace {
 
 using Kind = DialogTemplate::Kind;
-
-QLineEdit* edit(const DialogTemplate& dialogTemplate, int id) {
-    return dialogTemplate.ControlAs<QLineEdit>(id);
-}
 
 } // namespace
 
@@ -40,38 +35,34 @@ QSize CVerifySiteDlg::TemplateSize() {
     return {252, 145};
 }
 
-CVerifySiteDlg::CVerifySiteDlg(QWidget* parent) : CSkinDialog(parent) {
-    m_template.Build(*this, QStringLiteral("验证站点信息"), TemplateSize(), Template());
-    connect(m_template.ControlAs<CHoverButton>(IDC_BUTTON_OK), &QPushButton::clicked, this,
-            &CVerifySiteDlg::OnOK);
-    connect(m_template.ControlAs<CHoverButton>(IDC_BUTTON_CANCEL), &QPushButton::clicked, this,
-            &QDialog::reject);
+CVerifySiteDlg::CVerifySiteDlg(QWidget* parent) : CTemplateDialog(parent) {
+    BuildOnce(QStringLiteral("验证站点信息"), TemplateSize(), Template());
 }
 
 int CVerifySiteDlg::DoModal() {
-    edit(m_template, IDC_SITE_URL)->setText(m_url);
-    edit(m_template, IDC_SITE_USER)->setText(m_userName);
-    edit(m_template, IDC_SITE_PASSWORD)->setText(m_password);
-    edit(m_template, IDC_SITE_VERIFY_STRING)->setText(m_verifyString);
-    edit(m_template, IDC_SITE_URL)->setFocus(Qt::OtherFocusReason);
+    ControlAs<QLineEdit>(IDC_SITE_URL)->setText(m_url);
+    ControlAs<QLineEdit>(IDC_SITE_USER)->setText(m_userName);
+    ControlAs<QLineEdit>(IDC_SITE_PASSWORD)->setText(m_password);
+    ControlAs<QLineEdit>(IDC_SITE_VERIFY_STRING)->setText(m_verifyString);
+    ControlAs<QLineEdit>(IDC_SITE_URL)->setFocus(Qt::OtherFocusReason);
     return RunModalDialog(*this);
 }
 
 void CVerifySiteDlg::OnOK() {
-    m_url = edit(m_template, IDC_SITE_URL)->text();
-    m_userName = edit(m_template, IDC_SITE_USER)->text();
-    m_password = edit(m_template, IDC_SITE_PASSWORD)->text();
-    m_verifyString = edit(m_template, IDC_SITE_VERIFY_STRING)->text();
+    m_url = ControlAs<QLineEdit>(IDC_SITE_URL)->text();
+    m_userName = ControlAs<QLineEdit>(IDC_SITE_USER)->text();
+    m_password = ControlAs<QLineEdit>(IDC_SITE_PASSWORD)->text();
+    m_verifyString = ControlAs<QLineEdit>(IDC_SITE_VERIFY_STRING)->text();
     const SiteInput input = CheckSiteInput(m_url, m_verifyString);
     m_url = input.url;
     switch (input.verdict) {
     case SiteInput::UnknownProtocol:
-        RefuseField(edit(m_template, IDC_SITE_URL),
+        RefuseField(ControlAs<QLineEdit>(IDC_SITE_URL),
                     QStringLiteral("协议未知，请确定URL是以“http://”或者“ftp://”起始的"),
                     QStringLiteral("未知的协议头"), MB_OK);
         return;
     case SiteInput::VerifyStringInUrl:
-        RefuseField(edit(m_template, IDC_SITE_VERIFY_STRING),
+        RefuseField(ControlAs<QLineEdit>(IDC_SITE_VERIFY_STRING),
                     QStringLiteral("验证字符串中不能使用URL中出现的内容，否则验证将不可靠"),
                     QStringLiteral("请重新修改验证字符串"), MB_OK);
         return;

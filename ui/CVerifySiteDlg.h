@@ -2,10 +2,9 @@
 // One destination site, entered or edited: its URL, an optional user name and password, and the
 // verify string. Modal and short-lived: the verify settings dialog fills the four inputs, runs it
 // and, when it ends with OK, builds the stored URL from scheme, rest, user name and password.
-#include "ui/CSkinDialog.h"
-#include "ui/DialogTemplate.h"
+#include "ui/CTemplateDialog.h"
 
-class CVerifySiteDlg : public CSkinDialog {
+class CVerifySiteDlg : public CTemplateDialog {
     Q_OBJECT
 public:
     explicit CVerifySiteDlg(QWidget* parent = nullptr);
@@ -24,16 +23,7 @@ public:
 
     static const QList<DialogTemplate::Item>& Template();
     static QSize TemplateSize(); // in dialog units
-    QWidget* Control(int id) const { return m_template.Control(id); }
-    // Every control of the template, in its order.
-    const QList<QWidget*>& TemplateWidgets() const { return m_template.Widgets(); }
 
     // Button 1: the checks of the URL and the verify string; the dialog ends only when both pass.
-    void OnOK();
-
-protected:
-    void accept() override { OnOK(); }
-
-private:
-    DialogTemplate m_template;
+    void OnOK() override;
 };
