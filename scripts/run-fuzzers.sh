@@ -3,7 +3,8 @@
 # Usage: run-fuzzers.sh BUILD_DIR [SECONDS]   (`make fuzz` builds BUILD_DIR and calls it)
 # Each target grows its corpus in BUILD_DIR/fuzz-corpus/<target>, starting from fuzz/seeds/<target>;
 # an input that breaks a property is kept as BUILD_DIR/fuzz-crashes/<target>/crash-*. The targets'
-# own files go to /dev/shm when it is writable (saves sync their files), else to $TMPDIR.
+# own files go to a folder in /dev/shm when it is writable (saves sync their files), else in
+# $TMPDIR, removed at the end.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: run-fuzzers.sh BUILD_DIR [SECONDS]}" && pwd)
@@ -11,6 +12,10 @@ seconds=${2:-30}
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR=/dev/shm
 fi
+# libFuzzer ends a run without the targets' own clean-up, so their folders go with this one.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-fuzz-run-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 failed=()
