@@ -1,3 +1,4 @@
+#include "common/DesktopEntryChecks.h"
 #include "common/FreshRegistry.h"
 #include "common/TestFiles.h"
 #include "common/TestRegistry.h"
@@ -19,31 +20,6 @@
 
 using testsupport::readFile;
 using testsupport::writeFile;
-
-namespace {
-
-QString entryValue(const QByteArray& entry, const QByteArray& key) {
-    for (const QByteArray& line : entry.split('\n'))
-        if (line.startsWith(key + '='))
-            return QString::fromUtf8(line.mid(key.size() + 1));
-    return {};
-}
-
-// desktop-file-validate's verdict: empty when the entry passes, else what it printed.
-QString validationErrors(const QString& file) {
-    QProcess validate;
-    validate.start(QStringLiteral("desktop-file-validate"), {file});
-    if (!validate.waitForFinished(30000))
-        return QStringLiteral("desktop-file-validate did not run");
-    const QString output =
-        QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
-    if (validate.exitStatus() != QProcess::NormalExit || validate.exitCode() != 0 ||
-        output.contains(QLatin1String("error")) || output.contains(QLatin1String("warning")))
-        return output.isEmpty() ? QStringLiteral("exit code %1").arg(validate.exitCode()) : output;
-    return {};
-}
-
-} // namespace
 
 // The run settings against a private store, desktop folder and autostart folder: what a load reads
 // and what every apply writes.
@@ -124,16 +100,16 @@ private Q_SLOTS:
         const QString quoted = QStringLiteral("\"%1\"").arg(program());
         if (desktopIcon) {
             const QByteArray entry = readFile(shortcutFile());
-            QCOMPARE(entryValue(entry, "Exec"), quoted);
-            QCOMPARE(entryValue(entry, "Name"), QStringLiteral("塔恩维克"));
-            QCOMPARE(entryValue(entry, "Comment"), settings::kDesktopShortcutDescription);
+            QCOMPARE(testsupport::DesktopEntryValue(entry, "Exec"), quoted);
+            QCOMPARE(testsupport::DesktopEntryValue(entry, "Name"), QStringLiteral("塔恩维克"));
+            QCOMPARE(testsupport::DesktopEntryValue(entry, "Comment"), settings::kDesktopShortcutDescription);
             QVERIFY(QFileInfo(shortcutFile()).permissions() & QFileDevice::ExeOwner);
-            QCOMPARE(validationErrors(shortcutFile()), QString());
+            QCOMPARE(testsupport::DesktopEntryValidationErrors(shortcutFile()), QString());
         }
         if (autoRun) {
-            QCOMPARE(entryValue(readFile(autostartFile()), "Exec"), quoted);
+            QCOMPARE(testsupport::DesktopEntryValue(readFile(autostartFile()), "Exec"), quoted);
             QCOMPARE(ReadAutostartCommand(settings::kAutostartEntryFile), quoted);
-            QCOMPARE(validationErrors(autostartFile()), QString());
+            QCOMPARE(testsupport::DesktopEntryValidationErrors(autostartFile()), QString());
         }
 
         RunSettings reloaded;
@@ -184,7 +160,8 @@ private Q_SLOTS:
         QSignalSpy tray(&run, &RunSettings::trayIconApplied);
         run.ApplyRunSettings();
         QCOMPARE(tray.size(), 1);
-        QCOMPARE(entryValue(readFile(shortcutFile()), "Exec"), QStringLiteral("\"%1\"").arg(program()));
+        QCOMPARE(testsupport::DesktopEntryValue(readFile(shortcutFile()), "Exec"),
+                 QStringLiteral("\"%1\"").arg(program()));
         QCOMPARE(ReadAutostartCommand(settings::kAutostartEntryFile),
                  QStringLiteral("\"%1\"").arg(program()));
     }

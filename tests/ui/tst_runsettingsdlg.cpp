@@ -1,3 +1,4 @@
+#include "common/DesktopEntryChecks.h"
 #include "common/FreshRegistry.h"
 #include "common/TestFiles.h"
 #include "common/TestRegistry.h"
@@ -9,7 +10,6 @@
 #include "ui/CRunSettingsDlg.h"
 
 #include <QCheckBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -35,23 +35,6 @@ QString boxes(const CRunSettingsDlg& dialog) {
 
 void click(const CRunSettingsDlg& dialog, int id) {
     QTest::mouseClick(qobject_cast<QAbstractButton*>(dialog.Control(id)), Qt::LeftButton);
-}
-
-QString entryValue(const QByteArray& entry, const QByteArray& key) {
-    for (const QByteArray& line : entry.split('\n'))
-        if (line.startsWith(key + '='))
-            return QString::fromUtf8(line.mid(key.size() + 1));
-    return {};
-}
-
-int validate(const QString& file) {
-    QProcess process;
-    process.start(QStringLiteral("desktop-file-validate"), {file});
-    process.waitForFinished(30000);
-    const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
-    if (!output.isEmpty())
-        qWarning("%s", output.constData());
-    return process.exitStatus() == QProcess::NormalExit && output.isEmpty() ? process.exitCode() : -1;
 }
 
 } // namespace
@@ -112,10 +95,10 @@ private Q_SLOTS:
         QCOMPARE(GetProfileInt(settings::kAdvancedSettings, settings::kBrowserOnly, -1), 1);
         QCOMPARE(GetProfileInt(settings::kAdvancedSettings, settings::kTrayIcon, -1), 0);
         const QString quoted = QStringLiteral("\"/usr/local/bin/塔恩维克 程序\"");
-        QCOMPARE(entryValue(testsupport::readFile(shortcut()), "Exec"), quoted);
-        QCOMPARE(entryValue(testsupport::readFile(autostart()), "Exec"), quoted);
-        QCOMPARE(validate(shortcut()), 0);
-        QCOMPARE(validate(autostart()), 0);
+        QCOMPARE(testsupport::DesktopEntryValue(testsupport::readFile(shortcut()), "Exec"), quoted);
+        QCOMPARE(testsupport::DesktopEntryValue(testsupport::readFile(autostart()), "Exec"), quoted);
+        QCOMPARE(testsupport::DesktopEntryValidationErrors(shortcut()), QString());
+        QCOMPARE(testsupport::DesktopEntryValidationErrors(autostart()), QString());
 
         // Shown again, the boxes are as applied; all off again removes both entries.
         m_dialog->show();
@@ -177,7 +160,7 @@ private Q_SLOTS:
         m_dialog->show();
         QVERIFY(box(*m_dialog, IDC_RS_AUTO_RUN)->isChecked());
         click(*m_dialog, IDC_BUTTON_OK);
-        QCOMPARE(entryValue(testsupport::readFile(autostart()), "Exec"),
+        QCOMPARE(testsupport::DesktopEntryValue(testsupport::readFile(autostart()), "Exec"),
                  QStringLiteral("\"/usr/local/bin/塔恩维克 程序\""));
         // An entry with an empty Exec is off.
         testsupport::writeFile(autostart(), "[Desktop Entry]\nType=Application\nName=x\nExec=\n");
