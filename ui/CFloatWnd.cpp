@@ -12,6 +12,7 @@
 #include "sysproxy/ProxyMenuBuilder.h"
 #include "sysproxy/SystemProxy.h"
 #include "ui/PopupMenu.h"
+#include "ui/WindowManagerHints.h"
 #include "ui/WindowManagerMove.h"
 #include "ui/XcbDesktopWindows.h"
 #include "util/MessageBox.h"
@@ -301,6 +302,12 @@ void CFloatWnd::paintEvent(QPaintEvent*) {
 }
 
 // ---- visibility
+
+void CFloatWnd::showEvent(QShowEvent* event) {
+    // Before each map: the window manager forgets these states whenever the rule hides the window.
+    windowmanagerhints::SkipTaskbarAndPager(this);
+    QWidget::showEvent(event);
+}
 
 void CFloatWnd::setVisible(bool visible) {
     // Something else showing the window (the normal show at the end of the start) leaves it hidden

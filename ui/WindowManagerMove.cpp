@@ -41,10 +41,13 @@ bool managerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t
 bool Start(QWidget* window, const QPoint& pressGlobal) {
     if (!window || !window->windowHandle())
         return false;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) // a Wayland compositor moves from where the pointer is; offscreen says no
+    // Only on the xcb platform: the offscreen one answers for X11 as well, without a connection.
+    const auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
+                          ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                          : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) // a Wayland compositor moves from where the pointer is; offscreen says no
         return window->windowHandle()->startSystemMove();
-    xcb_connection_t* connection = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_atom_t moveResize = internAtom(connection, "_NET_WM_MOVERESIZE");
     if (moveResize == XCB_ATOM_NONE || !managerSupports(connection, root, moveResize))

@@ -287,6 +287,35 @@ private Q_SLOTS:
         QVERIFY(compared > 100);
     }
 
+    // What the window manager and taskbars read: a utility window without a frame, above the
+    // others, left out of the taskbar and the pager (window switchers follow them).
+    void windowKindOnTheServer() {
+        placeSavedPosition(400, 300);
+        RecordingFloatWnd wnd;
+        storeRunSettings(false, false);
+        QVERIFY(wnd.Create());
+        QVERIFY(waitShownAt(wnd, *m_x));
+        const auto kind = [&] {
+            return RunTool(QStringLiteral("xprop"),
+                           {QStringLiteral("-id"), hex(wnd.winId()), QStringLiteral("_NET_WM_WINDOW_TYPE"),
+                            QStringLiteral("_NET_WM_STATE")});
+        };
+        for (int shown = 0; shown < 2; ++shown) {
+            QVERIFY(
+                WaitFor([&] { return kind().contains(QLatin1String("_NET_WM_STATE_SKIP_PAGER")); }, 3000));
+            const QString properties = kind();
+            QVERIFY2(properties.contains(QLatin1String("= _NET_WM_WINDOW_TYPE_UTILITY")),
+                     qPrintable(properties));
+            for (const char* state :
+                 {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+                QVERIFY2(properties.contains(QLatin1String(state)), qPrintable(properties));
+            // Hidden by the rule and shown again, it is still left out.
+            wnd.HideFloatWnd(true);
+            QVERIFY(WaitFor([&] { return !kind().contains(QLatin1String("_NET_WM_STATE_ABOVE")); }, 3000));
+            wnd.HideFloatWnd(false);
+        }
+    }
+
     void browserRuleFollowsTheWindowInFront() {
         QProcess helper;
         helper.start(helperPath("x11_foreign_windows"),
