@@ -264,6 +264,22 @@ private Q_SLOTS:
             QVERIFY2(shape.contains(inside),
                      qPrintable(QStringLiteral("inside %1,%2").arg(inside.x()).arg(inside.y())));
 
+        // The pointer on a corner is over what lies below; inside it is over the window.
+        const auto windowUnderPointer = [](const QPoint& at) {
+            const QString location = RunTool(QStringLiteral("xdotool"),
+                                             {QStringLiteral("mousemove"), QString::number(at.x()),
+                                              QString::number(at.y()), QStringLiteral("getmouselocation")});
+            return location.section(QLatin1String("window:"), 1).trimmed().toULongLong();
+        };
+        // The window manager's frame around the window is what the root window holds.
+        quint64 frame = wnd.winId();
+        while (const xcb_window_t parent = m_x->Parent(static_cast<xcb_window_t>(frame)))
+            frame = parent;
+        QVERIFY(windowUnderPointer(QPoint(400, 300)) != frame);
+        QVERIFY(windowUnderPointer(QPoint(432, 332)) != frame);
+        QCOMPARE(windowUnderPointer(QPoint(416, 316)), frame);
+        QCOMPARE(windowUnderPointer(QPoint(403, 303)), frame);
+
         // On the screen the corners show what lies below the window.
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, 398, 298, 37, 37).toImage();
         QCOMPARE(screen.pixelColor(2, 2), screen.pixelColor(0, 0));
