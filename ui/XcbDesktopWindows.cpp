@@ -1,5 +1,7 @@
 #include "ui/XcbDesktopWindows.h"
 
+#include "ui/XcbSupport.h"
+
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -10,11 +12,7 @@
 
 namespace {
 
-// Frees an XCB reply (malloc'ed by the library) when it goes out of scope.
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, FreeReply>;
+using PropertyReply = xcbsupport::ReplyPtr<xcb_get_property_reply_t>;
 
 constexpr quint32 kClassLength = 256; // in 32-bit units: 1024 characters
 constexpr quint32 kTitleLength = 256;
@@ -31,14 +29,6 @@ QByteArray propertyBytes(const PropertyReply& reply) {
         return {};
     const int length = xcb_get_property_value_length(reply.get());
     return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
-}
-
-quint32 internAtom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr));
-    return reply ? reply->atom : quint32(XCB_ATOM_NONE);
 }
 
 } // namespace
@@ -78,9 +68,9 @@ std::unique_ptr<XcbDesktopWindows> XcbDesktopWindows::Open(const QString& displa
 
 XcbDesktopWindows::XcbDesktopWindows(xcb_connection_t* connection, quint32 root)
     : m_connection(connection), m_root(root) {
-    m_netActiveWindow = internAtom(m_connection, "_NET_ACTIVE_WINDOW");
-    m_netWmName = internAtom(m_connection, "_NET_WM_NAME");
-    m_utf8String = internAtom(m_connection, "UTF8_STRING");
+    m_netActiveWindow = xcbsupport::InternAtom(m_connection, "_NET_ACTIVE_WINDOW");
+    m_netWmName = xcbsupport::InternAtom(m_connection, "_NET_WM_NAME");
+    m_utf8String = xcbsupport::InternAtom(m_connection, "UTF8_STRING");
 }
 
 XcbDesktopWindows::~XcbDesktopWindows() {
@@ -103,7 +93,7 @@ DesktopWindows::WindowId XcbDesktopWindows::ForegroundWindow() {
 }
 
 DesktopWindows::WindowId XcbDesktopWindows::InputFocus() {
-    std::unique_ptr<xcb_get_input_focus_reply_t, FreeReply> reply(
+    xcbsupport::ReplyPtr<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     if (!reply || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT || reply->focus == XCB_WINDOW_NONE ||
         reply->focus == m_root)
