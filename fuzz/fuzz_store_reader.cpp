@@ -7,7 +7,6 @@
 #include "fuzz/ScratchFolder.h"
 
 #include "platform/RegFileRegistry.h"
-#include "util/MessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +15,6 @@
 #include <cstdint>
 
 namespace {
-
-int g_boxes = 0;
 
 QByteArray EmptyStore() {
     const QString path = ScratchFolder::Instance().FreshPath(QStringLiteral("empty.reg"));
@@ -28,14 +25,14 @@ QByteArray EmptyStore() {
 void RequireRefused(const QByteArray& bytes, const char* property) {
     const QString path = ScratchFolder::Instance().FreshPath(QStringLiteral("cut.reg"));
     ScratchFolder::WriteBytes(path, bytes);
-    g_boxes = 0;
+    MessageBoxesShown() = 0;
     QString aside;
     {
         RegFileRegistry reg(path, 60000);
         aside = reg.setAsideFilePath();
     }
-    FuzzRequire(!aside.isEmpty() && ScratchFolder::ReadBytes(aside) == bytes && g_boxes == 1, property,
-                QString::fromUtf8(bytes.toPercentEncoding()));
+    FuzzRequire(!aside.isEmpty() && ScratchFolder::ReadBytes(aside) == bytes && MessageBoxesShown() == 1,
+                property, QString::fromUtf8(bytes.toPercentEncoding()));
     QFile::remove(aside);
     QFile::remove(path);
 }
@@ -43,10 +40,7 @@ void RequireRefused(const QByteArray& bytes, const char* property) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetMessageBoxHandler([](const QString&, const QString&, unsigned) {
-        ++g_boxes;
-        return int(IDOK);
-    });
+    CountMessageBoxes();
     return 0;
 }
 
@@ -58,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScratchFolder::WriteBytes(path, bytes);
     const QString detail = QString::fromUtf8(bytes.left(400).toPercentEncoding());
 
-    g_boxes = 0;
+    MessageBoxesShown() = 0;
     QByteArray text;
     {
         RegFileRegistry reg(path, 60000);
@@ -67,13 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FuzzRequire(ScratchFolder::ReadBytes(aside) == bytes, "a refused file is kept aside as it was",
                         detail);
             FuzzRequire(!QFileInfo::exists(path), "a refused file leaves its place free", detail);
-            FuzzRequire(g_boxes == 1, "a refused file is said once", detail);
+            FuzzRequire(MessageBoxesShown() == 1, "a refused file is said once", detail);
             FuzzRequire(!reg.isReadOnly() && reg.serialize() == kEmpty, "after a refusal the store is empty",
                         detail);
             QFile::remove(aside);
             return 0;
         }
-        FuzzRequire(g_boxes == 0, "a file that is read is read silently", detail);
+        FuzzRequire(MessageBoxesShown() == 0, "a file that is read is read silently", detail);
         FuzzRequire(!reg.isReadOnly(), "a file that is read can be saved over", detail);
         text = reg.serialize();
     }
@@ -86,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScratchFolder::WriteBytes(again, text);
     {
         RegFileRegistry reg(again, 60000);
-        FuzzRequire(reg.setAsideFilePath().isEmpty() && g_boxes == 0, "the store's own text is read", detail);
+        FuzzRequire(reg.setAsideFilePath().isEmpty() && MessageBoxesShown() == 0,
+                    "the store's own text is read", detail);
         FuzzRequire(reg.serialize() == text, "the store's own text reads back as the same store", detail);
     }
     QFile::remove(again);

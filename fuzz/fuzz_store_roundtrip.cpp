@@ -8,7 +8,6 @@
 #include "fuzz/ScratchFolder.h"
 
 #include "platform/RegFileRegistry.h"
-#include "util/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +18,6 @@
 #include <tuple>
 
 namespace {
-
-int g_boxes = 0;
 
 const QStringList kKeys = {QStringLiteral("Software\\Quillmoor\\Tarnwick\\Proxy List"),
                            QStringLiteral("Software\\Quillmoor\\Tarnwick\\Download Settings"),
@@ -86,10 +83,7 @@ void RequireHolds(const Registry& reg, const std::map<ValueId, std::pair<QString
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetMessageBoxHandler([](const QString&, const QString&, unsigned) {
-        ++g_boxes;
-        return int(IDOK);
-    });
+    CountMessageBoxes();
     return 0;
 }
 
@@ -101,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<ValueId, std::pair<QStringList, RegistryValue>> set; // what must read back
     std::map<ValueId, std::pair<QStringList, bool>> removed;      // what must be gone
     QByteArray text;
-    g_boxes = 0;
+    MessageBoxesShown() = 0;
     {
         RegFileRegistry reg(path, 60000);
         for (int step = 0; step < 64 && !in.AtEnd(); ++step) {
@@ -154,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a save leaves no temporary file behind", files.join(QLatin1Char(' ')));
     {
         RegFileRegistry again(path, 60000);
-        FuzzRequire(again.setAsideFilePath().isEmpty() && g_boxes == 0,
+        FuzzRequire(again.setAsideFilePath().isEmpty() && MessageBoxesShown() == 0,
                     "a saved store is read, never refused", QString::fromUtf8(text.left(2000)));
         FuzzRequire(again.serialize() == text, "a saved store reads back as the same store",
                     QString::fromUtf8(text.left(2000)));
