@@ -17,7 +17,9 @@ CProxyApp::~CProxyApp() = default;
 void CProxyApp::SetApplicationIdentity() {
     QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QCoreApplication::setOrganizationName(QStringLiteral("Quillmoor"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("塔恩维克"));
+    // The installed entry, tarnwick.desktop: a Wayland compositor finds the icon and the name
+    // of the window through it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick"));
 }
 
 bool CProxyApp::InitInstance(const QString& lockPath) {

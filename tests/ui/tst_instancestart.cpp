@@ -17,20 +17,21 @@ class TestInstanceStart : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // The settings folders and the desktop entry follow the names. A display name of the
-    // program's own would be added by Qt's X11 integration to every caption the window manager and
-    // the taskbar show ("塔恩维克～(参数设置) — 塔恩维克"); unset, it reads as the application name.
+    // The settings folders follow the names, and the desktop file name is the installed entry's. A display
+    // name of the program's own would be added by Qt's X11 integration to every caption the window manager
+    // and the taskbar show ("塔恩维克～(参数设置) — 塔恩维克"); unset, it reads as the application name.
     void theProgramGoesByItsNamesWithoutADisplayName() {
         const QString name = QCoreApplication::applicationName();
         const QString organisation = QCoreApplication::organizationName();
         const QString desktopFile = QGuiApplication::desktopFileName();
         CProxyApp::SetApplicationIdentity();
         const QStringList identity{QCoreApplication::applicationName(), QCoreApplication::organizationName(),
-                                   QGuiApplication::applicationDisplayName()};
+                                   QGuiApplication::applicationDisplayName(),
+                                   QGuiApplication::desktopFileName()};
         QCoreApplication::setApplicationName(name);
         QCoreApplication::setOrganizationName(organisation);
         QGuiApplication::setDesktopFileName(desktopFile);
-        QCOMPARE(identity, QStringList({"Tarnwick", "Quillmoor", "Tarnwick"}));
+        QCOMPARE(identity, QStringList({"Tarnwick", "Quillmoor", "Tarnwick", "tarnwick"}));
     }
 
     void aRunningInstanceEndsTheSecondStartSilently() {
