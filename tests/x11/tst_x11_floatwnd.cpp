@@ -646,10 +646,13 @@ private Q_SLOTS:
         movePointer(QPoint(616, 316));
         constexpr int kTries = 20;
         for (int i = 0; i < kTries; ++i) {
-            RunTool(QStringLiteral("xdotool"),
-                    {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                     QStringLiteral("--delay"), QStringLiteral("1"), QStringLiteral("1")});
-            QVERIFY(WaitFor([&] { return wnd.managerShown == i + 1; }, 2000));
+            // Both clicks in one run of xdotool without a pause between them: a sleep there could
+            // outlast the double-click time on a busy machine and make two single clicks.
+            const QString down = QStringLiteral("mousedown"), up = QStringLiteral("mouseup"),
+                          left = QStringLiteral("1");
+            RunTool(QStringLiteral("xdotool"), {down, left, up, left, down, left, up, left});
+            QVERIFY2(WaitFor([&] { return wnd.managerShown == i + 1; }, 2000),
+                     qPrintable(QStringLiteral("double click %1 of %2 not seen").arg(i + 1).arg(kTries)));
             QTest::qWait(QApplication::doubleClickInterval() + 50); // the next pair is no triple click
         }
         QCOMPARE(wnd.managerShown, kTries);
