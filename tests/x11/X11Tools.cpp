@@ -47,4 +47,10 @@ QString RunTool(const QString& program, const QStringList& arguments, int timeou
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
+void DoubleClick() {
+    const QString down = QStringLiteral("mousedown"), up = QStringLiteral("mouseup"),
+                  left = QStringLiteral("1");
+    RunTool(QStringLiteral("xdotool"), {down, left, up, left, down, left, up, left});
+}
+
 } // namespace x11test

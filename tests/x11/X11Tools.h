@@ -19,5 +19,8 @@ bool WaitFor(const std::function<bool()>& predicate, int timeoutMs);
 // Runs a command (xdotool, xprop, ...) on the display; its trimmed standard output, or a null text
 // when it failed.
 QString RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
+// A left double click where the pointer is: both clicks in one run of xdotool without a pause
+// between them, since a sleep there could outlast the double-click time on a busy machine.
+void DoubleClick();
 
 } // namespace x11test

@@ -31,6 +31,7 @@
 
 #include <memory>
 
+using x11test::DoubleClick;
 using x11test::RunTool;
 using x11test::WaitFor;
 
@@ -547,9 +548,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         const QPoint icon = m_x->AbsolutePosition(static_cast<xcb_window_t>(trayIconWindow())) + QPoint(8, 8);
         movePointer(icon);
-        RunTool(QStringLiteral("xdotool"),
-                {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                 QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("1")});
+        DoubleClick();
         QVERIFY(WaitFor([&] { return wnd.managerShown == 1; }, 3000));
 
         QTest::qWait(QApplication::doubleClickInterval() + 50);
@@ -646,11 +645,7 @@ private Q_SLOTS:
         movePointer(QPoint(616, 316));
         constexpr int kTries = 20;
         for (int i = 0; i < kTries; ++i) {
-            // Both clicks in one run of xdotool without a pause between them: a sleep there could
-            // outlast the double-click time on a busy machine and make two single clicks.
-            const QString down = QStringLiteral("mousedown"), up = QStringLiteral("mouseup"),
-                          left = QStringLiteral("1");
-            RunTool(QStringLiteral("xdotool"), {down, left, up, left, down, left, up, left});
+            DoubleClick();
             QVERIFY2(WaitFor([&] { return wnd.managerShown == i + 1; }, 2000),
                      qPrintable(QStringLiteral("double click %1 of %2 not seen").arg(i + 1).arg(kTries)));
             QTest::qWait(QApplication::doubleClickInterval() + 50); // the next pair is no triple click
@@ -660,9 +655,7 @@ private Q_SLOTS:
 
         // The manager opened for real comes in front, active, for the window manager as well.
         wnd.recordManagerOnly = false;
-        RunTool(QStringLiteral("xdotool"),
-                {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-                 QStringLiteral("--delay"), QStringLiteral("1"), QStringLiteral("1")});
+        DoubleClick();
         QVERIFY(WaitFor(
             [&] {
                 return wnd.m_managerDlg.isVisible() && wnd.m_managerDlg.isActiveWindow() &&
