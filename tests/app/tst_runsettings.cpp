@@ -1,4 +1,5 @@
 #include "common/DesktopEntryChecks.h"
+#include "common/FreshDesktop.h"
 #include "common/FreshRegistry.h"
 #include "common/TestFiles.h"
 #include "common/TestRegistry.h"
@@ -26,8 +27,7 @@ using testsupport::writeFile;
 class TestRunSettings : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::FreshRegistry> m_registry; // also the private XDG_CONFIG_HOME
-    std::unique_ptr<QTemporaryDir> m_desktop;
-    QByteArray m_savedDesktop;
+    std::unique_ptr<testsupport::FreshDesktop> m_desktop;
 
     QString shortcutFile() const { return m_desktop->filePath(settings::kDesktopShortcutFile); }
     QString autostartFile() const {
@@ -42,12 +42,9 @@ class TestRunSettings : public QObject {
 private Q_SLOTS:
     void init() {
         m_registry = std::make_unique<testsupport::FreshRegistry>();
-        m_desktop = std::make_unique<QTemporaryDir>();
-        m_savedDesktop = qgetenv("XDG_DESKTOP_DIR");
-        qputenv("XDG_DESKTOP_DIR", m_desktop->path().toUtf8());
+        m_desktop = std::make_unique<testsupport::FreshDesktop>();
     }
     void cleanup() {
-        qputenv("XDG_DESKTOP_DIR", m_savedDesktop);
         m_desktop.reset();
         m_registry.reset();
     }

@@ -1,4 +1,5 @@
 #include "common/DesktopEntryChecks.h"
+#include "common/FreshDesktop.h"
 #include "common/FreshRegistry.h"
 #include "common/TestFiles.h"
 #include "common/TestRegistry.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -43,8 +43,7 @@ void click(const CRunSettingsDlg& dialog, int id) {
 class TestRunSettingsDlg : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::FreshRegistry> m_registry; // also XDG_CONFIG_HOME
-    std::unique_ptr<QTemporaryDir> m_desktop;
-    QByteArray m_savedDesktop;
+    std::unique_ptr<testsupport::FreshDesktop> m_desktop;
     std::unique_ptr<RunSettings> m_settings;
     std::unique_ptr<CRunSettingsDlg> m_dialog;
 
@@ -56,9 +55,7 @@ class TestRunSettingsDlg : public QObject {
 private Q_SLOTS:
     void init() {
         m_registry = std::make_unique<testsupport::FreshRegistry>();
-        m_desktop = std::make_unique<QTemporaryDir>();
-        m_savedDesktop = qgetenv("XDG_DESKTOP_DIR");
-        qputenv("XDG_DESKTOP_DIR", m_desktop->path().toUtf8());
+        m_desktop = std::make_unique<testsupport::FreshDesktop>();
         m_settings = std::make_unique<RunSettings>();
         m_settings->SetProgramFile(QStringLiteral("/usr/local/bin/塔恩维克 程序"));
         m_settings->LoadRunSettings(); // as the program's state does at start
@@ -69,7 +66,6 @@ private Q_SLOTS:
     void cleanup() {
         m_dialog.reset();
         m_settings.reset();
-        qputenv("XDG_DESKTOP_DIR", m_savedDesktop);
         m_desktop.reset();
         m_registry.reset();
     }
