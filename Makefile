@@ -21,11 +21,7 @@ run: build
 	    echo "塔恩维克 needs a desktop session: no X11 (or Wayland) display was found. Start it from your desktop." >&2; \
 	    exit 1; \
 	fi ;; esac
-	@data="$${XDG_DATA_HOME:-}"; case "$$data" in /*) ;; *) data="$$HOME/.local/share" ;; esac; \
-	if [ ! -e "$$data/Tarnwick/wry.dll" ]; then \
-	    mkdir -p "$$data/Tarnwick" && $(BUILD_DIR)/tools/tarnwick-mklocation --geoip "$$data/Tarnwick/wry.dll" || \
-	    echo "No location file was made; the program starts without one." >&2; \
-	fi
+	@bash scripts/first-location-file.sh $(BUILD_DIR)
 	@$(BUILD_DIR)/tarnwick
 
 test: build
