@@ -9,6 +9,7 @@
 #include "settings/Profile.h"
 #include "settings/SettingNames.h"
 #include "sysproxy/GnomeSystemProxy.h"
+#include "ui/CProxyManagerDlg.h"
 #include "ui/CRunSettingsDlg.h"
 #include "ui/PopupMenu.h"
 #include "ui/XcbDesktopWindows.h"
@@ -372,6 +373,57 @@ private Q_SLOTS:
         wnd.m_managerDlg.hide();
         helper.closeWriteChannel();
         QVERIFY(helper.waitForFinished(5000));
+    }
+
+    // The manager's download and verify dialogs in front keep the window visible, as the manager
+    // does; the run settings and the about dialog count like any other program's window.
+    void ownDialogsInFrontFollowTheBrowserRule() {
+        placeSavedPosition(900, 100);
+        RecordingFloatWnd wnd;
+        storeRunSettings(true, false);
+        QVERIFY(wnd.Create());
+        wnd.show();
+        wnd.ShowManager();
+        QVERIFY(WaitFor([&] { return m_desktop->ForegroundWindow() == wnd.m_managerDlg.winId(); }, 5000));
+        QVERIFY(WaitFor([&] { return wnd.isVisible(); }, 3000));
+
+        const auto inFront = [&](QDialog& dialog, bool keepsVisible) {
+            const QString name = QString::fromLatin1(dialog.metaObject()->className());
+            if (!WaitFor([&] { return m_desktop->ForegroundWindow() == dialog.winId(); }, 5000))
+                return name + QStringLiteral(" never came in front");
+            if (!WaitFor([&] { return wnd.isVisible() == keepsVisible; }, 3000))
+                return name + (keepsVisible ? QStringLiteral(" hid the window") : QStringLiteral(" kept it"));
+            QTest::qWait(350); // a few more ticks of the rule
+            return wnd.isVisible() == keepsVisible ? QString() : name + QStringLiteral(" changed it later");
+        };
+        CProxyManagerDlg& manager = wnd.m_managerDlg;
+        const QList<std::pair<QDialog*, bool>> dialogs = {{&manager.DownloadSettingsDlg(), true},
+                                                          {&manager.RunSettingsDlg(), false},
+                                                          {&manager.VerifySettingsDlg(), true},
+                                                          {&manager.DownloadProgressDlg(), true}};
+        for (const auto& [dialog, keepsVisible] : dialogs) {
+            dialog->show();
+            dialog->raise();
+            dialog->activateWindow();
+            const QString fault = inFront(*dialog, keepsVisible);
+            dialog->hide();
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+            QVERIFY(WaitFor([&] { return m_desktop->ForegroundWindow() == manager.winId(); }, 5000));
+            QVERIFY(WaitFor([&] { return wnd.isVisible(); }, 3000));
+        }
+
+        // The about dialog runs modal inside the manager's command.
+        QString aboutFault = QStringLiteral("the about dialog was not shown");
+        QTimer::singleShot(0, &manager, [&] {
+            auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (about == nullptr)
+                return;
+            aboutFault = inFront(*about, false);
+            about->reject();
+        });
+        manager.OnAbout();
+        QVERIFY2(aboutFault.isEmpty(), qPrintable(aboutFault));
+        manager.hide();
     }
 
     // In a Wayland session the program runs on Xwayland, whose X server does not know the window
