@@ -3,6 +3,7 @@
 #include "DownloadProxy.h"
 #include "IDownloadProgressView.h"
 #include "util/CurlBase.h"
+#include "util/CurlTransfer.h"
 
 #include <QFile>
 #include <QMutex>
@@ -35,26 +36,13 @@ std::uint32_t systemMilliseconds() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-class Transfer {
+class Transfer final : public CurlTransfer {
 public:
     Transfer(CURL* curl, IDownloadProgressView* window, int textControlId, int progressControlId,
              const QString& localPath, const std::atomic_bool* cancel, DownloadClock clock)
         : m_curl(curl), m_window(window), m_textControlId(textControlId),
           m_progressControlId(progressControlId), m_cancel(cancel), m_clock(std::move(clock)) {
         m_file.setFileName(localPath);
-    }
-
-    static size_t onBody(char* data, size_t size, size_t count, void* self) {
-        return static_cast<Transfer*>(self)->writeBlock(data, size * count);
-    }
-
-    static size_t onHeader(char* data, size_t size, size_t count, void* self) {
-        static_cast<Transfer*>(self)->noteHeaderLine(QByteArray::fromRawData(data, qsizetype(size * count)));
-        return size * count;
-    }
-
-    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<Transfer*>(self)->cancelled() ? 1 : 0;
     }
 
     // Maps what libcurl and the callbacks saw to the result code.
@@ -83,6 +71,14 @@ public:
 
 private:
     enum class Failure { None, Create, Write, TooLarge };
+
+    size_t OnBody(const char* data, size_t size) override { return writeBlock(data, size); }
+
+    void OnHeaderLine(const char* data, size_t size) override {
+        noteHeaderLine(QByteArray::fromRawData(data, qsizetype(size)));
+    }
+
+    bool OnProgress() override { return !cancelled(); }
 
     bool cancelled() const { return m_cancel && m_cancel->load(); }
 
@@ -225,13 +221,7 @@ int DownloadFile(IDownloadProgressView* window, int textControlId, int progressC
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+    transfer.AttachTo(h);
 
     return transfer.finish(curl_easy_perform(h));
 }

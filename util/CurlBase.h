@@ -1,7 +1,8 @@
 #pragma once
 // What every libcurl user of the program shares: the one process-wide set-up, owning handles for
 // easy handles and header lists, and the making of both. The probes (InternetClient) and the list
-// downloads (DownloadFile) build their transfers on it.
+// downloads (DownloadFile) build their transfers on it, each deriving from CurlTransfer, which takes
+// a handle's body, header and progress callbacks.
 #include <curl/curl.h>
 
 #include <initializer_list>

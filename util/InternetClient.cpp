@@ -1,6 +1,7 @@
 #include "util/InternetClient.h"
 
 #include "util/CurlBase.h"
+#include "util/CurlTransfer.h"
 
 #include <QElapsedTimer>
 #include <QUrl>
@@ -19,7 +20,7 @@ using curlbase::EasyHandle;
 using curlbase::HeaderList;
 
 // The state one transfer shares with its libcurl callbacks.
-struct Transfer {
+struct Transfer final : CurlTransfer {
     CURL* easy = nullptr;
     const std::atomic<int>* stop = nullptr;
     const InternetClient::BodySink* sink = nullptr;
@@ -44,6 +45,11 @@ struct Transfer {
     curl_socket_t socket = CURL_SOCKET_BAD; // the first connection's socket while it is open
     bool tcpConnected = false;              // that socket's TCP connect completed
     QByteArray location;                    // Location header of the latest response
+
+private:
+    size_t OnBody(const char* data, size_t size) override;
+    void OnHeaderLine(const char* data, size_t size) override;
+    bool OnProgress() override;
 };
 
 // A redirect response whose target is again http:// (a relative target keeps the scheme).
@@ -63,23 +69,20 @@ bool IsFollowableRedirect(CURL* easy, const QByteArray& location) {
 }
 
 // Keeps the Location header of the latest response head.
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    const size_t bytes = size * count;
-    const QByteArray line(data, static_cast<qsizetype>(bytes));
-    t->lastDataMs = t->clock.elapsed();
+void Transfer::OnHeaderLine(const char* data, size_t size) {
+    const QByteArray line(data, static_cast<qsizetype>(size));
+    lastDataMs = clock.elapsed();
     if (line.startsWith("HTTP/")) {
-        t->location.clear();
-        t->basicOffered = false;
+        location.clear();
+        basicOffered = false;
     } else if (line.size() > 17 && line.first(17).compare("www-authenticate:", Qt::CaseInsensitive) == 0) {
         const QByteArray scheme = line.mid(17).trimmed();
-        t->basicOffered = t->basicOffered ||
-                          (scheme.size() >= 5 && scheme.first(5).compare("basic", Qt::CaseInsensitive) == 0 &&
-                           (scheme.size() == 5 || scheme[5] == ' '));
+        basicOffered = basicOffered ||
+                       (scheme.size() >= 5 && scheme.first(5).compare("basic", Qt::CaseInsensitive) == 0 &&
+                        (scheme.size() == 5 || scheme[5] == ' '));
     } else if (line.size() > 9 && line.first(9).compare("location:", Qt::CaseInsensitive) == 0) {
-        t->location = line.mid(9).trimmed();
+        location = line.mid(9).trimmed();
     }
-    return bytes;
 }
 
 // A 401 answer that offers Basic authentication, for a request sent without the login.
@@ -98,24 +101,22 @@ void DecideOnResponse(Transfer* t) {
     t->challenged = !t->follow && IsBasicChallenge(*t);
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    const size_t bytes = size * count;
-    DecideOnResponse(t);
-    t->lastDataMs = t->clock.elapsed();
+size_t Transfer::OnBody(const char* data, size_t size) {
+    DecideOnResponse(this);
+    lastDataMs = clock.elapsed();
     // Past the limit the rest of the body is not read: the transfer ends here.
-    const qint64 room = t->bodyLimit - t->received;
-    const size_t take = static_cast<size_t>(std::clamp<qint64>(room, 0, static_cast<qint64>(bytes)));
-    t->received += static_cast<qint64>(take);
-    if (!t->follow && !t->challenged && take > 0 && t->sink != nullptr && *t->sink) {
-        (*t->sink)(data, take);
-        t->passedOn += static_cast<qint64>(take);
+    const qint64 room = bodyLimit - received;
+    const size_t take = static_cast<size_t>(std::clamp<qint64>(room, 0, static_cast<qint64>(size)));
+    received += static_cast<qint64>(take);
+    if (!follow && !challenged && take > 0 && sink != nullptr && *sink) {
+        (*sink)(data, take);
+        passedOn += static_cast<qint64>(take);
     }
-    if (take < bytes) {
-        t->truncated = true;
+    if (take < size) {
+        truncated = true;
         return 0;
     }
-    return bytes;
+    return size;
 }
 
 curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
@@ -173,8 +174,8 @@ bool LimitReached(Transfer* t) {
     return false;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return LimitReached(static_cast<Transfer*>(user)) ? 1 : 0;
+bool Transfer::OnProgress() {
+    return !LimitReached(this);
 }
 
 struct MultiDeleter {
@@ -338,13 +339,7 @@ void ApplyCommonOptions(CURL* easy, const RequestSetup& s, Transfer& t, char* er
     // is the same limit (7 s by default, not a second more), so that no route waits longer.
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(s.timeouts.idleMs + 999) / 1000));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(s.timeouts.transferMs) + 1000L);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    t.AttachTo(easy);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &t);
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &OnCloseSocket);
