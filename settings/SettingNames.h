@@ -90,7 +90,8 @@ inline const QStringList kOfferedListUrls = {
 // --- Advanced Settings ---
 inline const QString kBrowserOnly = QStringLiteral("Only visible when using Explorer"); // default 0
 inline const QString kTrayIcon = QStringLiteral("Place icon on systray");               // default 1
-// The desktop whose switch notice was shown ("<reach>:<DESKTOP>"): a notice is shown once ever.
+// The desktops whose switch notice was shown ("<reach>:<DESKTOP>" each, separated by ';'): a notice is
+// shown once ever per desktop.
 inline const QString kSwitchNoticeShown = QStringLiteral("Proxy switch notice shown");
 // Not stored in the section: the desktop shortcut is the desktop entry below in the desktop folder,
 // the start with the session the XDG autostart entry below (its Exec the quoted program path).

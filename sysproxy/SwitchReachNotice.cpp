@@ -6,6 +6,9 @@
 
 namespace {
 
+// Between the desktops told, in the stored value.
+constexpr QLatin1Char kShownSeparator(';');
+
 QString ReachCode(SwitchReach reach) {
     switch (reach) {
     case SwitchReach::AllBrowsers:
@@ -57,9 +60,16 @@ void SwitchReachNotice::TellOnce(const SystemProxy& backend) {
     const QString text = Text(reach, backend.Desktop(), desktop);
     if (text.isEmpty())
         return;
-    const QString key = ReachCode(reach) + QLatin1Char(':') + desktop.toUpper();
-    if (GetProfileString(settings::kAdvancedSettings, settings::kSwitchNoticeShown) == key)
+    // One key per desktop told, so that going back to a desktop told before tells nothing; a value
+    // written when only the last desktop was kept reads as a list of one.
+    const QString key =
+        ReachCode(reach) + QLatin1Char(':') + desktop.toUpper().replace(kShownSeparator, QLatin1Char(','));
+    QStringList shown = GetProfileString(settings::kAdvancedSettings, settings::kSwitchNoticeShown)
+                            .split(kShownSeparator, Qt::SkipEmptyParts);
+    if (shown.contains(key))
         return;
-    WriteProfileString(settings::kAdvancedSettings, settings::kSwitchNoticeShown, key);
+    shown << key;
+    WriteProfileString(settings::kAdvancedSettings, settings::kSwitchNoticeShown,
+                       shown.join(kShownSeparator));
     ShowMessageBox(text, QStringLiteral("代理切换到了哪里"), MB_OK | MB_ICONINFORMATION);
 }

@@ -171,13 +171,23 @@ private Q_SLOTS:
         qputenv("HOME", savedHome);
     }
 
-    // Another desktop whose browsers do not follow tells again, once.
+    // Another desktop whose browsers do not follow tells again, once; going back to a desktop told
+    // before tells nothing, also when the store holds only one desktop, as it once did.
+    void anotherDesktopTellsAgain_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("nothing told yet") << QString() << QStringList{u"（MATE）"_s, u"（XFCE）"_s};
+        QTest::newRow("one desktop told before") << u"gnome-settings:XFCE"_s << QStringList{u"（MATE）"_s};
+    }
     void anotherDesktopTellsAgain() {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, told);
         if (!RunsHere(u"keyfile"_s))
             QSKIP("runs with the keyfile backend");
-        WriteProfileString(settings::kAdvancedSettings, settings::kSwitchNoticeShown, {});
+        WriteProfileString(settings::kAdvancedSettings, settings::kSwitchNoticeShown, stored);
         MessageBoxRecorder boxes;
-        for (const QString& desktop : {u"MATE"_s, u"MATE"_s, u"XFCE"_s, u"GNOME"_s, u"XFCE"_s}) {
+        for (const QString& desktop :
+             {u"MATE"_s, u"MATE"_s, u"XFCE"_s, u"GNOME"_s, u"XFCE"_s, u"MATE"_s, u"XFCE"_s}) {
             const std::unique_ptr<SystemProxy> backend =
                 SystemProxy::Create(SystemProxy::DetectSession(desktop, {}, {}));
             SystemProxySwitcher switcher;
@@ -185,9 +195,9 @@ private Q_SLOTS:
             switcher.SwitchSystemProxy(kProxy);
             switcher.SwitchSystemProxy(QString()); // switching to no proxy never tells
         }
-        QCOMPARE(boxes.boxes.size(), 2);
-        QVERIFY(boxes.boxes[0].contains(u"（MATE）"_s));
-        QVERIFY(boxes.boxes[1].contains(u"（XFCE）"_s));
+        QCOMPARE(boxes.boxes.size(), told.size());
+        for (qsizetype i = 0; i < told.size(); ++i)
+            QVERIFY2(boxes.boxes[i].contains(told[i]), qPrintable(boxes.boxes[i]));
         ResetProxySettings();
     }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -78,6 +79,23 @@ private Q_SLOTS:
             QVERIFY(!site.verifyString.isEmpty());
             QVERIFY2(!site.url.contains(site.verifyString), qPrintable(site.url));
         }
+    }
+
+    // Home pages that answer plain http:// with a redirect to https://, which a probe does not
+    // follow: one of them among the defaults fails every proxy on a first verification, and with
+    // "reset favourites" on unticks every favourite.
+    void defaultSitesAvoidHomePagesThatMovedToHttps_data() {
+        QTest::addColumn<QString>("host");
+        for (const char* host :
+             {"www.yahoo.com", "www.msn.com", "www.aol.com", "www.microsoft.com", "www.hotmail.com",
+              "outlook.live.com", "mail.google.com", "www.apple.com", "www.sina.com.cn", "www.163.com",
+              "www.sohu.com", "www.qq.com", "news.baidu.com"})
+            QTest::newRow(host) << QString::fromLatin1(host);
+    }
+    void defaultSitesAvoidHomePagesThatMovedToHttps() {
+        QFETCH(QString, host);
+        for (const DestinationSite& site : DefaultDestinationSites())
+            QVERIFY2(QUrl(site.url).host().compare(host, Qt::CaseInsensitive) != 0, qPrintable(site.url));
     }
 
     void roundTripKeepsEveryValue() {
