@@ -375,6 +375,49 @@ private Q_SLOTS:
         QVERIFY(helper.waitForFinished(5000));
     }
 
+    // The window in front as window managers leave it on the root: _NET_ACTIVE_WINDOW stored as a
+    // CARDINAL, as "nothing active", or not at all, where the input focus tells.
+    void frontWindowReaderTakesEveryFormOfTheActiveWindow() {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("front window"));
+        window.resize(120, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const quint64 id = window.winId();
+        QVERIFY(activate(*m_desktop, id));
+        const auto setActive = [](const QString& value) {
+            RunTool(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_ACTIVE_WINDOW"),
+                     QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_ACTIVE_WINDOW"),
+                     value});
+        };
+        const auto activeType = [] {
+            return RunTool(QStringLiteral("xprop"),
+                           {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+        };
+
+        setActive(QString::number(id));
+        QVERIFY2(activeType().contains(QStringLiteral("CARDINAL")), qPrintable(activeType()));
+        QCOMPARE(m_desktop->ForegroundWindow(), id);
+
+        setActive(QStringLiteral("0"));
+        QCOMPARE(m_desktop->ForegroundWindow(), quint64(0));
+
+        RunTool(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("-remove"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+        QVERIFY2(activeType().contains(QStringLiteral("not found")), qPrintable(activeType()));
+        QCOMPARE(m_desktop->ForegroundWindow(), id); // it still has the input focus
+
+        // The window manager writes it again at the next activation.
+        QWidget next;
+        next.setWindowTitle(QStringLiteral("next window"));
+        next.resize(120, 80);
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        QVERIFY(activate(*m_desktop, next.winId()));
+        QVERIFY2(activeType().contains(QStringLiteral("WINDOW")), qPrintable(activeType()));
+    }
+
     // The manager's download and verify dialogs in front keep the window visible, as the manager
     // does; the run settings and the about dialog count like any other program's window.
     void ownDialogsInFrontFollowTheBrowserRule() {
