@@ -14,7 +14,7 @@
 namespace {
 
 constexpr qint64 kTimeLimitMs = 5000;
-constexpr double kSizeLimitMb = 8.0;
+constexpr qint64 kSizeLimitBytes = 8'000'000; // 8 MB
 
 // The record count and record length from the file's header (offsets 4 and 10, little-endian).
 bool readHeader(const QString& path, quint32& count, quint32& length) {
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         best = best < 0 ? ms : qMin(best, ms);
     }
     const qint64 bytes = QFileInfo(output).size();
-    const double megabytes = double(bytes) / (1024.0 * 1024.0);
+    const double megabytes = double(bytes) / 1e6;
     quint32 count = 0, length = 0;
     if (!readHeader(output, count, length)) {
         std::printf("location file: the tool wrote no readable header\n");
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
     std::printf("location file from the country database (best of three)\n");
     std::printf("  %-40s %8lld ms   %s (limit %lld ms)\n", "make the file", static_cast<long long>(best),
                 best < kTimeLimitMs ? "ok" : "TOO SLOW", static_cast<long long>(kTimeLimitMs));
-    std::printf("  %-40s %8.1f MiB  %s (limit %.0f MiB)\n", "size of the file", megabytes,
-                megabytes < kSizeLimitMb ? "ok" : "TOO LARGE", kSizeLimitMb);
+    std::printf("  %-40s %8.2f MB   %s (limit %lld bytes)\n", "size of the file", megabytes,
+                bytes < kSizeLimitBytes ? "ok" : "TOO LARGE", static_cast<long long>(kSizeLimitBytes));
     // Records 0 and N are fillers; the ranges lie between them.
     std::printf("  %lld bytes: %u ranges in records of %u bytes\n", static_cast<long long>(bytes),
                 count > 0 ? count - 1 : 0, length);
