@@ -11,6 +11,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The second line of the lock file.
+const QByteArray kDesktopProgramWord = QByteArrayLiteral("desktop");
+const QByteArray kCommandLineWord = QByteArrayLiteral("command-line");
+
+} // namespace
+
 SingleInstanceLock::SingleInstanceLock() = default;
 
 SingleInstanceLock::~SingleInstanceLock() {
@@ -30,20 +38,22 @@ SingleInstanceLock::Outcome SingleInstanceLock::refuse(const QString& why) {
     return Outcome::Unavailable;
 }
 
-SingleInstanceLock::Outcome SingleInstanceLock::acquire(const QString& lockPath) {
+SingleInstanceLock::Outcome SingleInstanceLock::acquire(const QString& lockPath, Holder as) {
     release();
     m_error.clear();
+    m_runningHolder = Holder::DesktopProgram;
+    m_runningProcessId = 0;
     // A holder removes the file as it lets go; a lock taken on a file that was removed meanwhile
     // is no lock, so the file locked must still be the one at the path.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const std::optional<Outcome> outcome = lockOnce(lockPath);
+        const std::optional<Outcome> outcome = lockOnce(lockPath, as);
         if (outcome)
             return *outcome;
     }
     return refuse(QStringLiteral("锁文件 %1 不断被替换").arg(QDir::toNativeSeparators(lockPath)));
 }
 
-std::optional<SingleInstanceLock::Outcome> SingleInstanceLock::lockOnce(const QString& lockPath) {
+std::optional<SingleInstanceLock::Outcome> SingleInstanceLock::lockOnce(const QString& lockPath, Holder as) {
     const QString shown = QDir::toNativeSeparators(lockPath);
     const QByteArray native = QFile::encodeName(lockPath);
     // No link is followed and nothing blocks: a FIFO planted at the path must not hang the start.
@@ -63,6 +73,8 @@ std::optional<SingleInstanceLock::Outcome> SingleInstanceLock::lockOnce(const QS
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
+        if (error == EWOULDBLOCK)
+            readRunningHolder(fd);
         ::close(fd);
         if (error == EWOULDBLOCK)
             return Outcome::HeldByRunningOne;
@@ -74,15 +86,28 @@ std::optional<SingleInstanceLock::Outcome> SingleInstanceLock::lockOnce(const QS
         ::close(fd);
         return std::nullopt; // removed or replaced between open and lock: try again
     }
-    // The holder's process id, for people who look; the lock itself is what counts.
-    const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
+    // Who holds it, for the one refused and for people who look; the lock itself is what counts.
+    const QByteArray holder = QByteArray::number(static_cast<qint64>(::getpid())) + '\n' +
+                              (as == Holder::CommandLine ? kCommandLineWord : kDesktopProgramWord) + '\n';
     if (::ftruncate(fd, 0) == 0) {
         [[maybe_unused]] const ssize_t written =
-            ::write(fd, pid.constData(), static_cast<size_t>(pid.size()));
+            ::write(fd, holder.constData(), static_cast<size_t>(holder.size()));
     }
     m_fd = fd;
     m_path = native;
     return Outcome::Acquired;
+}
+
+void SingleInstanceLock::readRunningHolder(int fd) {
+    char text[64];
+    const ssize_t size = ::pread(fd, text, sizeof text, 0);
+    const QList<QByteArray> lines = QByteArray(text, size > 0 ? qsizetype(size) : 0).split('\n');
+    if (lines.size() < 3) // the holder's two lines are not both there yet
+        return;
+    bool number = false;
+    const qint64 pid = lines[0].toLongLong(&number);
+    m_runningProcessId = number && pid > 0 ? pid : 0;
+    m_runningHolder = lines[1] == kCommandLineWord ? Holder::CommandLine : Holder::DesktopProgram;
 }
 
 void SingleInstanceLock::release() {

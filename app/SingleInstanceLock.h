@@ -8,6 +8,9 @@
 // Only a lock that a live process of this user holds means "already running". A lock that cannot
 // be taken for any other reason (the folder is not writable, the file belongs to another user or is
 // no regular file) is reported as unavailable, with the reason, and the caller decides.
+//
+// The file names its holder, its process id and whether it is the desktop program or a command of
+// the command line, so that the one refused can tell the user who keeps the store and why.
 #include <QByteArray>
 #include <QString>
 
@@ -21,16 +24,25 @@ public:
         Unavailable,      // the lock cannot be used; errorString() says why
     };
 
+    enum class Holder {
+        DesktopProgram,
+        CommandLine,
+    };
+
     SingleInstanceLock();
     ~SingleInstanceLock();
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
-    Outcome acquire(const QString& lockPath = defaultLockPath());
+    Outcome acquire(const QString& lockPath = defaultLockPath(), Holder as = Holder::DesktopProgram);
     // True when this process now holds the lock.
     bool tryAcquire(const QString& lockPath = defaultLockPath()) {
         return acquire(lockPath) == Outcome::Acquired;
     }
+    // After HeldByRunningOne: who holds the lock, as its file says. A file that names no holder
+    // (one being written this moment) counts as the desktop program's; its process id is then 0.
+    Holder runningHolder() const { return m_runningHolder; }
+    qint64 runningProcessId() const { return m_runningProcessId; }
     bool isHeld() const { return m_fd >= 0; }
     void release();
     // Why the last acquire() gave Unavailable, in the user's language; empty otherwise.
@@ -41,9 +53,12 @@ public:
 private:
     Outcome refuse(const QString& why);
     // One attempt; nothing when the file was replaced while it was being locked.
-    std::optional<Outcome> lockOnce(const QString& lockPath);
+    std::optional<Outcome> lockOnce(const QString& lockPath, Holder as);
+    void readRunningHolder(int fd);
 
     int m_fd = -1;
     QByteArray m_path;
     QString m_error;
+    Holder m_runningHolder = Holder::DesktopProgram;
+    qint64 m_runningProcessId = 0;
 };

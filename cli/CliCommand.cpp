@@ -30,12 +30,12 @@ bool CliCommand::Parse(QCommandLineParser& parser, const QString& name, const QS
 bool CliCommand::OpenStore(CliStore::Access access, int& exitCode) {
     switch (m_store.Open(access)) {
     case CliStore::Opened::Refused:
-        CliOutput::Error(CliStore::RefusedText());
+        CliOutput::Error(m_store.RefusedText());
         exitCode = kExitFailed;
         return false;
     case CliStore::Opened::ReadOnly:
         if (access == CliStore::Access::WriteIfFree)
-            CliOutput::Error(CliStore::ReadOnlyText());
+            CliOutput::Error(m_store.ReadOnlyText());
         break;
     case CliStore::Opened::Writable:
         break;

@@ -8,7 +8,7 @@ namespace cli {
 
 CliStore::Opened CliStore::Open(Access access, const QString& lockPath) {
     if (access != Access::Read) {
-        switch (m_lock.acquire(lockPath)) {
+        switch (m_lock.acquire(lockPath, SingleInstanceLock::Holder::CommandLine)) {
         case SingleInstanceLock::Outcome::Acquired:
             m_writable = true;
             return Opened::Writable;
@@ -38,13 +38,23 @@ void CliStore::Close() {
     m_writable = false;
 }
 
-QString CliStore::RefusedText() {
-    return QStringLiteral("塔恩维克正在运行，设置由它保管：这个命令要修改代理列表或设置，请在塔恩维克中操作，"
-                          "或者先退出塔恩维克");
+QString CliStore::KeeperText() const {
+    if (m_lock.runningHolder() != SingleInstanceLock::Holder::CommandLine)
+        return QStringLiteral("塔恩维克正在运行，设置由它保管");
+    const qint64 pid = m_lock.runningProcessId();
+    return QStringLiteral("另一个 tarnwick-cli 命令正在修改代理列表或设置%1")
+        .arg(pid > 0 ? QStringLiteral("（进程 %1）").arg(pid) : QString());
 }
 
-QString CliStore::ReadOnlyText() {
-    return QStringLiteral("塔恩维克正在运行，设置由它保管：这次只读取设置，结果不保存");
+QString CliStore::RefusedText() const {
+    if (m_lock.runningHolder() == SingleInstanceLock::Holder::CommandLine)
+        return KeeperText() + QStringLiteral("：这个命令要修改代理列表或设置，请等那个命令结束后再运行");
+    return KeeperText() +
+           QStringLiteral("：这个命令要修改代理列表或设置，请在塔恩维克中操作，或者先退出塔恩维克");
+}
+
+QString CliStore::ReadOnlyText() const {
+    return KeeperText() + QStringLiteral("：这次只读取设置，结果不保存");
 }
 
 void CliStore::KeepStoreInMemory() {

@@ -27,12 +27,14 @@ public:
     // Flushes a writable store and lets the lock go.
     void Close();
 
-    // The message of a refused or read-only open.
-    static QString RefusedText();
-    static QString ReadOnlyText();
+    // The message of a refused or read-only open, naming who keeps the store.
+    QString RefusedText() const;
+    QString ReadOnlyText() const;
 
 private:
     static void KeepStoreInMemory();
+    // "塔恩维克正在运行" or "另一个 tarnwick-cli 命令正在修改设置（进程 N）".
+    QString KeeperText() const;
 
     SingleInstanceLock m_lock;
     bool m_writable = false;

@@ -25,7 +25,12 @@ void CProxyApp::SetApplicationIdentity() {
 bool CProxyApp::InitInstance(const QString& lockPath) {
     switch (m_instanceLock.acquire(lockPath)) {
     case SingleInstanceLock::Outcome::HeldByRunningOne:
-        return false; // another instance runs: end without a word
+        // Another instance runs: end without a word. A command of the command line that changes
+        // the store holds it only until it ends, and has no window to bring forward: say so.
+        if (m_instanceLock.runningHolder() == SingleInstanceLock::Holder::CommandLine)
+            ShowMessageBox(CommandLineHoldsTheStoreText(m_instanceLock.runningProcessId()), {},
+                           MB_OK | MB_ICONINFORMATION);
+        return false;
     case SingleInstanceLock::Outcome::Unavailable:
         ShowMessageBox(
             QStringLiteral("无法确认塔恩维克是否已在运行：%1。\n\n程序照常启动。如果已有一个塔恩维克在运行，"
@@ -51,6 +56,13 @@ bool CProxyApp::InitInstance(const QString& lockPath) {
     QObject::connect(m_signals.get(), &SignalWatcher::terminationRequested, &m_mainWnd,
                      [this](int) { m_mainWnd.OnTerminationSignal(); });
     return true;
+}
+
+QString CProxyApp::CommandLineHoldsTheStoreText(qint64 processId) {
+    const QString process = processId > 0 ? QStringLiteral("（进程 %1）").arg(processId) : QString();
+    return QStringLiteral("塔恩维克的命令行程序 tarnwick-cli 正在修改代理列表或设置%1。\n\n"
+                          "请等这个命令结束后再启动塔恩维克。")
+        .arg(process);
 }
 
 void CProxyApp::ExportDesktopIcon() {

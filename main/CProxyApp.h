@@ -19,8 +19,9 @@ public:
     // caption as it is.
     static void SetApplicationIdentity();
 
-    // False ends the program before its message loop runs: a second instance ends here silently.
-    // A lock that cannot be taken for another reason is reported, and the program runs.
+    // False ends the program before its message loop runs: a second instance ends here silently,
+    // a start while a command of the command line changes the store ends with a word on it. A lock
+    // that cannot be taken for another reason is reported, and the program runs.
     bool InitInstance(const QString& lockPath = SingleInstanceLock::defaultLockPath());
     // Releases the single-instance lock and writes the settings store; gives the exit code.
     int ExitInstance(int exitCode);
@@ -30,6 +31,7 @@ public:
 
 private:
     static void ExportDesktopIcon();
+    static QString CommandLineHoldsTheStoreText(qint64 processId);
 
     SingleInstanceLock m_instanceLock;
     std::unique_ptr<SignalWatcher> m_signals;

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +54,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(SingleInstanceLock::Holder)
+
 class TestInstanceLock : public QObject {
     Q_OBJECT
 
@@ -81,6 +85,51 @@ private Q_SLOTS:
         QCOMPARE(second.acquire(path), Outcome::HeldByRunningOne);
         first.release();
         QCOMPARE(second.acquire(path), Outcome::Acquired);
+    }
+
+    // The one refused learns from the file who holds the lock: the desktop program or a command of
+    // the command line, and its process id; a file that names nobody counts as the desktop program.
+    void theRefusedOneLearnsWhoHoldsIt_data() {
+        using Holder = SingleInstanceLock::Holder;
+        QTest::addColumn<bool>("heldHere");       // by a SingleInstanceLock of this process
+        QTest::addColumn<QByteArray>("fileText"); // else by flock(1) over a file with this text
+        QTest::addColumn<Holder>("holder");
+        QTest::addColumn<qint64>("processId"); // -1: this process
+        QTest::newRow("desktop program") << true << QByteArray() << Holder::DesktopProgram << qint64(-1);
+        QTest::newRow("command line") << true << QByteArray() << Holder::CommandLine << qint64(-1);
+        QTest::newRow("written this moment") << false << QByteArray() << Holder::DesktopProgram << qint64(0);
+        QTest::newRow("process id only")
+            << false << QByteArray("4242\n") << Holder::DesktopProgram << qint64(0);
+        QTest::newRow("other process, command line")
+            << false << QByteArray("4242\ncommand-line\n") << Holder::CommandLine << qint64(4242);
+        QTest::newRow("garbled id") << false << QByteArray("x1\ncommand-line\n") << Holder::CommandLine
+                                    << qint64(0);
+        QTest::newRow("unknown word")
+            << false << QByteArray("4242\nsomething\n") << Holder::DesktopProgram << qint64(4242);
+    }
+    void theRefusedOneLearnsWhoHoldsIt() {
+        QFETCH(bool, heldHere);
+        QFETCH(QByteArray, fileText);
+        QFETCH(SingleInstanceLock::Holder, holder);
+        QFETCH(qint64, processId);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tarnwick_is_Running.lock"));
+        SingleInstanceLock here;
+        std::unique_ptr<LockHolder> elsewhere;
+        if (heldHere) {
+            QCOMPARE(here.acquire(path, holder), Outcome::Acquired);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(fileText);
+            file.close();
+            elsewhere = std::make_unique<LockHolder>(path);
+            QVERIFY(elsewhere->waitUntilHeld());
+        }
+        SingleInstanceLock refused;
+        QCOMPARE(refused.acquire(path), Outcome::HeldByRunningOne);
+        QCOMPARE(refused.runningHolder(), holder);
+        QCOMPARE(refused.runningProcessId(), processId < 0 ? qint64(::getpid()) : processId);
     }
 
     void aLockLeftByADeadInstanceIsTaken() {

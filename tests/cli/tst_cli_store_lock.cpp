@@ -4,10 +4,13 @@
 #include "CliRunner.h"
 #include "common/TestRegistry.h"
 
+#include "app/SingleInstanceLock.h"
+
 #include <QProcess>
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -59,6 +62,33 @@ private Q_SLOTS:
         QCOMPARE(written.exitCode, 0);
         QVERIFY2(cli.Store().contains(u"10.0.0.2:8080@HTTP"_qs), qPrintable(cli.Store()));
         QVERIFY(cli.Store().contains(u"10.0.0.1:3128@HTTP"_qs));
+    }
+
+    // Two commands that change the store never write at once: the second is refused, or reads only,
+    // and is told that another command holds the store, not the desktop program.
+    void anotherCommandHoldingTheStoreIsNamed() {
+        CliRunner cli;
+        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"a.txt"_qs, "10.0.0.1:3128@HTTP\r\n")}).exitCode, 0);
+        const QString before = cli.Store();
+        SingleInstanceLock command; // a long command holding the store, as tarnwick-cli takes it
+        QCOMPARE(command.acquire(cli.LockFile(), SingleInstanceLock::Holder::CommandLine),
+                 SingleInstanceLock::Outcome::Acquired);
+        const QString other = u"另一个 tarnwick-cli 命令正在修改代理列表或设置（进程 %1）"_qs.arg(::getpid());
+
+        const CliResult refused =
+            cli.Run({u"import"_qs, cli.WriteList(u"b.txt"_qs, "10.0.0.2:8080@HTTP\r\n")});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(other), qPrintable(refused.err));
+        QVERIFY2(!refused.err.contains(u"塔恩维克正在运行"_qs), qPrintable(refused.err));
+        const CliResult verified = cli.Run({u"verify"_qs, u"--site"_qs, u"http://127.0.0.1:1/"_qs,
+                                            u"--expect"_qs, u"x"_qs, u"--threads"_qs, u"2"_qs});
+        QCOMPARE(verified.exitCode, 0);
+        QVERIFY2(verified.err.contains(other + u"：这次只读取设置"_qs), qPrintable(verified.err));
+        QCOMPARE(cli.Store(), before);
+
+        command.release();
+        QCOMPARE(cli.Run({u"import"_qs, cli.Path(u"b.txt"_qs)}).exitCode, 0);
+        QVERIFY(cli.Store().contains(u"10.0.0.2:8080@HTTP"_qs));
     }
 
     void readingNeverTakesTheLock() {

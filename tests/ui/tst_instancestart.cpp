@@ -1,5 +1,6 @@
-// Start-up against the single-instance lock: a running instance ends the second start silently; a
-// lock that cannot be used is reported once and the program runs.
+// Start-up against the single-instance lock: a running instance ends the second start silently, a
+// command of the command line holding it is named; a lock that cannot be used is reported once and
+// the program runs.
 #include "QuitRecorder.h"
 #include "common/FreshRegistry.h"
 #include "common/MessageBoxRecorder.h"
@@ -12,6 +13,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 class TestInstanceStart : public QObject {
     Q_OBJECT
@@ -45,6 +48,25 @@ private Q_SLOTS:
         QVERIFY(!app.InitInstance(path));
         QVERIFY(!app.m_mainWnd.isVisible());
         QVERIFY(boxes.texts.isEmpty());
+    }
+
+    // A command of the command line that changes the store holds it until it ends; it has no window
+    // to bring forward, so the second start says who keeps the store.
+    void aCommandLineHolderIsNamedAtTheStart() {
+        testsupport::FreshRegistry registry;
+        testsupport::MessageBoxRecorder boxes;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Tarnwick_is_Running.lock"));
+        SingleInstanceLock command;
+        QCOMPARE(command.acquire(path, SingleInstanceLock::Holder::CommandLine),
+                 SingleInstanceLock::Outcome::Acquired);
+        CProxyApp app;
+        QVERIFY(!app.InitInstance(path));
+        QVERIFY(!app.m_mainWnd.isVisible());
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("tarnwick-cli")),
+                 qPrintable(boxes.texts.first()));
+        QVERIFY2(boxes.texts.first().contains(QString::number(::getpid())), qPrintable(boxes.texts.first()));
     }
 
     void anUnusableLockIsReportedAndTheProgramRuns() {
