@@ -97,8 +97,9 @@ bool IsWhiteSpaceByte(char b) {
 // code page 936 alike, so this is the decision the line-by-line reading takes, made before the
 // file is read whole (a 2 GB file of zeros is refused at its first byte). Nothing when the line
 // is accepted, when there is none, or when it lies beyond the scanned bytes. A byte-order mark at
-// the start of a line is passed over, as the UTF-8 reading of the line drops it (read as code page
-// 936 it is no digit either, so the line is refused all the same when the next byte refuses it).
+// the start of a line is passed over, as the UTF-8 reading of the line drops it. Read as code page
+// 936 the mark is text, no digit, so that reading refuses the file at the mark's line: the file is
+// refused either way, only perhaps at a line before the one found here.
 std::optional<qint64> RefusedFirstDataLine(const QString& path) {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
@@ -150,7 +151,9 @@ std::optional<qint64> RefusedFirstDataLine(const QString& path) {
 }
 
 // The directive lines before a refused first data line take effect as they would have when the
-// file was read line by line; the bytes before it decide their encoding.
+// file was read line by line; the bytes before it decide their encoding. The early look passes over
+// a byte-order mark at a line start, which only the UTF-8 reading drops: read as code page 936 the
+// mark is text, so its line is the first data line, refused there, and the directives end before it.
 void HandleLinesBefore(const QString& path, qint64 end, IListUrlSink* urlSink) {
     QFile file(path);
     if (end <= 0 || !file.open(QIODevice::ReadOnly))
@@ -168,8 +171,11 @@ void HandleLinesBefore(const QString& path, qint64 end, IListUrlSink* urlSink) {
             bytes.chop(1);
         const QString line = utf8 ? QString::fromUtf8(bytes) : FromCodePage936(bytes);
         const QStringView text = WithoutLeadingSpace(line);
-        if (!text.isEmpty() && text.front() == QLatin1Char(';'))
-            HandleSemicolonLine(text, urlSink);
+        if (text.isEmpty())
+            continue;
+        if (text.front() != QLatin1Char(';'))
+            break;
+        HandleSemicolonLine(text, urlSink);
     }
 }
 

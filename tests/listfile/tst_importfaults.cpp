@@ -6,6 +6,7 @@
 
 #include "download/DownloadSettings.h"
 #include "download/ProxyListImport.h"
+#include "proxy/IListUrlSink.h"
 #include "proxy/ListFile.h"
 #include "proxy/ProxyListModel.h"
 #include "util/TextLineReader.h"
@@ -18,6 +19,13 @@
 namespace {
 
 constexpr qint64 kTwoGigabytes = 2LL * 1024 * 1024 * 1024;
+
+class UrlList : public IListUrlSink {
+public:
+    QStringList urls;
+    QStringList ListUrls() const override { return urls; }
+    void AppendListUrl(const QString& url) override { urls.append(url); }
+};
 
 } // namespace
 
@@ -105,6 +113,41 @@ private Q_SLOTS:
         testsupport::MessageBoxRecorder boxes;
         QCOMPARE(ImportListFile(model, path, true, false, false), accepted);
         QCOMPARE(model.Count(), rows);
+    }
+
+    // A refused file's directives are those before the line where the reading refuses it. A
+    // byte-order mark starting a line is dropped in a UTF-8 file, but is text in a code page 936
+    // one (a byte that is no UTF-8 makes it one), so there its line is the refused one.
+    void theDirectivesOfARefusedFileEndAtItsFirstDataLine_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("urls");
+        QTest::addColumn<QStringList>("boxes");
+        const QString newVersion = QStringLiteral("新版本Tarnwick(99版)已经发布，请去下载");
+        QTest::newRow("a letter line") << QByteArray("; c\n;ProxyList:http://a.test/\nproxy.test:80\n"
+                                                     ";ProxyList:http://b.test/\n;NewVersion:99版\n")
+                                       << QStringList{QStringLiteral("http://a.test/")} << QStringList();
+        QTest::newRow("a mark starting a comment, UTF-8")
+            << QByteArray(";ProxyList:http://a.test/代\n\xEF\xBB\xBF; c\n;ProxyList:http://b.test/\n"
+                          ";NewVersion:99版\nproxy.test:80\n")
+            << QStringList{QStringLiteral("http://a.test/代"), QStringLiteral("http://b.test/")}
+            << QStringList{newVersion};
+        QTest::newRow("a mark starting a comment, code page 936")
+            << QByteArray(";ProxyList:http://a.test/\xB4\xFA\n\xEF\xBB\xBF; c\n;ProxyList:http://b.test/\n"
+                          ";NewVersion:99\xB0\xE6\nproxy.test:80\n")
+            << QStringList{QStringLiteral("http://a.test/代")} << QStringList();
+    }
+    void theDirectivesOfARefusedFileEndAtItsFirstDataLine() {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, urls);
+        QFETCH(QStringList, boxes);
+        const QString path = m_dir.filePath(QStringLiteral("list.txt"));
+        testsupport::writeFile(path, content);
+        ProxyListModel model;
+        UrlList sink;
+        testsupport::MessageBoxRecorder recorder;
+        QVERIFY(!ImportListFile(model, path, true, false, false, &sink));
+        QCOMPARE(sink.urls, urls);
+        QCOMPARE(recorder.texts, boxes);
     }
 
     // The download's own file is named as downloaded; a file the user chose, by its path.
