@@ -2,7 +2,7 @@
 // Properties: a file that is refused is kept aside byte for byte, its place left free, the user told
 // once, and the store starts empty; a file that is read is read silently and left untouched on
 // disk, also when the store ends without a change; what the store then writes reads back as the
-// same store; and that written file cut anywhere before its closing line is refused.
+// same store, value for value; and that written file cut anywhere before its closing line is refused.
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/ScratchFolder.h"
 
@@ -37,6 +37,25 @@ void RequireRefused(const QByteArray& bytes, const char* property) {
     QFile::remove(path);
 }
 
+// Every value of the store, named by its root, key path and value name, in the store's order. Key
+// paths compare without regard to case: a key that is only the parent of others takes the spelling
+// of the first of them in the file, which a save may order differently.
+void CollectValues(const RegFileRegistry& reg, RegistryRoot root, const QString& key,
+                   QList<std::pair<QString, RegistryValue>>& out) {
+    for (const QString& name : reg.valueNames(root, key))
+        out.append({QString::number(int(root)) + u'\\' + key.toLower() + u'=' + name,
+                    *reg.queryValue(root, key, name)});
+    for (const QString& sub : reg.subKeyNames(root, key))
+        CollectValues(reg, root, key.isEmpty() ? sub : key + u'\\' + sub, out);
+}
+
+QList<std::pair<QString, RegistryValue>> Values(const RegFileRegistry& reg) {
+    QList<std::pair<QString, RegistryValue>> values;
+    CollectValues(reg, RegistryRoot::CurrentUser, QString(), values);
+    CollectValues(reg, RegistryRoot::LocalMachine, QString(), values);
+    return values;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -54,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     MessageBoxesShown() = 0;
     QByteArray text;
+    QList<std::pair<QString, RegistryValue>> values;
     {
         RegFileRegistry reg(path, 60000);
         const QString aside = reg.setAsideFilePath();
@@ -70,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzRequire(MessageBoxesShown() == 0, "a file that is read is read silently", detail);
         FuzzRequire(!reg.isReadOnly(), "a file that is read can be saved over", detail);
         text = reg.serialize();
+        values = Values(reg);
     }
     FuzzRequire(ScratchFolder::ReadBytes(path) == bytes, "a store without changes never rewrites its file",
                 detail);
@@ -82,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RegFileRegistry reg(again, 60000);
         FuzzRequire(reg.setAsideFilePath().isEmpty() && MessageBoxesShown() == 0,
                     "the store's own text is read", detail);
-        FuzzRequire(reg.serialize() == text, "the store's own text reads back as the same store", detail);
+        FuzzRequire(reg.serialize() == text && Values(reg) == values,
+                    "the store's own text reads back as the same store", detail);
     }
     QFile::remove(again);
 

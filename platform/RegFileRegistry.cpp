@@ -74,7 +74,11 @@ QByteArray quoted(const QString& s) {
     return out;
 }
 
+// Controls other than tab break the quoted form's line, and a half of a surrogate pair (a text
+// read from a hand-written "hex(1):") has no UTF-8 form: the hex form keeps both as they are.
 bool needsHexForm(const QString& s) {
+    if (!s.isValidUtf16())
+        return true;
     for (const QChar c : s)
         if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
             return true;

@@ -60,6 +60,9 @@ private Q_SLOTS:
             << "Q \"x\" \\y" << RegistryValue::fromString(QStringLiteral("a\\\"b\" \\\\ end\\"));
         QTest::newRow("text with line breaks and tab")
             << "Lines" << RegistryValue::fromString(QStringLiteral("one\ntwo\r\nthree\tfour"));
+        QTest::newRow("text with halves of surrogate pairs")
+            << "Half"
+            << RegistryValue::fromString(QString(QChar(0xD83D)) + QStringLiteral("a") + QChar(0xDC00));
         QTest::newRow("empty text") << "Empty" << RegistryValue::fromString(QString());
         QTest::newRow("default value") << "" << RegistryValue::fromString(QStringLiteral("default"));
         QTest::newRow("dword zero") << "Zero" << RegistryValue::fromDword(0);
@@ -282,6 +285,7 @@ private Q_SLOTS:
             "\"Gone\"=-\r\n"
             "\"Path\"=hex(2):25,00,48,00,00,00\r\n"
             "\"Big\"=hex(b):01,00,00,00,00,00,00,00\r\n"
+            "\"Half\"=hex(1):3d,d8,61,00,00,00\r\n" // half of a surrogate pair, then "a"
             "[HKEY_CURRENT_USER\\Software\\Old\\Child]\r\n"
             "\"v\"=\"1\"\r\n"
             "[-HKEY_CURRENT_USER\\Software\\Old]\r\n"
@@ -319,6 +323,8 @@ private Q_SLOTS:
         QCOMPARE(quint32(again.queryValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("Big"))->type),
                  11u);
         QCOMPARE(again.queryValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("New"))->number, 1u);
+        QCOMPARE(again.queryValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("Half"))->text,
+                 QString(QChar(0xD83D)) + QStringLiteral("a"));
     }
 
     void storeThatCannotBeReadIsNeverWritten() {
