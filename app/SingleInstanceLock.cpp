@@ -73,11 +73,12 @@ std::optional<SingleInstanceLock::Outcome> SingleInstanceLock::lockOnce(const QS
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        if (error == EWOULDBLOCK)
+        if (error == EWOULDBLOCK) {
             readRunningHolder(fd);
-        ::close(fd);
-        if (error == EWOULDBLOCK)
+            ::close(fd);
             return Outcome::HeldByRunningOne;
+        }
+        ::close(fd);
         return refuse(QStringLiteral("无法锁定锁文件 %1（%2）")
                           .arg(shown, QString::fromLocal8Bit(std::strerror(error))));
     }
@@ -108,6 +109,10 @@ void SingleInstanceLock::readRunningHolder(int fd) {
     const qint64 pid = lines[0].toLongLong(&number);
     m_runningProcessId = number && pid > 0 ? pid : 0;
     m_runningHolder = lines[1] == kCommandLineWord ? Holder::CommandLine : Holder::DesktopProgram;
+}
+
+QString SingleInstanceLock::runningProcessNote() const {
+    return m_runningProcessId > 0 ? QStringLiteral("（进程 %1）").arg(m_runningProcessId) : QString();
 }
 
 void SingleInstanceLock::release() {

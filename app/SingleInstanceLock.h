@@ -43,6 +43,8 @@ public:
     // (one being written this moment) counts as the desktop program's; its process id is then 0.
     Holder runningHolder() const { return m_runningHolder; }
     qint64 runningProcessId() const { return m_runningProcessId; }
+    // "（进程 N）" for the running holder, to follow a text that names it; empty without its id.
+    QString runningProcessNote() const;
     bool isHeld() const { return m_fd >= 0; }
     void release();
     // Why the last acquire() gave Unavailable, in the user's language; empty otherwise.

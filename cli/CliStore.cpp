@@ -38,19 +38,20 @@ void CliStore::Close() {
     m_writable = false;
 }
 
+bool CliStore::HeldByAnotherCommand() const {
+    return m_lock.runningHolder() == SingleInstanceLock::Holder::CommandLine;
+}
+
 QString CliStore::KeeperText() const {
-    if (m_lock.runningHolder() != SingleInstanceLock::Holder::CommandLine)
+    if (!HeldByAnotherCommand())
         return QStringLiteral("塔恩维克正在运行，设置由它保管");
-    const qint64 pid = m_lock.runningProcessId();
-    return QStringLiteral("另一个 tarnwick-cli 命令正在修改代理列表或设置%1")
-        .arg(pid > 0 ? QStringLiteral("（进程 %1）").arg(pid) : QString());
+    return QStringLiteral("另一个 tarnwick-cli 命令正在修改代理列表或设置") + m_lock.runningProcessNote();
 }
 
 QString CliStore::RefusedText() const {
-    if (m_lock.runningHolder() == SingleInstanceLock::Holder::CommandLine)
-        return KeeperText() + QStringLiteral("：这个命令要修改代理列表或设置，请等那个命令结束后再运行");
-    return KeeperText() +
-           QStringLiteral("：这个命令要修改代理列表或设置，请在塔恩维克中操作，或者先退出塔恩维克");
+    return KeeperText() + QStringLiteral("：这个命令要修改代理列表或设置，") +
+           (HeldByAnotherCommand() ? QStringLiteral("请等那个命令结束后再运行")
+                                   : QStringLiteral("请在塔恩维克中操作，或者先退出塔恩维克"));
 }
 
 QString CliStore::ReadOnlyText() const {

@@ -33,7 +33,8 @@ public:
 
 private:
     static void KeepStoreInMemory();
-    // "塔恩维克正在运行" or "另一个 tarnwick-cli 命令正在修改设置（进程 N）".
+    bool HeldByAnotherCommand() const;
+    // "塔恩维克正在运行，设置由它保管" or "另一个 tarnwick-cli 命令正在修改代理列表或设置（进程 N）".
     QString KeeperText() const;
 
     SingleInstanceLock m_lock;

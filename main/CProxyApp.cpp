@@ -28,7 +28,7 @@ bool CProxyApp::InitInstance(const QString& lockPath) {
         // Another instance runs: end without a word. A command of the command line that changes
         // the store holds it only until it ends, and has no window to bring forward: say so.
         if (m_instanceLock.runningHolder() == SingleInstanceLock::Holder::CommandLine)
-            ShowMessageBox(CommandLineHoldsTheStoreText(m_instanceLock.runningProcessId()), {},
+            ShowMessageBox(CommandLineHoldsTheStoreText(m_instanceLock.runningProcessNote()), {},
                            MB_OK | MB_ICONINFORMATION);
         return false;
     case SingleInstanceLock::Outcome::Unavailable:
@@ -58,11 +58,10 @@ bool CProxyApp::InitInstance(const QString& lockPath) {
     return true;
 }
 
-QString CProxyApp::CommandLineHoldsTheStoreText(qint64 processId) {
-    const QString process = processId > 0 ? QStringLiteral("（进程 %1）").arg(processId) : QString();
+QString CProxyApp::CommandLineHoldsTheStoreText(const QString& processNote) {
     return QStringLiteral("塔恩维克的命令行程序 tarnwick-cli 正在修改代理列表或设置%1。\n\n"
                           "请等这个命令结束后再启动塔恩维克。")
-        .arg(process);
+        .arg(processNote);
 }
 
 void CProxyApp::ExportDesktopIcon() {

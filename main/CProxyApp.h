@@ -31,7 +31,7 @@ public:
 
 private:
     static void ExportDesktopIcon();
-    static QString CommandLineHoldsTheStoreText(qint64 processId);
+    static QString CommandLineHoldsTheStoreText(const QString& processNote);
 
     SingleInstanceLock m_instanceLock;
     std::unique_ptr<SignalWatcher> m_signals;

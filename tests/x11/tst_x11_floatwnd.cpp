@@ -178,6 +178,14 @@ void storeRunSettings(bool browserOnly, bool trayIcon) {
     WriteProfileInt(settings::kAdvancedSettings, settings::kTrayIcon, trayIcon ? 1 : 0);
 }
 
+// A small top-level window of the test's own, shown and exposed.
+bool showPlainWindow(QWidget& window, const QString& title) {
+    window.setWindowTitle(title);
+    window.resize(120, 80);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 void placeSavedPosition(int left, int top) {
     WriteProfileInt(settings::kWindowPosition, settings::kWindowPosLeft, left);
     WriteProfileInt(settings::kWindowPosition, settings::kWindowPosTop, top);
@@ -379,10 +387,7 @@ private Q_SLOTS:
     // CARDINAL, as "nothing active", or not at all, where the input focus tells.
     void frontWindowReaderTakesEveryFormOfTheActiveWindow() {
         QWidget window;
-        window.setWindowTitle(QStringLiteral("front window"));
-        window.resize(120, 80);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showPlainWindow(window, QStringLiteral("front window")));
         const quint64 id = window.winId();
         QVERIFY(activate(*m_desktop, id));
         const auto setActive = [](const QString& value) {
@@ -410,10 +415,7 @@ private Q_SLOTS:
 
         // The window manager writes it again at the next activation.
         QWidget next;
-        next.setWindowTitle(QStringLiteral("next window"));
-        next.resize(120, 80);
-        next.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        QVERIFY(showPlainWindow(next, QStringLiteral("next window")));
         QVERIFY(activate(*m_desktop, next.winId()));
         QVERIFY2(activeType().contains(QStringLiteral("WINDOW")), qPrintable(activeType()));
     }
