@@ -45,7 +45,7 @@ fuzz: fuzz-deps
 	@bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 format:
-	@git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | xargs clang-format -i
+	@git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | xargs clang-format-19 -i
 
 clean:
 	@rm -rf $(BUILD_DIR) $(FUZZ_DIR)

@@ -62,7 +62,7 @@ std::optional<SingleInstanceLock::Outcome> SingleInstanceLock::lockOnce(const QS
     if (fd < 0)
         return refuse(QStringLiteral("无法打开锁文件 %1（%2）")
                           .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat st {};
+    struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return refuse(QStringLiteral("锁文件 %1 不是普通文件").arg(shown));
@@ -82,7 +82,7 @@ std::optional<SingleInstanceLock::Outcome> SingleInstanceLock::lockOnce(const QS
         return refuse(QStringLiteral("无法锁定锁文件 %1（%2）")
                           .arg(shown, QString::fromLocal8Bit(std::strerror(error))));
     }
-    struct stat now {};
+    struct stat now{};
     if (::lstat(native.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
         ::close(fd);
         return std::nullopt; // removed or replaced between open and lock: try again

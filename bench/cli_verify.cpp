@@ -105,7 +105,7 @@ void OnInterrupt(int signal) {
 // An interrupted benchmark ends what it started and returns, so that the peers are stopped and the
 // temporary folder is removed.
 void EndEarlyOnInterrupt() {
-    struct sigaction action {};
+    struct sigaction action{};
     action.sa_handler = OnInterrupt;
     ::sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART: the wait for a run returns at once

@@ -62,7 +62,7 @@ void CliOutput::OutLine(const QString& text) {
     // A reader of a pipe or a terminal gets every line as it is printed; a file gets them in blocks
     // (ten thousand result lines are ten thousand writes otherwise).
     static const bool toFile = [] {
-        struct stat info {};
+        struct stat info{};
         return ::fstat(STDOUT_FILENO, &info) == 0 && (S_ISREG(info.st_mode) || S_ISCHR(info.st_mode)) &&
                ::isatty(STDOUT_FILENO) == 0;
     }();

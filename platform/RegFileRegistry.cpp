@@ -361,7 +361,7 @@ void RegFileRegistry::load() {
     const QByteArray native = QFile::encodeName(m_filePath);
     // Without blocking: a FIFO at the path must not hold the start up.
     int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
+    struct stat st{};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd); // a folder is left where it is, as a file that cannot be opened
         fd = -1;
@@ -396,7 +396,7 @@ void RegFileRegistry::load() {
 }
 
 std::optional<QString> RegFileRegistry::readStore(int fd, QByteArray& text) {
-    struct stat st {};
+    struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return QStringLiteral("不是普通文件");
     if (st.st_size > kMaxFileBytes)
@@ -444,8 +444,8 @@ void RegFileRegistry::removeIfUnheld(const QByteArray& path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
-    struct stat held {};
-    struct stat now {};
+    struct stat held{};
+    struct stat now{};
     if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &now) == 0 &&
         now.st_dev == held.st_dev && now.st_ino == held.st_ino)

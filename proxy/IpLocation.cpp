@@ -51,8 +51,7 @@ quint64 currentBurst() {
         running = true;
         ++number;
         age.start();
-        QMetaObject::invokeMethod(
-            app, [] { running = false; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [] { running = false; }, Qt::QueuedConnection);
     }
     return number;
 }
@@ -139,7 +138,7 @@ public:
 
     bool open(const QString& path) {
         const QByteArray native = QFile::encodeName(path);
-        struct stat info {};
+        struct stat info{};
         if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
             close();
             return false;
@@ -209,7 +208,7 @@ private:
 
     int m_fd = -1;
     QByteArray m_path;
-    struct stat m_version {};
+    struct stat m_version{};
     QHash<quint64, std::array<char, kReadSize>> m_cache;
     quint64 m_cacheBurst = 0;
 };

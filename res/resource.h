@@ -151,13 +151,13 @@ constexpr int IDC_RS_TRAY_ICON = 1059;
 constexpr int IDC_RS_DESKTOP_ICON = 1060;
 
 // String table (texts in res/StringTable.h, read with LoadResString).
-constexpr int IDS_APP_TITLE = 1;      // "塔恩维克"
-constexpr int IDS_NOT_VERIFIED = 2;   // "未验证"
-constexpr int IDS_DOWNLOAD_ERROR = 3; // "下载中发生错误"
-constexpr int IDS_PROXY_LIST = 4;     // "代理服务器列表"
-constexpr int IDS_CONNECTING = 5;     // "正在连接服务器..."
-constexpr int IDS_MENU_HINT = 6;   // "(只有代理列表中打勾的“常用代理”才会在菜单中)"
-constexpr int IDS_UNAVAILABLE = 7; // "不可用"
-constexpr int IDS_VERIFYING = 8;   // "验证中..."
-constexpr int IDS_VERSION = 9;     // "23版"
+constexpr int IDS_APP_TITLE = 1;        // "塔恩维克"
+constexpr int IDS_NOT_VERIFIED = 2;     // "未验证"
+constexpr int IDS_DOWNLOAD_ERROR = 3;   // "下载中发生错误"
+constexpr int IDS_PROXY_LIST = 4;       // "代理服务器列表"
+constexpr int IDS_CONNECTING = 5;       // "正在连接服务器..."
+constexpr int IDS_MENU_HINT = 6;        // "(只有代理列表中打勾的“常用代理”才会在菜单中)"
+constexpr int IDS_UNAVAILABLE = 7;      // "不可用"
+constexpr int IDS_VERIFYING = 8;        // "验证中..."
+constexpr int IDS_VERSION = 9;          // "23版"
 constexpr int IDS_RESERVED_MARKER = 10; // "<保留代理>"

@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
-# The one list of Debian packages that building, running and testing Tarnwick needs.
-# Installs only what is missing: as root through apt-get, otherwise through sudo.
+# The one list of Debian packages that building, running and testing Tarnwick needs, on Debian 12
+# (bookworm), Debian 13 (trixie) and the releases built on them.
+# Installs only what is missing: as root through apt-get, otherwise through sudo. Another apt at
+# work (an update manager, a second build) is waited for, not taken as a failure.
 # With --fuzz it adds what the fuzz targets need (clang with libFuzzer and the sanitizers), which
 # `make test` never needs.
 set -euo pipefail
 
+# How long to wait for another apt or dpkg to let go of its lock.
+lock_timeout=${TARNWICK_APT_LOCK_TIMEOUT:-600}
+
 packages=(
-    build-essential cmake ninja-build pkg-config clang-format
+    build-essential cmake ninja-build pkg-config clang-format-19 git
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libcurl4-openssl-dev libsodium-dev libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dbus-daemon dbus-bin
     fonts-wqy-microhei fonts-arphic-uming desktop-file-utils
     libgeoip-dev geoip-database iso-codes
     dpkg-dev file
-    tinyproxy microsocks dante-server python3 python3-pyftpdlib curl bsdutils
+    tinyproxy microsocks openssh-server openssh-client python3 python3-pyftpdlib curl bsdutils
     libxcb1-dev libxcb-shape0-dev
     xvfb xauth openbox trayer x11-utils x11-xserver-utils xdotool imagemagick
 )
+
+# The packages whose names differ between the releases: KDE's configuration tools (read back by the
+# tests of the KDE switch) are those of KDE Frameworks 5 on Debian 12 and 6 on Debian 13.
+release=$( (. /etc/os-release && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
+case "$release" in
+bookworm | jammy) packages+=(libkf5config-bin) ;;
+*) packages+=(libkf6config-bin) ;;
+esac
+
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-dev)
 fi
@@ -39,5 +53,24 @@ else
     run=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${run[@]}" apt-get update -q
-"${run[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+apt_options=(-q -o "DPkg::Lock::Timeout=$lock_timeout")
+
+# apt-get waits for the dpkg lock on its own, but not for the lock of the package lists, which an
+# update elsewhere holds: try the update again while that lock is taken.
+update_lists() {
+    local deadline=$((SECONDS + lock_timeout)) log
+    log=$(mktemp)
+    trap 'rm -f "$log"' RETURN
+    until "${run[@]}" apt-get "${apt_options[@]}" update 2>"$log"; do
+        cat "$log" >&2
+        if ! grep -q 'Could not get lock\|Unable to lock' "$log" || [ $SECONDS -ge $deadline ]; then
+            return 1
+        fi
+        echo "Another apt holds the package lists; waiting for it." >&2
+        sleep 5
+    done
+    cat "$log" >&2
+}
+
+update_lists
+"${run[@]}" apt-get "${apt_options[@]}" install -y --no-install-recommends "${missing[@]}"

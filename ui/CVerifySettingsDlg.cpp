@@ -29,7 +29,7 @@ constexpr int kFullUrlRole = Qt::UserRole;
 // The tick boxes and the setting each one shows.
 struct TickField {
     int id;
-    int VerifySettings::*field;
+    int VerifySettings::* field;
 };
 constexpr TickField kTickFields[] = {
     {IDC_VS_VERIFY_NEW, &VerifySettings::verifyNew},
@@ -48,7 +48,7 @@ constexpr TickField kTickFields[] = {
 // The integer edits with their ranges, in the order they are checked.
 struct IntegerField {
     int id;
-    int VerifySettings::*field;
+    int VerifySettings::* field;
     int minimum;
     int maximum;
 };

@@ -14,6 +14,8 @@
 #include <memory>
 #include <mutex>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using curlbase::EasyHandle;
@@ -532,7 +534,7 @@ InternetResult InternetClient::FtpLogin(const QString& host, quint16 port, const
         return NoHandleResult();
     }
     const RequestSetup setup{m_agent.toUtf8(), m_proxy, m_proxy.kind, m_timeouts};
-    QString url = u"ftp://"_qs + host;
+    QString url = u"ftp://"_s + host;
     if (port != 0) {
         url += u':' + QString::number(port);
     }

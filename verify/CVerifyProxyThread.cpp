@@ -16,6 +16,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Receives the worker's messages inside the worker's thread.
@@ -281,8 +283,7 @@ void CVerifyProxyThread::SendReport() {
     // call is destroyed, after it has run or when it was dropped unrun.
     QSemaphore done;
     auto release = std::shared_ptr<QSemaphore>(&done, [](QSemaphore* s) { s->release(); });
-    QMetaObject::invokeMethod(
-        target, [deliver, release] { deliver(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(target, [deliver, release] { deliver(); }, Qt::QueuedConnection);
     release.reset();
     lock.unlock();
     done.acquire();
@@ -365,7 +366,7 @@ void CVerifyProxyThread::ProbeSite(VerifySite& site) {
 }
 
 QString CVerifyProxyThread::ProbeHttpUrl() const {
-    QString url = u"http://"_qs + m_urlHost;
+    QString url = u"http://"_s + m_urlHost;
     if (m_urlPort != 0) {
         url += u':' + QString::number(m_urlPort);
     }
@@ -405,7 +406,7 @@ void CVerifyProxyThread::ProbeFtp(const QString& proxyString, VerifySite& site) 
     bool loginRefused = false;
     if (proxy.kind == ProxyKind::Http) {
         // An HTTP proxy logs in for us; its status tells whether the login succeeded.
-        QString url = u"ftp://"_qs + m_urlHost;
+        QString url = u"ftp://"_s + m_urlHost;
         if (m_urlPort != 0) {
             url += u':' + QString::number(m_urlPort);
         }

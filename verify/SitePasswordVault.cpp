@@ -104,7 +104,7 @@ KeyRead ReadKey() {
                                       : QStringLiteral("密钥文件 %1 无法读取").arg(shown);
         return r;
     }
-    struct stat st {};
+    struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         r.problem = QStringLiteral("密钥文件 %1 不是普通文件").arg(shown);
     else if (st.st_uid != ::geteuid())

@@ -12,7 +12,7 @@ const QString kDefaultTimeText = QStringLiteral("4.5 seconds");
 
 struct IntField {
     const QString& name;
-    int VerifySettings::*field;
+    int VerifySettings::* field;
 };
 
 // Every integer field with its value name; the defaults are the record's own initial values.

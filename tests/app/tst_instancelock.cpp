@@ -201,7 +201,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("Tarnwick_is_Running.lock"));
         SingleInstanceLock lock;
         QCOMPARE(lock.acquire(path), Outcome::Acquired);
-        struct stat st {};
+        struct stat st{};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
         QCOMPARE(st.st_uid, ::geteuid());

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace testsupport;
 
 namespace {
@@ -22,10 +24,10 @@ QStringList Proxies(const QJsonArray& rows) {
     QStringList out;
     for (const QJsonValue& v : rows) {
         const QJsonObject o = v.toObject();
-        QString text = o.value(u"address"_qs).toString() + u':' + o.value(u"port"_qs).toString();
-        if (!o.value(u"type"_qs).toString().isEmpty())
-            text += u'@' + o.value(u"type"_qs).toString();
-        out << text + u' ' + o.value(u"kind"_qs).toString();
+        QString text = o.value(u"address"_s).toString() + u':' + o.value(u"port"_s).toString();
+        if (!o.value(u"type"_s).toString().isEmpty())
+            text += u'@' + o.value(u"type"_s).toString();
+        out << text + u' ' + o.value(u"kind"_s).toString();
     }
     return out;
 }
@@ -39,7 +41,7 @@ const QByteArray kList = "; a comment\r\n"
 QString GSetting(const CliRunner& cli, const QString& schema, const QString& key) {
     QProcess gsettings;
     gsettings.setProcessEnvironment(cli.Environment());
-    gsettings.start(u"gsettings"_qs, {u"get"_qs, schema, key});
+    gsettings.start(u"gsettings"_s, {u"get"_s, schema, key});
     if (!gsettings.waitForFinished(20000))
         return {};
     return QString::fromUtf8(gsettings.readAllStandardOutput()).trimmed();
@@ -52,37 +54,36 @@ class TestCliProgram : public QObject {
 private Q_SLOTS:
     void linksNoWidgetsOrGui() {
         QProcess ldd;
-        ldd.start(u"ldd"_qs, {CliRunner::CliProgram()});
+        ldd.start(u"ldd"_s, {CliRunner::CliProgram()});
         QVERIFY(ldd.waitForFinished(20000));
         const QString libraries = QString::fromUtf8(ldd.readAllStandardOutput());
-        QVERIFY2(libraries.contains(u"libQt6Core"_qs), qPrintable(libraries));
-        QVERIFY2(!libraries.contains(u"libQt6Widgets"_qs), qPrintable(libraries));
-        QVERIFY2(!libraries.contains(u"libQt6Gui"_qs), qPrintable(libraries));
+        QVERIFY2(libraries.contains(u"libQt6Core"_s), qPrintable(libraries));
+        QVERIFY2(!libraries.contains(u"libQt6Widgets"_s), qPrintable(libraries));
+        QVERIFY2(!libraries.contains(u"libQt6Gui"_s), qPrintable(libraries));
     }
 
     void usageErrorsExitWithTwoOnOneLine_data() {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no command") << QStringList{};
-        QTest::newRow("unknown command") << QStringList{u"frobnicate"_qs};
-        QTest::newRow("unknown option") << QStringList{u"list"_qs, u"--colour"_qs};
-        QTest::newRow("bad format") << QStringList{u"list"_qs, u"--format"_qs, u"xml"_qs};
-        QTest::newRow("import without file") << QStringList{u"import"_qs};
+        QTest::newRow("unknown command") << QStringList{u"frobnicate"_s};
+        QTest::newRow("unknown option") << QStringList{u"list"_s, u"--colour"_s};
+        QTest::newRow("bad format") << QStringList{u"list"_s, u"--format"_s, u"xml"_s};
+        QTest::newRow("import without file") << QStringList{u"import"_s};
         QTest::newRow("export bad kind")
-            << QStringList{u"export"_qs, u"x.txt"_qs, u"--selected-kind"_qs, u"odd"_qs};
-        QTest::newRow("threads above 2000") << QStringList{u"verify"_qs, u"--threads"_qs, u"2001"_qs};
-        QTest::newRow("threads zero") << QStringList{u"verify"_qs, u"--threads"_qs, u"0"_qs};
-        QTest::newRow("site without expect")
-            << QStringList{u"verify"_qs, u"--site"_qs, u"http://127.0.0.1/"_qs};
-        QTest::newRow("switch without proxy") << QStringList{u"switch"_qs};
-        QTest::newRow("judge without url") << QStringList{u"judge"_qs};
-        QTest::newRow("judge https url") << QStringList{u"judge"_qs, u"https://127.0.0.1/"_qs};
+            << QStringList{u"export"_s, u"x.txt"_s, u"--selected-kind"_s, u"odd"_s};
+        QTest::newRow("threads above 2000") << QStringList{u"verify"_s, u"--threads"_s, u"2001"_s};
+        QTest::newRow("threads zero") << QStringList{u"verify"_s, u"--threads"_s, u"0"_s};
+        QTest::newRow("site without expect") << QStringList{u"verify"_s, u"--site"_s, u"http://127.0.0.1/"_s};
+        QTest::newRow("switch without proxy") << QStringList{u"switch"_s};
+        QTest::newRow("judge without url") << QStringList{u"judge"_s};
+        QTest::newRow("judge https url") << QStringList{u"judge"_s, u"https://127.0.0.1/"_s};
     }
     void usageErrorsExitWithTwoOnOneLine() {
         QFETCH(QStringList, args);
         CliRunner cli;
         const CliResult r = cli.Run(args);
         QCOMPARE(r.exitCode, 2);
-        QVERIFY2(r.err.startsWith(u"tarnwick-cli: "_qs), qPrintable(r.err));
+        QVERIFY2(r.err.startsWith(u"tarnwick-cli: "_s), qPrintable(r.err));
         QCOMPARE(r.err.count(u'\n'), 1);
         QVERIFY(r.out.isEmpty());
         QVERIFY2(!QFile::exists(cli.StoreFile()), "a bad command line must not write the store");
@@ -90,12 +91,12 @@ private Q_SLOTS:
 
     void topLevelHelpNamesEveryCommand() {
         CliRunner cli;
-        const CliResult r = cli.Run({u"--help"_qs});
+        const CliResult r = cli.Run({u"--help"_s});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.err.isEmpty());
         for (const char* c : {"list", "import", "export", "verify", "switch", "off", "status", "judge"})
-            QVERIFY2(r.out.contains(u"\n  "_qs + QString::fromLatin1(c) + u' '), qPrintable(r.out));
-        QVERIFY2(r.out.contains(u"0 完成，1 失败，2 用法错误"_qs), qPrintable(r.out));
+            QVERIFY2(r.out.contains(u"\n  "_s + QString::fromLatin1(c) + u' '), qPrintable(r.out));
+        QVERIFY2(r.out.contains(u"0 完成，1 失败，2 用法错误"_s), qPrintable(r.out));
     }
 
     void everyCommandHasHelp_data() {
@@ -106,9 +107,9 @@ private Q_SLOTS:
     void everyCommandHasHelp() {
         QFETCH(QString, command);
         CliRunner cli;
-        const CliResult r = cli.Run({command, u"--help"_qs});
+        const CliResult r = cli.Run({command, u"--help"_s});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY2(r.out.contains(u"tarnwick-cli "_qs + command), qPrintable(r.out));
+        QVERIFY2(r.out.contains(u"tarnwick-cli "_s + command), qPrintable(r.out));
         QVERIFY(r.err.isEmpty());
     }
 };
@@ -118,53 +119,53 @@ class TestCliListCommands : public QObject {
 private Q_SLOTS:
     void importStoresAndListShowsTableCsvJson() {
         CliRunner cli;
-        const CliResult imported = cli.Run({u"import"_qs, cli.WriteList(u"list.txt"_qs, kList)});
+        const CliResult imported = cli.Run({u"import"_s, cli.WriteList(u"list.txt"_s, kList)});
         QCOMPARE(imported.exitCode, 0);
-        QVERIFY2(imported.err.contains(u"成功加入： 3条"_qs), qPrintable(imported.err));
+        QVERIFY2(imported.err.contains(u"成功加入： 3条"_s), qPrintable(imported.err));
         const QString store = cli.Store();
-        QVERIFY2(store.contains(u"\"UnfavoriteProxy_000\"=\"10.0.0.1:3128@HTTP ;北京\""_qs),
+        QVERIFY2(store.contains(u"\"UnfavoriteProxy_000\"=\"10.0.0.1:3128@HTTP ;北京\""_s),
                  qPrintable(store));
         // A line with the reserved marker is reserved by its description (added unticked, as the
         // desktop program's import adds it).
-        QVERIFY(store.contains(u"\"UnfavoriteProxy_002\"=\"10.0.0.3:8080 ;<保留代理>kept\""_qs));
+        QVERIFY(store.contains(u"\"UnfavoriteProxy_002\"=\"10.0.0.3:8080 ;<保留代理>kept\""_s));
 
-        const CliResult json = cli.Run({u"list"_qs, u"--format"_qs, u"json"_qs});
+        const CliResult json = cli.Run({u"list"_s, u"--format"_s, u"json"_s});
         QCOMPARE(json.exitCode, 0);
         QCOMPARE(Proxies(JsonRows(json)),
-                 (QStringList{u"10.0.0.1:3128@HTTP normal"_qs, u"10.0.0.2:1080@SOCKS5 normal"_qs,
-                              u"10.0.0.3:8080 reserved"_qs}));
-        QCOMPARE(JsonRows(json).at(0).toObject().value(u"state"_qs).toString(), u"未验证"_qs);
+                 (QStringList{u"10.0.0.1:3128@HTTP normal"_s, u"10.0.0.2:1080@SOCKS5 normal"_s,
+                              u"10.0.0.3:8080 reserved"_s}));
+        QCOMPARE(JsonRows(json).at(0).toObject().value(u"state"_s).toString(), u"未验证"_s);
 
-        const CliResult csv = cli.Run({u"list"_qs, u"--format"_qs, u"csv"_qs});
-        QCOMPARE(csv.out.split(u'\n').at(0), u"address,port,type,kind,state,description,result"_qs);
-        QCOMPARE(csv.out.split(u'\n').at(1), u"10.0.0.1,3128,HTTP,normal,未验证,北京,"_qs);
+        const CliResult csv = cli.Run({u"list"_s, u"--format"_s, u"csv"_s});
+        QCOMPARE(csv.out.split(u'\n').at(0), u"address,port,type,kind,state,description,result"_s);
+        QCOMPARE(csv.out.split(u'\n').at(1), u"10.0.0.1,3128,HTTP,normal,未验证,北京,"_s);
 
-        const CliResult table = cli.Run({u"list"_qs});
+        const CliResult table = cli.Run({u"list"_s});
         const QStringList lines = table.out.split(u'\n');
-        QVERIFY2(lines.at(0).startsWith(u"代理服务器地址"_qs), qPrintable(table.out));
-        QVERIFY(lines.at(3).contains(u"保留"_qs));
+        QVERIFY2(lines.at(0).startsWith(u"代理服务器地址"_s), qPrintable(table.out));
+        QVERIFY(lines.at(3).contains(u"保留"_s));
         // Columns line up in terminal cells: the port column starts at the same cell in every row.
-        QCOMPARE(lines.at(1).indexOf(u"3128"_qs), lines.at(2).indexOf(u"1080"_qs));
+        QCOMPARE(lines.at(1).indexOf(u"3128"_s), lines.at(2).indexOf(u"1080"_s));
     }
 
     void importFavouriteReplaceAndRefusedFiles() {
         CliRunner cli;
-        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"a.txt"_qs, kList)}).exitCode, 0);
-        const CliResult replaced = cli.Run({u"import"_qs, cli.WriteList(u"b.txt"_qs, "10.9.9.9:80\r\n"),
-                                            u"--replace"_qs, u"--favourite"_qs});
+        QCOMPARE(cli.Run({u"import"_s, cli.WriteList(u"a.txt"_s, kList)}).exitCode, 0);
+        const CliResult replaced = cli.Run(
+            {u"import"_s, cli.WriteList(u"b.txt"_s, "10.9.9.9:80\r\n"), u"--replace"_s, u"--favourite"_s});
         QCOMPARE(replaced.exitCode, 0);
-        QCOMPARE(Proxies(JsonRows(cli.Run({u"list"_qs, u"--format"_qs, u"json"_qs}))),
-                 QStringList{u"10.9.9.9:80 favourite"_qs});
+        QCOMPARE(Proxies(JsonRows(cli.Run({u"list"_s, u"--format"_s, u"json"_s}))),
+                 QStringList{u"10.9.9.9:80 favourite"_s});
 
         // Not a list, and no file at all: told, exit 1, and the stored list stays.
         const QString before = cli.Store();
         const CliResult notAList =
-            cli.Run({u"import"_qs, cli.WriteList(u"c.txt"_qs, "hello\r\n10.1.1.1:80\r\n"), u"--replace"_qs});
+            cli.Run({u"import"_s, cli.WriteList(u"c.txt"_s, "hello\r\n10.1.1.1:80\r\n"), u"--replace"_s});
         QCOMPARE(notAList.exitCode, 1);
-        QVERIFY2(notAList.err.contains(u"不是代理数据列表文件"_qs), qPrintable(notAList.err));
-        const CliResult missing = cli.Run({u"import"_qs, cli.Path(u"none.txt"_qs)});
+        QVERIFY2(notAList.err.contains(u"不是代理数据列表文件"_s), qPrintable(notAList.err));
+        const CliResult missing = cli.Run({u"import"_s, cli.Path(u"none.txt"_s)});
         QCOMPARE(missing.exitCode, 1);
-        QVERIFY2(missing.err.contains(u"打开失败"_qs), qPrintable(missing.err));
+        QVERIFY2(missing.err.contains(u"打开失败"_s), qPrintable(missing.err));
         QCOMPARE(cli.Store(), before);
     }
 
@@ -173,137 +174,133 @@ private Q_SLOTS:
         QVERIFY(server.start());
         server.setPage("/proxy.txt", "10.0.0.7:8080@HTTP\r\n10.0.0.8:1080@SOCKS4\r\n");
         CliRunner cli;
-        const CliResult r = cli.Run({u"import"_qs, server.url(u"/proxy.txt"_qs), u"--favourite"_qs});
+        const CliResult r = cli.Run({u"import"_s, server.url(u"/proxy.txt"_s), u"--favourite"_s});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(server.requestCount("/proxy.txt"), 1);
-        QVERIFY2(!r.err.contains(u"KB /"_qs), qPrintable(r.err)); // no progress off a terminal
-        QCOMPARE(Proxies(JsonRows(cli.Run({u"list"_qs, u"--format"_qs, u"json"_qs}))),
-                 (QStringList{u"10.0.0.7:8080@HTTP favourite"_qs, u"10.0.0.8:1080@SOCKS4 favourite"_qs}));
+        QVERIFY2(!r.err.contains(u"KB /"_s), qPrintable(r.err)); // no progress off a terminal
+        QCOMPARE(Proxies(JsonRows(cli.Run({u"list"_s, u"--format"_s, u"json"_s}))),
+                 (QStringList{u"10.0.0.7:8080@HTTP favourite"_s, u"10.0.0.8:1080@SOCKS4 favourite"_s}));
         // The downloaded file is kept where the desktop program keeps it.
-        QVERIFY(QFile::exists(cli.Path(u"data/Tarnwick/Download.txt"_qs)));
+        QVERIFY(QFile::exists(cli.Path(u"data/Tarnwick/Download.txt"_s)));
         // This download's choices are not stored as the download settings.
-        QVERIFY2(!cli.Store().contains(u"\"Add to favorite after download\"=dword:00000001"_qs),
+        QVERIFY2(!cli.Store().contains(u"\"Add to favorite after download\"=dword:00000001"_s),
                  qPrintable(cli.Store()));
 
         // On a terminal the download's progress is one line, rewritten in place.
-        const CliResult shown = cli.RunOnTerminal({u"import"_qs, server.url(u"/proxy.txt"_qs)});
+        const CliResult shown = cli.RunOnTerminal({u"import"_s, server.url(u"/proxy.txt"_s)});
         QCOMPARE(shown.exitCode, 0);
-        QVERIFY2(shown.out.contains(u"\r\x1b[K0 KB / 0 KB @ "_qs), qPrintable(shown.out));
+        QVERIFY2(shown.out.contains(u"\r\x1b[K0 KB / 0 KB @ "_s), qPrintable(shown.out));
 
-        const CliResult missing = cli.Run({u"import"_qs, server.url(u"/gone.txt"_qs)});
+        const CliResult missing = cli.Run({u"import"_s, server.url(u"/gone.txt"_s)});
         QCOMPARE(missing.exitCode, 1);
-        const CliResult refused = cli.Run({u"import"_qs, u"http://127.0.0.1:1/list.txt"_qs});
+        const CliResult refused = cli.Run({u"import"_s, u"http://127.0.0.1:1/list.txt"_s});
         QCOMPARE(refused.exitCode, 1);
-        QVERIFY2(refused.err.contains(u"下载中发生错误"_qs), qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(u"下载中发生错误"_s), qPrintable(refused.err));
     }
 
     void exportKindsAndFlashGet() {
         CliRunner cli;
-        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"a.txt"_qs, kList)}).exitCode, 0);
-        const CliResult all = cli.Run({u"export"_qs, cli.Path(u"all.txt"_qs)});
+        QCOMPARE(cli.Run({u"import"_s, cli.WriteList(u"a.txt"_s, kList)}).exitCode, 0);
+        const CliResult all = cli.Run({u"export"_s, cli.Path(u"all.txt"_s)});
         QCOMPARE(all.exitCode, 0);
-        QCOMPARE(readFile(cli.Path(u"all.txt"_qs)),
+        QCOMPARE(readFile(cli.Path(u"all.txt"_s)),
                  QByteArray("10.0.0.1:3128@HTTP\r\n10.0.0.2:1080@SOCKS5\r\n10.0.0.3:8080\r\n"));
-        QCOMPARE(
-            cli.Run({u"export"_qs, cli.Path(u"r.txt"_qs), u"--selected-kind"_qs, u"reserved"_qs}).exitCode,
-            0);
-        QCOMPARE(readFile(cli.Path(u"r.txt"_qs)), QByteArray("10.0.0.3:8080\r\n"));
-        QCOMPARE(cli.Run({u"export"_qs, cli.Path(u"n.txt"_qs), u"--selected-kind"_qs, u"normal"_qs}).exitCode,
+        QCOMPARE(cli.Run({u"export"_s, cli.Path(u"r.txt"_s), u"--selected-kind"_s, u"reserved"_s}).exitCode,
                  0);
-        QCOMPARE(readFile(cli.Path(u"n.txt"_qs)),
+        QCOMPARE(readFile(cli.Path(u"r.txt"_s)), QByteArray("10.0.0.3:8080\r\n"));
+        QCOMPARE(cli.Run({u"export"_s, cli.Path(u"n.txt"_s), u"--selected-kind"_s, u"normal"_s}).exitCode, 0);
+        QCOMPARE(readFile(cli.Path(u"n.txt"_s)),
                  QByteArray("10.0.0.1:3128@HTTP\r\n10.0.0.2:1080@SOCKS5\r\n"));
-        QCOMPARE(
-            cli.Run({u"export"_qs, cli.Path(u"f.txt"_qs), u"--selected-kind"_qs, u"favourite"_qs}).exitCode,
-            0);
-        QCOMPARE(readFile(cli.Path(u"f.txt"_qs)), QByteArray());
-        const CliResult unwritable = cli.Run({u"export"_qs, cli.Path(u"no/such/dir/x.txt"_qs)});
+        QCOMPARE(cli.Run({u"export"_s, cli.Path(u"f.txt"_s), u"--selected-kind"_s, u"favourite"_s}).exitCode,
+                 0);
+        QCOMPARE(readFile(cli.Path(u"f.txt"_s)), QByteArray());
+        const CliResult unwritable = cli.Run({u"export"_s, cli.Path(u"no/such/dir/x.txt"_s)});
         QCOMPARE(unwritable.exitCode, 1);
 
-        const CliResult flashget = cli.Run({u"export"_qs, u"--flashget"_qs});
+        const CliResult flashget = cli.Run({u"export"_s, u"--flashget"_s});
         QCOMPARE(flashget.exitCode, 0);
         const QString store = cli.Store();
-        QVERIFY2(store.contains(u"[HKEY_CURRENT_USER\\Software\\JetCar\\JetCar\\Proxy\\Proxy4]"_qs),
+        QVERIFY2(store.contains(u"[HKEY_CURRENT_USER\\Software\\JetCar\\JetCar\\Proxy\\Proxy4]"_s),
                  qPrintable(store));
-        QVERIFY(store.contains(u"\"Title\"=\"10.0.0.3:8080\""_qs));
-        QVERIFY(store.contains(u"\"Count\"=dword:00000005"_qs));
+        QVERIFY(store.contains(u"\"Title\"=\"10.0.0.3:8080\""_s));
+        QVERIFY(store.contains(u"\"Count\"=dword:00000005"_s));
     }
 
     void switchOffAndStatusThroughTheStoreBackend() {
         CliRunner cli;
-        const CliResult on = cli.Run({u"switch"_qs, u"10.0.0.2:1080@SOCKS5"_qs});
+        const CliResult on = cli.Run({u"switch"_s, u"10.0.0.2:1080@SOCKS5"_s});
         QCOMPARE(on.exitCode, 0);
-        QVERIFY2(on.out.contains(u"塔恩维克自己的设置文件"_qs), qPrintable(on.out));
-        QVERIFY2(cli.Store().contains(u"\"ProxyServer\"=\"socks=10.0.0.2:1080\""_qs),
-                 qPrintable(cli.Store()));
-        QVERIFY(cli.Store().contains(u"\"ProxyEnable\"=dword:00000001"_qs));
+        QVERIFY2(on.out.contains(u"塔恩维克自己的设置文件"_s), qPrintable(on.out));
+        QVERIFY2(cli.Store().contains(u"\"ProxyServer\"=\"socks=10.0.0.2:1080\""_s), qPrintable(cli.Store()));
+        QVERIFY(cli.Store().contains(u"\"ProxyEnable\"=dword:00000001"_s));
 
-        const CliResult status = cli.Run({u"status"_qs, u"--format"_qs, u"json"_qs});
+        const CliResult status = cli.Run({u"status"_s, u"--format"_s, u"json"_s});
         QCOMPARE(status.exitCode, 0);
         const QJsonObject o = QJsonDocument::fromJson(status.out.toUtf8()).object();
-        QCOMPARE(o.value(u"proxy"_qs).toString(), u"10.0.0.2:1080@SOCKS"_qs);
-        QCOMPARE(o.value(u"enabled"_qs).toBool(), true);
-        QCOMPARE(o.value(u"backend"_qs).toString(), u"store"_qs);
+        QCOMPARE(o.value(u"proxy"_s).toString(), u"10.0.0.2:1080@SOCKS"_s);
+        QCOMPARE(o.value(u"enabled"_s).toBool(), true);
+        QCOMPARE(o.value(u"backend"_s).toString(), u"store"_s);
 
-        const CliResult bad = cli.Run({u"switch"_qs, u"10.0.0.1:99999"_qs});
+        const CliResult bad = cli.Run({u"switch"_s, u"10.0.0.1:99999"_s});
         QCOMPARE(bad.exitCode, 1);
-        QVERIFY2(bad.err.contains(u"是一个无效的代理服务器项目"_qs), qPrintable(bad.err));
-        QVERIFY(cli.Store().contains(u"\"ProxyServer\"=\"socks=10.0.0.2:1080\""_qs));
+        QVERIFY2(bad.err.contains(u"是一个无效的代理服务器项目"_s), qPrintable(bad.err));
+        QVERIFY(cli.Store().contains(u"\"ProxyServer\"=\"socks=10.0.0.2:1080\""_s));
 
-        const CliResult off = cli.Run({u"off"_qs});
+        const CliResult off = cli.Run({u"off"_s});
         QCOMPARE(off.exitCode, 0);
-        QVERIFY(cli.Store().contains(u"\"ProxyEnable\"=dword:00000000"_qs));
-        QVERIFY2(cli.Run({u"status"_qs}).out.contains(u"不使用代理"_qs), "status after off");
+        QVERIFY(cli.Store().contains(u"\"ProxyEnable\"=dword:00000000"_s));
+        QVERIFY2(cli.Run({u"status"_s}).out.contains(u"不使用代理"_s), "status after off");
     }
 
     void switchOffAndStatusThroughGnomeSettings() {
         CliRunner cli;
-        cli.SetVariable(u"XDG_CURRENT_DESKTOP"_qs, u"GNOME"_qs);
-        cli.SetVariable(u"GSETTINGS_BACKEND"_qs, u"keyfile"_qs);
-        const CliResult on = cli.Run({u"switch"_qs, u"10.0.0.1:3128@HTTP"_qs});
+        cli.SetVariable(u"XDG_CURRENT_DESKTOP"_s, u"GNOME"_s);
+        cli.SetVariable(u"GSETTINGS_BACKEND"_s, u"keyfile"_s);
+        const CliResult on = cli.Run({u"switch"_s, u"10.0.0.1:3128@HTTP"_s});
         QCOMPARE(on.exitCode, 0);
-        QVERIFY2(on.out.contains(u"GNOME 的代理设置"_qs), qPrintable(on.out + on.err));
+        QVERIFY2(on.out.contains(u"GNOME 的代理设置"_s), qPrintable(on.out + on.err));
         // What the desktop's own settings command reads.
-        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy"_qs, u"mode"_qs), u"'manual'"_qs);
-        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy.http"_qs, u"host"_qs), u"'10.0.0.1'"_qs);
-        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy.http"_qs, u"port"_qs), u"3128"_qs);
+        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy"_s, u"mode"_s), u"'manual'"_s);
+        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy.http"_s, u"host"_s), u"'10.0.0.1'"_s);
+        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy.http"_s, u"port"_s), u"3128"_s);
 
-        const CliResult status = cli.Run({u"status"_qs, u"--format"_qs, u"json"_qs});
+        const CliResult status = cli.Run({u"status"_s, u"--format"_s, u"json"_s});
         QCOMPARE(status.exitCode, 0);
         const QJsonObject o = QJsonDocument::fromJson(status.out.toUtf8()).object();
-        QCOMPARE(o.value(u"backend"_qs).toString(), u"gnome"_qs);
-        QCOMPARE(o.value(u"proxy"_qs).toString(), u"10.0.0.1:3128"_qs); // as the desktop keeps it
+        QCOMPARE(o.value(u"backend"_s).toString(), u"gnome"_s);
+        QCOMPARE(o.value(u"proxy"_s).toString(), u"10.0.0.1:3128"_s); // as the desktop keeps it
 
-        const CliResult off = cli.Run({u"off"_qs});
+        const CliResult off = cli.Run({u"off"_s});
         QCOMPARE(off.exitCode, 0);
-        QVERIFY2(off.out.contains(u"GNOME 的代理设置"_qs), qPrintable(off.out));
-        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy"_qs, u"mode"_qs), u"'none'"_qs);
+        QVERIFY2(off.out.contains(u"GNOME 的代理设置"_s), qPrintable(off.out));
+        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy"_s, u"mode"_s), u"'none'"_s);
     }
 
     void switchThroughKioslavercAndItsFailure() {
         CliRunner cli;
-        cli.SetVariable(u"XDG_CURRENT_DESKTOP"_qs, u"KDE"_qs);
-        const CliResult on = cli.Run({u"switch"_qs, u"10.0.0.2:1080@SOCKS5"_qs});
+        cli.SetVariable(u"XDG_CURRENT_DESKTOP"_s, u"KDE"_s);
+        const CliResult on = cli.Run({u"switch"_s, u"10.0.0.2:1080@SOCKS5"_s});
         QCOMPARE(on.exitCode, 0);
-        QVERIFY2(on.out.contains(u"KDE 的代理设置（kioslaverc）"_qs), qPrintable(on.out + on.err));
-        const QString kioslaverc = QString::fromUtf8(readFile(cli.Path(u"config/kioslaverc"_qs)));
-        QVERIFY2(kioslaverc.contains(u"ProxyType=1"_qs), qPrintable(kioslaverc));
-        QVERIFY2(kioslaverc.contains(u"socksProxy=socks://10.0.0.2 1080"_qs), qPrintable(kioslaverc));
-        const CliResult status = cli.Run({u"status"_qs, u"--format"_qs, u"json"_qs});
-        QCOMPARE(QJsonDocument::fromJson(status.out.toUtf8()).object().value(u"backend"_qs).toString(),
-                 u"kde"_qs);
+        QVERIFY2(on.out.contains(u"KDE 的代理设置（kioslaverc）"_s), qPrintable(on.out + on.err));
+        const QString kioslaverc = QString::fromUtf8(readFile(cli.Path(u"config/kioslaverc"_s)));
+        QVERIFY2(kioslaverc.contains(u"ProxyType=1"_s), qPrintable(kioslaverc));
+        QVERIFY2(kioslaverc.contains(u"socksProxy=socks://10.0.0.2 1080"_s), qPrintable(kioslaverc));
+        const CliResult status = cli.Run({u"status"_s, u"--format"_s, u"json"_s});
+        QCOMPARE(QJsonDocument::fromJson(status.out.toUtf8()).object().value(u"backend"_s).toString(),
+                 u"kde"_s);
 
         // A kioslaverc that cannot be written: the switch fails, says why in one line, and the
         // desktop's proxy stays as it was.
         CliRunner blocked;
-        blocked.SetVariable(u"XDG_CURRENT_DESKTOP"_qs, u"KDE"_qs);
-        QVERIFY(QDir().mkpath(blocked.Path(u"config/kioslaverc"_qs)));
-        const CliResult failed = blocked.Run({u"switch"_qs, u"10.0.0.2:1080@SOCKS5"_qs});
+        blocked.SetVariable(u"XDG_CURRENT_DESKTOP"_s, u"KDE"_s);
+        QVERIFY(QDir().mkpath(blocked.Path(u"config/kioslaverc"_s)));
+        const CliResult failed = blocked.Run({u"switch"_s, u"10.0.0.2:1080@SOCKS5"_s});
         QCOMPARE(failed.exitCode, 1);
         QVERIFY(failed.out.isEmpty());
-        QVERIFY2(failed.err.contains(blocked.Path(u"config/kioslaverc"_qs)), qPrintable(failed.err));
+        QVERIFY2(failed.err.contains(blocked.Path(u"config/kioslaverc"_s)), qPrintable(failed.err));
         QCOMPARE(failed.err.count(u'\n'), 1);
-        const CliResult after = blocked.Run({u"status"_qs, u"--format"_qs, u"json"_qs});
-        QCOMPARE(QJsonDocument::fromJson(after.out.toUtf8()).object().value(u"enabled"_qs).toBool(), false);
+        const CliResult after = blocked.Run({u"status"_s, u"--format"_s, u"json"_s});
+        QCOMPARE(QJsonDocument::fromJson(after.out.toUtf8()).object().value(u"enabled"_s).toBool(), false);
     }
 };
 

@@ -21,6 +21,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace testsupport;
 
 namespace {
@@ -29,9 +31,9 @@ QMap<QString, QJsonObject> RowsByProxy(const QByteArray& json) {
     QMap<QString, QJsonObject> rows;
     for (const QJsonValue& v : QJsonDocument::fromJson(json).array()) {
         const QJsonObject o = v.toObject();
-        QString text = o.value(u"address"_qs).toString() + u':' + o.value(u"port"_qs).toString();
-        if (!o.value(u"type"_qs).toString().isEmpty())
-            text += u'@' + o.value(u"type"_qs).toString();
+        QString text = o.value(u"address"_s).toString() + u':' + o.value(u"port"_s).toString();
+        if (!o.value(u"type"_s).toString().isEmpty())
+            text += u'@' + o.value(u"type"_s).toString();
         rows.insert(text, o);
     }
     return rows;
@@ -54,16 +56,16 @@ private Q_SLOTS:
 
     void storedListIsVerifiedPrintedAndStored() {
         CliRunner cli;
-        const QString http = m_tinyproxy.Address() + u"@HTTP"_qs;
-        const QString socks5 = m_socks5.Address() + u"@SOCKS5"_qs;
-        const QString socks4 = m_dante.Address() + u"@SOCKS4"_qs;
-        const QString closed = u"127.0.0.1:%1@HTTP"_qs.arg(m_closed);
+        const QString http = m_tinyproxy.Address() + u"@HTTP"_s;
+        const QString socks5 = m_socks5.Address() + u"@SOCKS5"_s;
+        const QString socks4 = m_dante.Address() + u"@SOCKS4"_s;
+        const QString closed = u"127.0.0.1:%1@HTTP"_s.arg(m_closed);
         const QByteArray list =
-            (closed + u"\r\n"_qs + http + u"\r\n"_qs + socks5 + u"\r\n"_qs + socks4 + u"\r\n"_qs).toUtf8();
-        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"l.txt"_qs, list)}).exitCode, 0);
+            (closed + u"\r\n"_s + http + u"\r\n"_s + socks5 + u"\r\n"_s + socks4 + u"\r\n"_s).toUtf8();
+        QCOMPARE(cli.Run({u"import"_s, cli.WriteList(u"l.txt"_s, list)}).exitCode, 0);
 
-        const CliResult r = cli.Run({u"verify"_qs, u"--site"_qs, m_destination.url(u"/"_qs), u"--expect"_qs,
-                                     u"welcome home"_qs, u"--threads"_qs, u"4"_qs});
+        const CliResult r = cli.Run({u"verify"_s, u"--site"_s, m_destination.url(u"/"_s), u"--expect"_s,
+                                     u"welcome home"_s, u"--threads"_s, u"4"_s});
         QCOMPARE(r.exitCode, 0);
         // One line per proxy as it finishes: the proxy, its status and its result.
         QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
@@ -71,8 +73,8 @@ private Q_SLOTS:
         QMap<QString, QStringList> byProxy;
         for (const QString& line : lines)
             byProxy.insert(line.section(u'\t', 0, 0), line.split(u'\t'));
-        QCOMPARE(byProxy.value(closed).value(1), u"不可用"_qs);
-        QCOMPARE(byProxy.value(closed).value(2), u"[0]无法连接代理服务器;"_qs);
+        QCOMPARE(byProxy.value(closed).value(1), u"不可用"_s);
+        QCOMPARE(byProxy.value(closed).value(2), u"[0]无法连接代理服务器;"_s);
         for (const QString& working : {http, socks5, socks4}) {
             QVERIFY2(byProxy.value(working).value(1).contains(u'.'), qPrintable(r.out));
             // One site of weight 20 fetched in under 5 s scores (60 - seconds) * 20: 1100 to 1200.
@@ -84,73 +86,71 @@ private Q_SLOTS:
         // The end-of-run actions are stored: the working ones became favourites ahead of the
         // failed one, and the desktop uses the best of them.
         const QString store = cli.Store();
-        QVERIFY2(store.contains(u"\"FavoriteProxy\"=dword:00000003"_qs), qPrintable(store));
-        QVERIFY(store.contains(u"\"UnfavoriteProxy_000\"=\"%1\""_qs.arg(closed)));
-        QVERIFY(store.contains(u"\"ProxyEnable\"=dword:00000001"_qs));
+        QVERIFY2(store.contains(u"\"FavoriteProxy\"=dword:00000003"_s), qPrintable(store));
+        QVERIFY(store.contains(u"\"UnfavoriteProxy_000\"=\"%1\""_s.arg(closed)));
+        QVERIFY(store.contains(u"\"ProxyEnable\"=dword:00000001"_s));
         // The verify settings of the run (threads, sites) are not stored.
-        QVERIFY2(!store.contains(m_destination.url(u"/"_qs)), qPrintable(store));
-        const CliResult status = cli.Run({u"status"_qs, u"--format"_qs, u"json"_qs});
-        QVERIFY2(status.out.contains(u"127.0.0.1:"_qs), qPrintable(status.out));
+        QVERIFY2(!store.contains(m_destination.url(u"/"_s)), qPrintable(store));
+        const CliResult status = cli.Run({u"status"_s, u"--format"_s, u"json"_s});
+        QVERIFY2(status.out.contains(u"127.0.0.1:"_s), qPrintable(status.out));
     }
 
     void listFileIsOnlyReadAndJsonHasEveryRow() {
         CliRunner cli;
-        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"stored.txt"_qs, "10.1.1.1:80\r\n")}).exitCode, 0);
+        QCOMPARE(cli.Run({u"import"_s, cli.WriteList(u"stored.txt"_s, "10.1.1.1:80\r\n")}).exitCode, 0);
         const QByteArray before = readFile(cli.StoreFile());
         const QString file = cli.WriteList(
-            u"f.txt"_qs, (m_tinyproxy.Address() + u"@HTTP\r\n127.0.0.1:%1\r\n"_qs.arg(m_closed)).toUtf8());
-        const CliResult r = cli.Run({u"verify"_qs, file, u"--site"_qs, m_destination.url(u"/"_qs),
-                                     u"--expect"_qs, u"welcome home"_qs, u"--format"_qs, u"json"_qs});
+            u"f.txt"_s, (m_tinyproxy.Address() + u"@HTTP\r\n127.0.0.1:%1\r\n"_s.arg(m_closed)).toUtf8());
+        const CliResult r = cli.Run({u"verify"_s, file, u"--site"_s, m_destination.url(u"/"_s), u"--expect"_s,
+                                     u"welcome home"_s, u"--format"_s, u"json"_s});
         QCOMPARE(r.exitCode, 0);
         const QMap<QString, QJsonObject> rows = RowsByProxy(r.out.toUtf8());
         QCOMPARE(rows.size(), 2);
-        QVERIFY(rows.value(m_tinyproxy.Address() + u"@HTTP"_qs).value(u"score"_qs).toInt() > 0);
-        QCOMPARE(rows.value(u"127.0.0.1:%1"_qs.arg(m_closed)).value(u"score"_qs).toInt(), 0);
+        QVERIFY(rows.value(m_tinyproxy.Address() + u"@HTTP"_s).value(u"score"_s).toInt() > 0);
+        QCOMPARE(rows.value(u"127.0.0.1:%1"_s.arg(m_closed)).value(u"score"_s).toInt(), 0);
         QCOMPARE(readFile(cli.StoreFile()), before);
 
-        const CliResult empty = cli.Run({u"verify"_qs, cli.WriteList(u"e.txt"_qs, "; nothing\r\n")});
+        const CliResult empty = cli.Run({u"verify"_s, cli.WriteList(u"e.txt"_s, "; nothing\r\n")});
         QCOMPARE(empty.exitCode, 1);
-        QVERIFY2(empty.err.contains(u"没有代理"_qs), qPrintable(empty.err));
+        QVERIFY2(empty.err.contains(u"没有代理"_s), qPrintable(empty.err));
     }
 
     void favouritesOnlyWithRepeatedSites() {
         CliRunner cli;
-        const QString favourite = m_tinyproxy.Address() + u"@HTTP"_qs;
-        const QString normal = m_socks5.Address() + u"@SOCKS5"_qs;
-        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"n.txt"_qs, (normal + u"\r\n"_qs).toUtf8())}).exitCode,
+        const QString favourite = m_tinyproxy.Address() + u"@HTTP"_s;
+        const QString normal = m_socks5.Address() + u"@SOCKS5"_s;
+        QCOMPARE(cli.Run({u"import"_s, cli.WriteList(u"n.txt"_s, (normal + u"\r\n"_s).toUtf8())}).exitCode,
                  0);
-        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"f.txt"_qs, (favourite + u"\r\n"_qs).toUtf8()),
-                          u"--favourite"_qs})
+        QCOMPARE(cli.Run({u"import"_s, cli.WriteList(u"f.txt"_s, (favourite + u"\r\n"_s).toUtf8()),
+                          u"--favourite"_s})
                      .exitCode,
                  0);
         m_destination.setPage("/second", "<html>another page</html>");
 
         // Two sites, each with its own text: the first matches, the second page lacks its text.
-        const CliResult r =
-            cli.Run({u"verify"_qs, u"--favourites-only"_qs, u"--site"_qs, m_destination.url(u"/"_qs),
-                     u"--expect"_qs, u"welcome home"_qs, u"--site"_qs, m_destination.url(u"/second"_qs),
-                     u"--expect"_qs, u"not there"_qs});
+        const CliResult r = cli.Run({u"verify"_s, u"--favourites-only"_s, u"--site"_s,
+                                     m_destination.url(u"/"_s), u"--expect"_s, u"welcome home"_s, u"--site"_s,
+                                     m_destination.url(u"/second"_s), u"--expect"_s, u"not there"_s});
         QCOMPARE(r.exitCode, 0);
         const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1); // the normal proxy is not verified
         const QStringList fields = lines.first().split(u'\t');
         QCOMPARE(fields.value(0), favourite);
-        QVERIFY2(fields.value(1).endsWith(u";?"_qs), qPrintable(r.out));
-        QVERIFY2(fields.value(2).endsWith(u";不匹配;"_qs), qPrintable(r.out));
+        QVERIFY2(fields.value(1).endsWith(u";?"_s), qPrintable(r.out));
+        QVERIFY2(fields.value(2).endsWith(u";不匹配;"_s), qPrintable(r.out));
 
         // The stored list keeps both: the normal one unticked, the verified one ticked.
         const QString store = cli.Store();
-        QVERIFY2(store.contains(u"\"UnfavoriteProxy_000\"=\"%1\""_qs.arg(normal)), qPrintable(store));
-        QVERIFY(store.contains(u"\"FavoriteProxy\"=dword:00000001"_qs));
+        QVERIFY2(store.contains(u"\"UnfavoriteProxy_000\"=\"%1\""_s.arg(normal)), qPrintable(store));
+        QVERIFY(store.contains(u"\"FavoriteProxy\"=dword:00000001"_s));
 
         // Without favourites there is nothing to verify.
         CliRunner none;
-        QCOMPARE(
-            none.Run({u"import"_qs, none.WriteList(u"n.txt"_qs, (normal + u"\r\n"_qs).toUtf8())}).exitCode,
-            0);
-        const CliResult nothing = none.Run({u"verify"_qs, u"--favourites-only"_qs});
+        QCOMPARE(none.Run({u"import"_s, none.WriteList(u"n.txt"_s, (normal + u"\r\n"_s).toUtf8())}).exitCode,
+                 0);
+        const CliResult nothing = none.Run({u"verify"_s, u"--favourites-only"_s});
         QCOMPARE(nothing.exitCode, 1);
-        QVERIFY2(nothing.err.contains(u"列表中没有常用代理"_qs), qPrintable(nothing.err));
+        QVERIFY2(nothing.err.contains(u"列表中没有常用代理"_s), qPrintable(nothing.err));
     }
 
     // The open-file limit is raised to what the system allows; where even that is too low for the
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QTest::newRow("raised to the hard limit") << 256 << 16384 << 2000 << QString();
         QTest::newRow("hard limit too low")
             << 100 << 200 << 2000
-            << u"打开文件数的上限是 200（系统最多允许 200），不够 2000 个验证线程使用（约需 8064）：这次只用 34 个"_qs;
+            << u"打开文件数的上限是 200（系统最多允许 200），不够 2000 个验证线程使用（约需 8064）：这次只用 34 个"_s;
         QTest::newRow("enough as it is") << 1024 << 1024 << 100 << QString();
     }
     void openFileLimitIsRaisedOrTold() {
@@ -177,47 +177,46 @@ private Q_SLOTS:
             QSKIP("the hard limit of open files cannot be raised here");
         CliRunner cli;
         const QString file = cli.WriteList(
-            u"f.txt"_qs, (m_tinyproxy.Address() + u"@HTTP\r\n127.0.0.1:%1\r\n"_qs.arg(m_closed)).toUtf8());
+            u"f.txt"_s, (m_tinyproxy.Address() + u"@HTTP\r\n127.0.0.1:%1\r\n"_s.arg(m_closed)).toUtf8());
         QProcess verify;
         verify.setProcessEnvironment(cli.Environment());
-        verify.start(u"prlimit"_qs,
-                     {u"--nofile=%1:%2"_qs.arg(soft).arg(hard), CliRunner::CliProgram(), u"verify"_qs, file,
-                      u"--threads"_qs, QString::number(threads), u"--site"_qs, m_destination.url(u"/"_qs),
-                      u"--expect"_qs, u"welcome home"_qs});
+        verify.start(u"prlimit"_s, {u"--nofile=%1:%2"_s.arg(soft).arg(hard), CliRunner::CliProgram(),
+                                    u"verify"_s, file, u"--threads"_s, QString::number(threads), u"--site"_s,
+                                    m_destination.url(u"/"_s), u"--expect"_s, u"welcome home"_s});
         QVERIFY(verify.waitForFinished(30000));
         QCOMPARE(verify.exitCode(), 0);
         const QString err = QString::fromUtf8(verify.readAllStandardError());
-        QCOMPARE(err, told.isEmpty() ? QString() : u"tarnwick-cli: "_qs + told + u'\n');
+        QCOMPARE(err, told.isEmpty() ? QString() : u"tarnwick-cli: "_s + told + u'\n');
         QCOMPARE(QString::fromUtf8(verify.readAllStandardOutput()).count(u'\n'), 2);
     }
 
     void terminalGetsALiveProgressLineAndATable() {
         CliRunner cli;
         const QString file = cli.WriteList(
-            u"f.txt"_qs, (m_tinyproxy.Address() + u"@HTTP\r\n127.0.0.1:%1\r\n"_qs.arg(m_closed)).toUtf8());
-        const CliResult r = cli.RunOnTerminal({u"verify"_qs, file, u"--site"_qs, m_destination.url(u"/"_qs),
-                                               u"--expect"_qs, u"welcome home"_qs});
+            u"f.txt"_s, (m_tinyproxy.Address() + u"@HTTP\r\n127.0.0.1:%1\r\n"_s.arg(m_closed)).toUtf8());
+        const CliResult r = cli.RunOnTerminal(
+            {u"verify"_s, file, u"--site"_s, m_destination.url(u"/"_s), u"--expect"_s, u"welcome home"_s});
         QCOMPARE(r.exitCode, 0);
         const QString shown = r.out;
-        QVERIFY2(shown.contains(u"\r\x1b[K已验证 2/2，验证中 0，不可用 1，用时 "_qs), qPrintable(shown));
-        QVERIFY2(shown.contains(u"代理服务器地址"_qs), qPrintable(shown));
+        QVERIFY2(shown.contains(u"\r\x1b[K已验证 2/2，验证中 0，不可用 1，用时 "_s), qPrintable(shown));
+        QVERIFY2(shown.contains(u"代理服务器地址"_s), qPrintable(shown));
         // No result lines: the table shows the results.
-        QVERIFY2(!shown.contains(u"\t"_qs), qPrintable(shown));
+        QVERIFY2(!shown.contains(u"\t"_s), qPrintable(shown));
     }
 
     void interruptEndsWithinASecondAndKeepsTheStore() {
         MisbehavingPeer silent;
         QVERIFY2(silent.Start(MisbehavingPeer::Mode::Silent, 6), qPrintable(silent.Output()));
         CliRunner cli;
-        QByteArray list = (m_tinyproxy.Address() + u"@HTTP\r\n"_qs).toUtf8();
+        QByteArray list = (m_tinyproxy.Address() + u"@HTTP\r\n"_s).toUtf8();
         for (const quint16 port : silent.Ports())
             list += QByteArray("127.0.0.1:") + QByteArray::number(port) + "@HTTP\r\n";
-        QCOMPARE(cli.Run({u"import"_qs, cli.WriteList(u"l.txt"_qs, list)}).exitCode, 0);
+        QCOMPARE(cli.Run({u"import"_s, cli.WriteList(u"l.txt"_s, list)}).exitCode, 0);
         const QByteArray before = readFile(cli.StoreFile());
 
         QProcess verify;
-        cli.Start(verify, {u"verify"_qs, u"--site"_qs, m_destination.url(u"/"_qs), u"--expect"_qs,
-                           u"welcome home"_qs, u"--threads"_qs, u"10"_qs, u"--format"_qs, u"json"_qs});
+        cli.Start(verify, {u"verify"_s, u"--site"_s, m_destination.url(u"/"_s), u"--expect"_s,
+                           u"welcome home"_s, u"--threads"_s, u"10"_s, u"--format"_s, u"json"_s});
         QVERIFY(verify.waitForStarted());
         QTest::qWait(2000); // the working proxy has answered; the silent ones hold their workers
         QCOMPARE(verify.state(), QProcess::Running);
@@ -228,16 +227,15 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(verify.exitStatus(), QProcess::NormalExit);
         QCOMPARE(verify.exitCode(), 1);
-        QVERIFY(
-            QString::fromUtf8(verify.readAllStandardError()).contains(u"验证已停止：1 个代理验证完毕"_qs));
+        QVERIFY(QString::fromUtf8(verify.readAllStandardError()).contains(u"验证已停止：1 个代理验证完毕"_s));
 
         const QMap<QString, QJsonObject> rows = RowsByProxy(verify.readAllStandardOutput());
         QCOMPARE(rows.size(), 7);
-        QVERIFY(rows.value(m_tinyproxy.Address() + u"@HTTP"_qs).value(u"score"_qs).toInt() > 0);
+        QVERIFY(rows.value(m_tinyproxy.Address() + u"@HTTP"_s).value(u"score"_s).toInt() > 0);
         for (const quint16 port : silent.Ports()) {
-            const QJsonObject row = rows.value(u"127.0.0.1:%1@HTTP"_qs.arg(port));
-            QCOMPARE(row.value(u"state"_qs).toString(), u"未验证"_qs);
-            QCOMPARE(row.value(u"result"_qs).toString(), QString());
+            const QJsonObject row = rows.value(u"127.0.0.1:%1@HTTP"_s.arg(port));
+            QCOMPARE(row.value(u"state"_s).toString(), u"未验证"_s);
+            QCOMPARE(row.value(u"result"_s).toString(), QString());
         }
         QCOMPARE(readFile(cli.StoreFile()), before);
     }

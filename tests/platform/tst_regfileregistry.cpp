@@ -24,7 +24,7 @@ namespace {
 const QString kKey = QStringLiteral("Software\\Quillmoor\\Tarnwick\\Test");
 
 int unixMode(const QString& path) {
-    struct stat st {};
+    struct stat st{};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 

@@ -145,7 +145,7 @@ private Q_SLOTS:
                  QStringLiteral("\"/opt/塔恩 维克/bin/tarn\\\\\"wick\\\\$1%%\""));
         QCOMPARE(desktopEntryValue(entry, "Icon"),
                  QStringLiteral("tarnwick")); // no icon file yet: the theme name
-        struct stat st {};
+        struct stat st{};
         QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
         QVERIFY(st.st_mode & S_IXUSR);
 

@@ -158,7 +158,7 @@ private Q_SLOTS:
         // The sort key orders exactly the same way.
         const NaturalSortKey ka = MakeNaturalSortKey(a), kb = MakeNaturalSortKey(b);
         QCOMPARE(ka < kb, expected < 0);
-        QCOMPARE(kb<ka, expected> 0);
+        QCOMPARE(kb < ka, expected > 0);
     }
 
     void returnsDifferences() {

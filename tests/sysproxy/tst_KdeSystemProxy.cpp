@@ -47,7 +47,7 @@ const QByteArray kExisting = "[$Version]\n"
                              "MaxCacheSize=51200\n";
 
 struct stat statOf(const QString& path) {
-    struct stat info {};
+    struct stat info{};
     ::stat(QFile::encodeName(path).constData(), &info);
     return info;
 }

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestResources : public QObject {
     Q_OBJECT
 
@@ -14,16 +16,16 @@ private Q_SLOTS:
     void stringTable_data() {
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("text");
-        QTest::newRow("1") << 1 << u"塔恩维克"_qs;
-        QTest::newRow("2") << 2 << u"未验证"_qs;
-        QTest::newRow("3") << 3 << u"下载中发生错误"_qs;
-        QTest::newRow("4") << 4 << u"代理服务器列表"_qs;
-        QTest::newRow("5") << 5 << u"正在连接服务器..."_qs;
-        QTest::newRow("6") << 6 << u"(只有代理列表中打勾的“常用代理”才会在菜单中)"_qs;
-        QTest::newRow("7") << 7 << u"不可用"_qs;
-        QTest::newRow("8") << 8 << u"验证中..."_qs;
-        QTest::newRow("9") << 9 << u"23版"_qs;
-        QTest::newRow("10") << 10 << u"<保留代理>"_qs;
+        QTest::newRow("1") << 1 << u"塔恩维克"_s;
+        QTest::newRow("2") << 2 << u"未验证"_s;
+        QTest::newRow("3") << 3 << u"下载中发生错误"_s;
+        QTest::newRow("4") << 4 << u"代理服务器列表"_s;
+        QTest::newRow("5") << 5 << u"正在连接服务器..."_s;
+        QTest::newRow("6") << 6 << u"(只有代理列表中打勾的“常用代理”才会在菜单中)"_s;
+        QTest::newRow("7") << 7 << u"不可用"_s;
+        QTest::newRow("8") << 8 << u"验证中..."_s;
+        QTest::newRow("9") << 9 << u"23版"_s;
+        QTest::newRow("10") << 10 << u"<保留代理>"_s;
         QTest::newRow("none below") << 0 << QString();
         QTest::newRow("none above") << 11 << QString();
     }

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The real main window with a program state of its own.
@@ -49,8 +51,8 @@ private Q_SLOTS:
         CProxyManagerDlg& dlg = wnd.m_managerDlg;
         ProgramState& state = wnd.State();
         QCOMPARE(state.Verify().EnabledSiteCount(), 2); // the default sites were loaded
-        state.Verify().SetSites({{true, u"http://127.0.0.1:9/"_qs, u"loopback page"_qs}});
-        const QString row = u"127.0.0.1:%1@HTTP"_qs.arg(proxy.port());
+        state.Verify().SetSites({{true, u"http://127.0.0.1:9/"_s, u"loopback page"_s}});
+        const QString row = u"127.0.0.1:%1@HTTP"_s.arg(proxy.port());
         QCOMPARE(state.Model().AddProxy(row, false), 1);
 
         QSignalSpy ended(&state.Scheduler(), &VerifyScheduler::EndVerifyRun);
@@ -79,7 +81,7 @@ private Q_SLOTS:
         s.favouritesOnly = 1;
         s.threads = 0; // no worker starts: only the choice of rows is seen
         for (int port = 1; port <= 3; ++port)
-            QCOMPARE(state.Model().AddProxy(u"127.0.0.1:%1"_qs.arg(port), false), 1);
+            QCOMPARE(state.Model().AddProxy(u"127.0.0.1:%1"_s.arg(port), false), 1);
         state.Model().SetChecked(1, true);
         wnd.OnTimer(IDT_SCHEDULED_REVERIFY);
         QCOMPARE(state.Model().SelectedRows(), QList<int>{1});
@@ -99,8 +101,8 @@ private Q_SLOTS:
         StartedFloatWnd wnd;
         QVERIFY(wnd.Create());
         ProgramState& state = wnd.State();
-        state.Verify().SetSites({{true, u"http://127.0.0.1:9/"_qs, u"x"_qs}});
-        QCOMPARE(state.Model().AddProxy(u"127.0.0.1:%1@HTTP"_qs.arg(silent.serverPort()), false), 1);
+        state.Verify().SetSites({{true, u"http://127.0.0.1:9/"_s, u"x"_s}});
+        QCOMPARE(state.Model().AddProxy(u"127.0.0.1:%1@HTTP"_s.arg(silent.serverPort()), false), 1);
         wnd.OnCommand(ID_VERIFY_ALL);
         QTRY_VERIFY(state.Scheduler().Worker(0) && state.Scheduler().Worker(0)->m_busy.load() == 1);
         QElapsedTimer clock;
@@ -139,22 +141,22 @@ private Q_SLOTS:
         QVERIFY2(destination.Start("<p>loopback page</p>"), qPrintable(destination.Output()));
         QStringList rows;
         for (quint16 port : silent.Ports())
-            rows << u"127.0.0.1:%1@HTTP"_qs.arg(port);
+            rows << u"127.0.0.1:%1@HTTP"_s.arg(port);
         for (int i = 0; i < 8; ++i) // the same proxy, spelled with leading zeros: distinct rows
-            rows << u"127.0.0.1:%1%2@HTTP"_qs.arg(QString(i, u'0')).arg(proxy.Port());
+            rows << u"127.0.0.1:%1%2@HTTP"_s.arg(QString(i, u'0')).arg(proxy.Port());
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"TARNWICK_TEST_END_DURING_RUN_CHILD"_qs, u"1"_qs);
-        env.insert(u"TARNWICK_TEST_END_ROWS"_qs, rows.join(u','));
-        env.insert(u"TARNWICK_TEST_END_SITE"_qs, destination.Url(u"/"_qs));
+        env.insert(u"TARNWICK_TEST_END_DURING_RUN_CHILD"_s, u"1"_s);
+        env.insert(u"TARNWICK_TEST_END_ROWS"_s, rows.join(u','));
+        env.insert(u"TARNWICK_TEST_END_SITE"_s, destination.Url(u"/"_s));
         QProcess child;
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         QElapsedTimer clock;
         clock.start();
         child.start(QCoreApplication::applicationFilePath(),
-                    {u"--class"_qs, u"TestProgramEndDuringRun"_qs,
-                     u"endsPromptly:"_qs + QString::fromLatin1(QTest::currentDataTag())});
+                    {u"--class"_s, u"TestProgramEndDuringRun"_s,
+                     u"endsPromptly:"_s + QString::fromLatin1(QTest::currentDataTag())});
         // The probes would take a minute to time out; the child must not wait for any of them.
         const bool finished = child.waitForFinished(30000);
         if (!finished)
@@ -175,8 +177,7 @@ private:
         auto* wnd = new StartedFloatWnd;
         QVERIFY(wnd->Create());
         ProgramState& state = wnd->State();
-        state.Verify().SetSites(
-            {{true, qEnvironmentVariable("TARNWICK_TEST_END_SITE"), u"loopback page"_qs}});
+        state.Verify().SetSites({{true, qEnvironmentVariable("TARNWICK_TEST_END_SITE"), u"loopback page"_s}});
         state.Verify().settings().threads = int(rows.size());
         InternetTimeouts patient; // a probe that ran to its time-out would keep the program a minute
         patient.connectMs = 60000;

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace testsupport;
 
 Q_DECLARE_METATYPE(ProxyAnonymity)
@@ -52,10 +54,10 @@ private Q_SLOTS:
     void classifiesEchoedHeaders() {
         QFETCH(QByteArray, page);
         QFETCH(ProxyAnonymity, expected);
-        QCOMPARE(ClassifyJudgePage(page, {u"198.51.100.4"_qs, u"::1"_qs}), expected);
+        QCOMPARE(ClassifyJudgePage(page, {u"198.51.100.4"_s, u"::1"_s}), expected);
     }
 
-    void localAddressesHoldLoopback() { QVERIFY(LocalAddresses().contains(u"127.0.0.1"_qs)); }
+    void localAddressesHoldLoopback() { QVERIFY(LocalAddresses().contains(u"127.0.0.1"_s)); }
 
     void judgesRealProxiesThatAddPassOrHideHeaders() {
         MisbehavingPeer judge;
@@ -66,23 +68,23 @@ private Q_SLOTS:
         };
         const QList<Peer> peers = {
             {{}, ProxyAnonymity::Elite},
-            {{u"DisableViaHeader No"_qs}, ProxyAnonymity::Anonymous},
-            {{u"XTinyproxy Yes"_qs}, ProxyAnonymity::Transparent},
-            {{u"AddHeader \"X-Forwarded-For\" \"10.1.2.3\""_qs}, ProxyAnonymity::Transparent},
+            {{u"DisableViaHeader No"_s}, ProxyAnonymity::Anonymous},
+            {{u"XTinyproxy Yes"_s}, ProxyAnonymity::Transparent},
+            {{u"AddHeader \"X-Forwarded-For\" \"10.1.2.3\""_s}, ProxyAnonymity::Transparent},
         };
         std::vector<std::unique_ptr<TinyProxyPeer>> proxies;
         QStringList texts;
         for (const Peer& peer : peers) {
             proxies.push_back(std::make_unique<TinyProxyPeer>());
             QVERIFY2(proxies.back()->Start(0, peer.config), qPrintable(proxies.back()->Output()));
-            texts << proxies.back()->Address() + u"@HTTP"_qs;
+            texts << proxies.back()->Address() + u"@HTTP"_s;
         }
-        texts << u"127.0.0.1:%1"_qs.arg(FreeLoopbackPort()); // refuses: the page cannot be fetched
+        texts << u"127.0.0.1:%1"_s.arg(FreeLoopbackPort()); // refuses: the page cannot be fetched
 
         JudgeRun run;
         QSignalSpy judged(&run, &JudgeRun::proxyJudged);
         QSignalSpy finished(&run, &JudgeRun::finished);
-        QVERIFY(run.Start(texts, u"http://127.0.0.1:%1/judge"_qs.arg(judge.Port()), 3, LocalAddresses()));
+        QVERIFY(run.Start(texts, u"http://127.0.0.1:%1/judge"_s.arg(judge.Port()), 3, LocalAddresses()));
         QVERIFY(finished.wait(30000));
         QCOMPARE(finished.first().first().toBool(), false);
         QCOMPARE(judged.size(), texts.size());
@@ -99,12 +101,12 @@ private Q_SLOTS:
         QVERIFY2(silent.Start(MisbehavingPeer::Mode::Silent, 3), qPrintable(silent.Output()));
         QStringList texts;
         for (const quint16 port : silent.Ports())
-            texts << u"127.0.0.1:%1"_qs.arg(port);
+            texts << u"127.0.0.1:%1"_s.arg(port);
         QElapsedTimer clock;
         {
             JudgeRun run;
             QSignalSpy finished(&run, &JudgeRun::finished);
-            QVERIFY(run.Start(texts, u"http://127.0.0.1:1/"_qs, 3, {}));
+            QVERIFY(run.Start(texts, u"http://127.0.0.1:1/"_s, 3, {}));
             QTest::qWait(300);
             clock.start();
             run.Stop();
@@ -116,11 +118,11 @@ private Q_SLOTS:
 
     void refusesUnusableStarts() {
         JudgeRun run;
-        QVERIFY(!run.Start({u"127.0.0.1:1"_qs}, u"https://127.0.0.1/"_qs, 1, {}));
-        QVERIFY(!run.Start({u"127.0.0.1:1"_qs}, u"http://127.0.0.1/"_qs, 0, {}));
+        QVERIFY(!run.Start({u"127.0.0.1:1"_s}, u"https://127.0.0.1/"_s, 1, {}));
+        QVERIFY(!run.Start({u"127.0.0.1:1"_s}, u"http://127.0.0.1/"_s, 0, {}));
         QVERIFY(JudgeRun::IsHttpProxyType(QString()));
-        QVERIFY(JudgeRun::IsHttpProxyType(u"HTTPS"_qs));
-        QVERIFY(!JudgeRun::IsHttpProxyType(u"SOCKS5"_qs));
+        QVERIFY(JudgeRun::IsHttpProxyType(u"HTTPS"_s));
+        QVERIFY(!JudgeRun::IsHttpProxyType(u"SOCKS5"_s));
     }
 };
 

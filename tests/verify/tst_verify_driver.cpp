@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace testsupport;
 
 class TestVerifyRunDriver : public QObject {
@@ -29,9 +31,9 @@ private Q_SLOTS:
         ProxyListModel list;
         VerifyConfig config;
         config.settings().threads = 4;
-        config.SetSites({{true, m_destination.url(u"/"_qs), u"welcome home"_qs}});
-        const QString closed = u"127.0.0.1:%1@HTTP"_qs.arg(FreeLoopbackPort());
-        const QString working = m_tinyproxy.Address() + u"@HTTP"_qs;
+        config.SetSites({{true, m_destination.url(u"/"_s), u"welcome home"_s}});
+        const QString closed = u"127.0.0.1:%1@HTTP"_s.arg(FreeLoopbackPort());
+        const QString working = m_tinyproxy.Address() + u"@HTTP"_s;
         QCOMPARE(list.AddProxy(closed, false), 1);
         QCOMPARE(list.AddProxy(working, false), 1);
         VerifyScheduler scheduler(list, config);
@@ -62,9 +64,9 @@ private Q_SLOTS:
         VerifyConfig config;
         config.settings().threads = 4;
         config.settings().useBest = 0;
-        config.SetSites({{true, m_destination.url(u"/"_qs), u"welcome home"_qs}});
-        QCOMPARE(list.AddProxy(m_tinyproxy.Address() + u"@HTTP"_qs, true), 1);
-        QCOMPARE(list.AddProxy(u"127.0.0.1:%1"_qs.arg(FreeLoopbackPort()), false), 1);
+        config.SetSites({{true, m_destination.url(u"/"_s), u"welcome home"_s}});
+        QCOMPARE(list.AddProxy(m_tinyproxy.Address() + u"@HTTP"_s, true), 1);
+        QCOMPARE(list.AddProxy(u"127.0.0.1:%1"_s.arg(FreeLoopbackPort()), false), 1);
         VerifyScheduler scheduler(list, config);
         VerifyRun run(scheduler, list, config);
         QSignalSpy finished(&run, &VerifyRun::finished);
@@ -72,7 +74,7 @@ private Q_SLOTS:
         QVERIFY(finished.wait(20000));
         QCOMPARE(run.CurrentProgress().total, 1);
         QCOMPARE(run.CurrentProgress().done, 1);
-        QCOMPARE(list.Text(1, ProxyListModel::ColStatus), u"未验证"_qs);
+        QCOMPARE(list.Text(1, ProxyListModel::ColStatus), u"未验证"_s);
     }
 
     void stopLeavesUnfinishedRowsNotVerified() {
@@ -81,9 +83,9 @@ private Q_SLOTS:
         ProxyListModel list;
         VerifyConfig config;
         config.settings().threads = 3;
-        config.SetSites({{true, m_destination.url(u"/"_qs), u"welcome home"_qs}});
+        config.SetSites({{true, m_destination.url(u"/"_s), u"welcome home"_s}});
         for (const quint16 port : silent.Ports())
-            QCOMPARE(list.AddProxy(u"127.0.0.1:%1"_qs.arg(port), false), 1);
+            QCOMPARE(list.AddProxy(u"127.0.0.1:%1"_s.arg(port), false), 1);
         VerifyScheduler scheduler(list, config);
         VerifyRun run(scheduler, list, config);
         QSignalSpy finished(&run, &VerifyRun::finished);
@@ -95,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(finished.first().first().toBool(), true);
         QVERIFY(run.WasStopped());
         for (int row = 0; row < list.Count(); ++row) {
-            QCOMPARE(list.Text(row, ProxyListModel::ColStatus), u"未验证"_qs);
+            QCOMPARE(list.Text(row, ProxyListModel::ColStatus), u"未验证"_s);
             QCOMPARE(list.Score(row), -1);
         }
     }
@@ -106,9 +108,9 @@ private Q_SLOTS:
         VerifyScheduler scheduler(list, config);
         VerifyRun run(scheduler, list, config);
         config.SetSites({});
-        QCOMPARE(list.AddProxy(u"127.0.0.1:1"_qs, false), 1);
+        QCOMPARE(list.AddProxy(u"127.0.0.1:1"_s, false), 1);
         QCOMPARE(run.Start(false), VerifyRun::StartResult::NoSites);
-        config.SetSites({{true, u"http://127.0.0.1:1/"_qs, u"x"_qs}});
+        config.SetSites({{true, u"http://127.0.0.1:1/"_s, u"x"_s}});
         config.settings().threads = 0;
         QCOMPARE(run.Start(false), VerifyRun::StartResult::NoWorkers);
         config.settings().threads = 5;
@@ -133,12 +135,12 @@ private Q_SLOTS:
         ProxyListModel list;
         VerifyConfig config;
         config.settings().threads = threads;
-        config.SetSites({{true, m_destination.url(u"/"_qs), u"welcome home"_qs}});
+        config.SetSites({{true, m_destination.url(u"/"_s), u"welcome home"_s}});
         // Distinct proxies on the loopback network (all but the silent one refuse); the pool is
         // counted before any of them has reported.
         for (int i = 0; i < 320; ++i)
             QCOMPARE(
-                list.AddProxy(u"127.0.%1.%2:%3"_qs.arg(i / 200).arg(i % 200 + 1).arg(silent.Port()), false),
+                list.AddProxy(u"127.0.%1.%2:%3"_s.arg(i / 200).arg(i % 200 + 1).arg(silent.Port()), false),
                 1);
         VerifyScheduler scheduler(list, config, nullptr, maxWorkers);
         QCOMPARE(scheduler.MaxWorkers(), maxWorkers);

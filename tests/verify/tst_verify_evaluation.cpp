@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Sites = QList<SiteOutcome>;
@@ -63,35 +65,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("score");
-        QTest::newRow("instant") << Sites{{9, 0.0}} << false << u"0.0"_qs << u"[1200]0.0;"_qs << 1200;
+        QTest::newRow("instant") << Sites{{9, 0.0}} << false << u"0.0"_s << u"[1200]0.0;"_s << 1200;
         QTest::newRow("59.96 s still usable")
-            << Sites{{9, 59.96}} << false << u"60.0"_qs << u"[1]60.0;"_qs << 1;
+            << Sites{{9, 59.96}} << false << u"60.0"_s << u"[1]60.0;"_s << 1;
         QTest::newRow("slower than a minute")
-            << Sites{{9, 75.0}, {8, 50.0}} << false << u"75.0;?"_qs << u"[1]75.0;不匹配;"_qs << 1;
+            << Sites{{9, 75.0}, {8, 50.0}} << false << u"75.0;?"_s << u"[1]75.0;不匹配;"_s << 1;
         QTest::newRow("found then mismatch")
-            << Sites{{9, 1.26}, {8, 50.0}} << false << u"1.3;?"_qs << u"[1174]1.3;不匹配;"_qs << 1174;
+            << Sites{{9, 1.26}, {8, 50.0}} << false << u"1.3;?"_s << u"[1174]1.3;不匹配;"_s << 1174;
         QTest::newRow("weights of five sites")
             << Sites{{9, 10.0}, {9, 10.0}, {9, 10.0}, {9, 10.0}, {9, 10.0}} << false
-            << u"10.0;10.0;10.0;10.0;10.0"_qs << u"[2850]10.0;10.0;10.0;10.0;10.0;"_qs
+            << u"10.0;10.0;10.0;10.0;10.0"_s << u"[2850]10.0;10.0;10.0;10.0;10.0;"_s
             << 50 * (20 + 15 + 10 + 7 + 5);
         QTest::newRow("no handle costs points")
-            << Sites{{1, 50.0}, {9, 0.0}} << false << u"X;0.0"_qs << u"[800]超时;0.0;"_qs << 900 - 100;
+            << Sites{{1, 50.0}, {9, 0.0}} << false << u"X;0.0"_s << u"[800]超时;0.0;"_s << 900 - 100;
         QTest::newRow("unknown code costs points")
-            << Sites{{9, 0.0}, {12, 50.0}} << false << u"0.0;X"_qs << u"[1125]0.0;超时;"_qs << 1200 - 75;
+            << Sites{{9, 0.0}, {12, 50.0}} << false << u"0.0;X"_s << u"[1125]0.0;超时;"_s << 1200 - 75;
         QTest::newRow("every failure text")
-            << Sites{{0, 50.0}, {2, 50.0}, {3, 50.0}, {4, 50.0}, {5, 50.0}} << false << u"不可用"_qs
-            << u"[0]未验证;目的网站不支持此协议的验证;目的网站地址无效;无法连接代理服务器;协议不可用;"_qs
-            << 0;
+            << Sites{{0, 50.0}, {2, 50.0}, {3, 50.0}, {4, 50.0}, {5, 50.0}} << false << u"不可用"_s
+            << u"[0]未验证;目的网站不支持此协议的验证;目的网站地址无效;无法连接代理服务器;协议不可用;"_s << 0;
         QTest::newRow("send, password, mismatch")
-            << Sites{{6, 50.0}, {7, 50.0}, {8, 50.0}} << false << u"不可用"_qs
-            << u"[0]无法取回目的文件;密码不匹配;不匹配;"_qs << 0;
+            << Sites{{6, 50.0}, {7, 50.0}, {8, 50.0}} << false << u"不可用"_s
+            << u"[0]无法取回目的文件;密码不匹配;不匹配;"_s << 0;
         QTest::newRow("failed no-handle job is not negative")
-            << Sites{{1, 50.0}} << false << u"不可用"_qs << u"[0]超时;"_qs << 0;
-        QTest::newRow("reserved and failed") << Sites{{4, 50.0}, {0, 50.0}} << true << u"不可用"_qs
-                                             << u"[100]无法连接代理服务器;未验证;"_qs << 100;
+            << Sites{{1, 50.0}} << false << u"不可用"_s << u"[0]超时;"_s << 0;
+        QTest::newRow("reserved and failed") << Sites{{4, 50.0}, {0, 50.0}} << true << u"不可用"_s
+                                             << u"[100]无法连接代理服务器;未验证;"_s << 100;
         QTest::newRow("reserved and usable")
-            << Sites{{9, 30.0}} << true << u"30.0"_qs << u"[700]30.0;"_qs << 700;
-        QTest::newRow("job without sites") << Sites{} << false << u"不可用"_qs << u"[0]"_qs << 0;
+            << Sites{{9, 30.0}} << true << u"30.0"_s << u"[700]30.0;"_s << 700;
+        QTest::newRow("job without sites") << Sites{} << false << u"不可用"_s << u"[0]"_s << 0;
     }
     void evaluateSites() {
         QFETCH(Sites, sites);
@@ -107,12 +108,12 @@ private Q_SLOTS:
         Fill(list, {{"127.0.0.1:3128", -1}, {"127.0.0.1:3129 ;<保留代理>", -1}});
         QVERIFY(list.IsReserved(1));
         QVERIFY(EvaluateJob({{9, 1.26}, {8, 50.0}}, list, 0));
-        QCOMPARE(list.Text(0, ProxyListModel::ColStatus), u"1.3;?"_qs);
-        QCOMPARE(list.Text(0, ProxyListModel::ColResult), u"[1174]1.3;不匹配;"_qs);
+        QCOMPARE(list.Text(0, ProxyListModel::ColStatus), u"1.3;?"_s);
+        QCOMPARE(list.Text(0, ProxyListModel::ColResult), u"[1174]1.3;不匹配;"_s);
         QCOMPARE(list.Score(0), 1174);
         QVERIFY(!EvaluateJob({{4, 50.0}}, list, 1));
         QCOMPARE(list.Score(1), 100);
-        QCOMPARE(list.Text(1, ProxyListModel::ColStatus), u"不可用"_qs);
+        QCOMPARE(list.Text(1, ProxyListModel::ColStatus), u"不可用"_s);
         QVERIFY(!EvaluateJob({{9, 1.0}}, list, 2)); // no such row: nothing written
     }
 
@@ -133,9 +134,9 @@ private Q_SLOTS:
         VerifySettings s = NoEndActions();
         s.deleteFailed = 1;
         FinishVerifyRun(list, s, 1, {});
-        QCOMPARE(Texts(list), (QStringList{u"10.0.0.6:80"_qs, u"10.0.0.5:80"_qs, u"10.0.0.2:80"_qs}));
-        QVERIFY(!list.ContainsKey(u"10.0.0.1:80@HTTP"_qs));
-        QCOMPARE(list.AddProxy(u"10.0.0.1:80"_qs, false), 1); // can be added again
+        QCOMPARE(Texts(list), (QStringList{u"10.0.0.6:80"_s, u"10.0.0.5:80"_s, u"10.0.0.2:80"_s}));
+        QVERIFY(!list.ContainsKey(u"10.0.0.1:80@HTTP"_s));
+        QCOMPARE(list.AddProxy(u"10.0.0.1:80"_s, false), 1); // can be added again
     }
 
     void sortsByScoreEvenWithoutActions() {
@@ -143,7 +144,7 @@ private Q_SLOTS:
         Fill(list, {{"10.0.0.1:80", -1}, {"10.0.0.2:80", 5}, {"10.0.0.3:80", 0}, {"10.0.0.4:80", 900}});
         FinishVerifyRun(list, NoEndActions(), 1, {});
         QCOMPARE(Texts(list),
-                 (QStringList{u"10.0.0.4:80"_qs, u"10.0.0.2:80"_qs, u"10.0.0.3:80"_qs, u"10.0.0.1:80"_qs}));
+                 (QStringList{u"10.0.0.4:80"_s, u"10.0.0.2:80"_s, u"10.0.0.3:80"_s, u"10.0.0.1:80"_s}));
     }
 
     // Favourite reset over a fixed list: (rule settings) -> the rows left ticked.
@@ -155,23 +156,23 @@ private Q_SLOTS:
         base.bestOnly = 0;
         base.timeRule = 0;
         base.typesRule = 0;
-        const QStringList usable{u"10.0.0.1:80"_qs,       u"10.0.0.2:1080@SOCKS5"_qs, u"10.0.0.3:21@FTP"_qs,
-                                 u"10.0.0.9:80@HTTPS"_qs, u"10.0.0.4:80"_qs,          u"10.0.0.5:80"_qs};
+        const QStringList usable{u"10.0.0.1:80"_s,       u"10.0.0.2:1080@SOCKS5"_s, u"10.0.0.3:21@FTP"_s,
+                                 u"10.0.0.9:80@HTTPS"_s, u"10.0.0.4:80"_s,          u"10.0.0.5:80"_s};
         QTest::newRow("no rule: every usable row") << base << usable;
 
         VerifySettings best = base;
         best.bestOnly = 1;
         best.bestCount = 2;
         QTest::newRow("best two, reserved does not count")
-            << best << QStringList{u"10.0.0.1:80"_qs, u"10.0.0.2:1080@SOCKS5"_qs, u"10.0.0.5:80"_qs};
+            << best << QStringList{u"10.0.0.1:80"_s, u"10.0.0.2:1080@SOCKS5"_s, u"10.0.0.5:80"_s};
         best.bestCount = 0;
-        QTest::newRow("best count 0 keeps only reserved") << best << QStringList{u"10.0.0.5:80"_qs};
+        QTest::newRow("best count 0 keeps only reserved") << best << QStringList{u"10.0.0.5:80"_s};
 
         VerifySettings time = base;
         time.timeRule = 1;
         time.timeLimit = 4.5; // two sites: 1942
         QTest::newRow("threshold 1942")
-            << time << QStringList{u"10.0.0.1:80"_qs, u"10.0.0.2:1080@SOCKS5"_qs, u"10.0.0.5:80"_qs};
+            << time << QStringList{u"10.0.0.1:80"_s, u"10.0.0.2:1080@SOCKS5"_s, u"10.0.0.5:80"_s};
 
         VerifySettings types = base;
         types.typesRule = 1;
@@ -179,15 +180,15 @@ private Q_SLOTS:
         types.socksType = 0;
         types.ftpType = 0;
         QTest::newRow("HTTP types") << types
-                                    << QStringList{u"10.0.0.1:80"_qs, u"10.0.0.9:80@HTTPS"_qs,
-                                                   u"10.0.0.4:80"_qs, u"10.0.0.5:80"_qs};
+                                    << QStringList{u"10.0.0.1:80"_s, u"10.0.0.9:80@HTTPS"_s, u"10.0.0.4:80"_s,
+                                                   u"10.0.0.5:80"_s};
         types.httpType = 0;
         types.ftpType = 1;
         QTest::newRow("FTP types") << types
-                                   << QStringList{u"10.0.0.1:80"_qs, u"10.0.0.3:21@FTP"_qs, u"10.0.0.4:80"_qs,
-                                                  u"10.0.0.5:80"_qs};
+                                   << QStringList{u"10.0.0.1:80"_s, u"10.0.0.3:21@FTP"_s, u"10.0.0.4:80"_s,
+                                                  u"10.0.0.5:80"_s};
         types.ftpType = 0;
-        QTest::newRow("all types cleared") << types << QStringList{u"10.0.0.5:80"_qs};
+        QTest::newRow("all types cleared") << types << QStringList{u"10.0.0.5:80"_s};
     }
     void resetFavourites() {
         QFETCH(VerifySettings, settings);
@@ -213,9 +214,9 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("scores");
         QTest::addColumn<bool>("reservedLast");
         QTest::addColumn<QString>("applied");
-        QTest::newRow("highest score") << QList<int>{5, 800, 0} << false << u"10.0.0.2:3128@SOCKS4"_qs;
+        QTest::newRow("highest score") << QList<int>{5, 800, 0} << false << u"10.0.0.2:3128@SOCKS4"_s;
         QTest::newRow("failed reserved row is the best left")
-            << QList<int>{0, 0, 100} << true << u"10.0.0.3:8080"_qs;
+            << QList<int>{0, 0, 100} << true << u"10.0.0.3:8080"_s;
         QTest::newRow("nothing usable") << QList<int>{0, -1, 0} << false << QString();
     }
     void useBest() {

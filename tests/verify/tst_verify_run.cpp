@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace testsupport;
 
 // A whole run over real proxies on 127.0.0.1: an HTTP proxy, a SOCKS5 proxy, a refusing port and
@@ -28,7 +30,7 @@ private Q_SLOTS:
         page.body = "<html><title>Loopback home</title>welcome</html>";
         destination.setResponse("/", page);
         FtpPeer ftp;
-        QVERIFY2(ftp.Start(u"carol"_qs, u"pa55"_qs), qPrintable(ftp.Output()));
+        QVERIFY2(ftp.Start(u"carol"_s, u"pa55"_s), qPrintable(ftp.Output()));
         TinyProxyPeer tinyproxy;
         QVERIFY2(tinyproxy.Start(), qPrintable(tinyproxy.Output()));
         MicroSocksPeer socks;
@@ -43,15 +45,15 @@ private Q_SLOTS:
         config.settings() = VerifySettings{}; // use best, reset favourites
         config.settings().deleteFailed = 1;
         config.SetSites({
-            {true, destination.url(u"/"_qs), u"Loopback home"_qs},
-            {false, destination.url(u"/"_qs), u"disabled"_qs},
-            {true, destination.url(u"/"_qs), u"not on the page"_qs},
-            {true, u"ftp://carol:pa55@%1/"_qs.arg(ftp.Address()), QString()},
+            {true, destination.url(u"/"_s), u"Loopback home"_s},
+            {false, destination.url(u"/"_s), u"disabled"_s},
+            {true, destination.url(u"/"_s), u"not on the page"_s},
+            {true, u"ftp://carol:pa55@%1/"_s.arg(ftp.Address()), QString()},
         });
-        const QString httpRow = tinyproxy.Address() + u"@HTTP"_qs;
-        const QString socksRow = socks.Address() + u"@SOCKS5"_qs;
+        const QString httpRow = tinyproxy.Address() + u"@HTTP"_s;
+        const QString socksRow = socks.Address() + u"@SOCKS5"_s;
         for (const QString& row :
-             {silent.Address() + u"@HTTP"_qs, u"127.0.0.1:%1"_qs.arg(closed), httpRow, socksRow})
+             {silent.Address() + u"@HTTP"_s, u"127.0.0.1:%1"_s.arg(closed), httpRow, socksRow})
             QCOMPARE(list.AddProxy(row, false), 1);
 
         VerifyScheduler scheduler(list, config);
@@ -73,17 +75,17 @@ private Q_SLOTS:
         QCOMPARE(list.Count(), 2);
         QCOMPARE(list.GetProxyText(0, false), socksRow);
         QCOMPARE(list.GetProxyText(1, false), httpRow);
-        const QRegularExpression socksStatus(u"^\\d+\\.\\d;\\?;\\d+\\.\\d$"_qs);
+        const QRegularExpression socksStatus(u"^\\d+\\.\\d;\\?;\\d+\\.\\d$"_s);
         QVERIFY2(socksStatus.match(list.Text(0, ProxyListModel::ColStatus)).hasMatch(),
                  qPrintable(list.Text(0, ProxyListModel::ColStatus)));
-        const QRegularExpression httpResult(u"^\\[\\d+\\]\\d+\\.\\d;不匹配;目的网站不支持此协议的验证;$"_qs);
+        const QRegularExpression httpResult(u"^\\[\\d+\\]\\d+\\.\\d;不匹配;目的网站不支持此协议的验证;$"_s);
         QVERIFY2(httpResult.match(list.Text(1, ProxyListModel::ColResult)).hasMatch(),
                  qPrintable(list.Text(1, ProxyListModel::ColResult)));
         QVERIFY(list.Score(0) > list.Score(1));
         QVERIFY(list.Score(1) > 1000);
         QVERIFY(list.IsChecked(0) && list.IsChecked(1));
         QCOMPARE(switched, QStringList{socksRow});
-        QVERIFY(tinyproxy.Log().contains(u"GET "_qs + destination.url(u"/"_qs)));
+        QVERIFY(tinyproxy.Log().contains(u"GET "_s + destination.url(u"/"_s)));
         // Each working proxy fetched the page once per enabled http:// site.
         QCOMPARE(destination.requestCount("/"), 4);
     }

@@ -18,10 +18,12 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QByteArray kPage = "/page";
-const QString kVerifyString = u"VERIFY-OK"_qs;
+const QString kVerifyString = u"VERIFY-OK"_s;
 
 // An HTTP proxy on 127.0.0.1 that answers every GET for /page with a page holding the verify text.
 struct WorkingProxy {
@@ -33,7 +35,7 @@ struct WorkingProxy {
         return true;
     }
     QString row(const char* type = "@HTTP") const {
-        return u"127.0.0.1:%1%2"_qs.arg(server.port()).arg(QString::fromLatin1(type));
+        return u"127.0.0.1:%1%2"_s.arg(server.port()).arg(QString::fromLatin1(type));
     }
 };
 
@@ -41,7 +43,7 @@ struct WorkingProxy {
 struct SilentPeer {
     QTcpServer server;
     bool start() { return server.listen(QHostAddress::LocalHost); }
-    QString row() const { return u"127.0.0.1:%1@HTTP"_qs.arg(server.serverPort()); }
+    QString row() const { return u"127.0.0.1:%1@HTTP"_s.arg(server.serverPort()); }
 };
 
 struct Fixture {
@@ -61,7 +63,7 @@ struct Fixture {
         s.resetFavourites = 0;
         QList<DestinationSite> siteList;
         for (int i = 0; i < sites; ++i)
-            siteList.append({true, u"http://127.0.0.1:9/page"_qs, kVerifyString});
+            siteList.append({true, u"http://127.0.0.1:9/page"_s, kVerifyString});
         config.SetSites(siteList);
         scheduler = std::make_unique<VerifyScheduler>(list, config);
         scheduler->SetSwitchSystemProxy([this](const QString& text) { switched << text; });
@@ -111,12 +113,12 @@ private Q_SLOTS:
         QCOMPARE(f.scheduler->remainingCount(), 3);
         QVERIFY(f.scheduler->IsVerifyAllMode());
         for (int row = 0; row < 3; ++row) {
-            QCOMPARE(f.status(row), u"验证中..."_qs);
+            QCOMPARE(f.status(row), u"验证中..."_s);
             QVERIFY(f.scheduler->IsTimerActive(IDT_VERIFY_WATCHDOG_BASE + row));
             QCOMPARE(f.scheduler->TimerInterval(IDT_VERIFY_WATCHDOG_BASE + row), 120000);
         }
         QVERIFY(!f.scheduler->IsTimerActive(IDT_VERIFY_WATCHDOG_BASE + 3));
-        QVERIFY(f.list.StatusText().contains(u"(已验证:0, 可用:0, 未验证:3)"_qs));
+        QVERIFY(f.list.StatusText().contains(u"(已验证:0, 可用:0, 未验证:3)"_s));
 
         QVERIFY(f.waitForEnd());
         QCOMPARE(f.scheduler->verifiedCount(), 3);
@@ -133,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(f.switched, QStringList{f.list.GetProxyText(0, false)});
         QCOMPARE(f.ended->count(), 1);
         QVERIFY(f.boxes.texts.isEmpty());
-        QVERIFY(!f.list.StatusText().contains(u"已验证"_qs));
+        QVERIFY(!f.list.StatusText().contains(u"已验证"_s));
     }
 
     void selectedRowsTwoAndSeven() {
@@ -142,15 +144,15 @@ private Q_SLOTS:
         QVERIFY(two.start() && seven.start());
         for (int row = 0; row < 9; ++row) {
             // Rows that must stay untouched point at closed ports of 127.0.0.1.
-            f.add(row == 2 ? two.row() : row == 7 ? seven.row() : u"127.0.0.1:%1"_qs.arg(row + 1));
+            f.add(row == 2 ? two.row() : row == 7 ? seven.row() : u"127.0.0.1:%1"_s.arg(row + 1));
         }
         f.selectOnly({2, 7});
         f.scheduler->VerifySelected();
         QCOMPARE(f.scheduler->WorkerCount(), 2);
         QVERIFY(!f.scheduler->IsVerifyAllMode());
         QCOMPARE(f.scheduler->remainingCount(), 2);
-        QCOMPARE(f.status(2), u"验证中..."_qs);
-        QCOMPARE(f.status(7), u"验证中..."_qs);
+        QCOMPARE(f.status(2), u"验证中..."_s);
+        QCOMPARE(f.status(7), u"验证中..."_s);
         QVERIFY(f.waitForEnd());
         QCOMPARE(f.scheduler->verifiedCount(), 2);
         QCOMPARE(f.scheduler->availableCount(), 2);
@@ -160,7 +162,7 @@ private Q_SLOTS:
             const bool verified = text == two.row() || text == seven.row();
             QCOMPARE(row < 2, verified);
             if (!verified) {
-                QCOMPARE(f.status(row), u"未验证"_qs);
+                QCOMPARE(f.status(row), u"未验证"_s);
                 QCOMPARE(f.list.Score(row), -1);
                 QCOMPARE(f.list.Text(row, ProxyListModel::ColResult), QString());
             }
@@ -175,7 +177,7 @@ private Q_SLOTS:
         for (int i = 0; i < 250; ++i) {
             holders.push_back(std::make_unique<QTcpServer>());
             QVERIFY(holders.back()->listen(QHostAddress::LocalHost));
-            f.add(u"127.0.0.1:%1@HTTP"_qs.arg(holders.back()->serverPort()));
+            f.add(u"127.0.0.1:%1@HTTP"_s.arg(holders.back()->serverPort()));
         }
         holders.clear();
         f.scheduler->VerifyAll();
@@ -185,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(f.scheduler->verifiedCount(), 250);
         QCOMPARE(f.scheduler->availableCount(), 0);
         for (int row = 0; row < f.list.Count(); ++row)
-            QCOMPARE(f.list.Text(row, ProxyListModel::ColResult), u"[0]无法连接代理服务器;"_qs);
+            QCOMPARE(f.list.Text(row, ProxyListModel::ColResult), u"[0]无法连接代理服务器;"_s);
     }
 
     void startWhileRunningDoesNothing() {
@@ -209,14 +211,14 @@ private Q_SLOTS:
     void refusedStarts() {
         Fixture f;
         f.scheduler->VerifyAll(); // empty list
-        f.add(u"127.0.0.1:1"_qs);
+        f.add(u"127.0.0.1:1"_s);
         f.selectOnly({});
         f.scheduler->VerifySelected(); // nothing selected
         f.config.SetSiteEnabled(0, false);
         f.scheduler->VerifyAll(); // no enabled site
         QCOMPARE(f.begun->count(), 0);
         QCOMPARE(f.scheduler->WorkerCount(), 0);
-        QCOMPARE(f.status(0), u"未验证"_qs);
+        QCOMPARE(f.status(0), u"未验证"_s);
     }
 
     void stopKeepsResultsAndRunsNoEndAction() {
@@ -234,7 +236,7 @@ private Q_SLOTS:
         QPointer<CVerifyProxyThread> first = f.scheduler->Worker(0);
         // Row 1 reports; its worker takes row 2, which hangs like row 0.
         QTRY_VERIFY_WITH_TIMEOUT(f.list.Score(1) > 0, 10000);
-        QCOMPARE(f.status(2), u"验证中..."_qs);
+        QCOMPARE(f.status(2), u"验证中..."_s);
         QPointer<CVerifyProxyThread> second = f.scheduler->Worker(1);
         const QString result = f.list.Text(1, ProxyListModel::ColResult);
 
@@ -245,8 +247,8 @@ private Q_SLOTS:
         QCOMPARE(f.ended->count(), 1);
         QCOMPARE(f.scheduler->runningJobs(), 0);
         QCOMPARE(f.scheduler->WorkerCount(), 0);
-        QCOMPARE(f.status(0), u"未验证"_qs);
-        QCOMPARE(f.status(2), u"未验证"_qs);
+        QCOMPARE(f.status(0), u"未验证"_s);
+        QCOMPARE(f.status(2), u"未验证"_s);
         QCOMPARE(f.list.Text(1, ProxyListModel::ColResult), result);
         QCOMPARE(f.list.GetProxyText(1, false), working.row()); // not sorted
         QVERIFY(!f.list.IsChecked(1));                          // no favourite reset
@@ -275,8 +277,8 @@ private Q_SLOTS:
         const int silentRow = f.rowOf(silent.row());
         const int workingRow = f.rowOf(working.row());
         QCOMPARE(f.list.Score(silentRow), 0);
-        QCOMPARE(f.status(silentRow), u"不可用"_qs);
-        QCOMPARE(f.list.Text(silentRow, ProxyListModel::ColResult), u"[0]未验证;未验证;"_qs);
+        QCOMPARE(f.status(silentRow), u"不可用"_s);
+        QCOMPARE(f.list.Text(silentRow, ProxyListModel::ColResult), u"[0]未验证;未验证;"_s);
         QVERIFY(f.list.Score(workingRow) > 0);
         QCOMPARE(f.scheduler->verifiedCount(), 2);
         QCOMPARE(f.scheduler->availableCount(), 1);
@@ -314,7 +316,7 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(f.scheduler.get(), &wrongSlot);
         QCOMPARE(f.scheduler->verifiedCount(), 1);
         QCOMPARE(f.scheduler->runningJobs(), 1);
-        QCOMPARE(f.status(1), u"验证中..."_qs);
+        QCOMPARE(f.status(1), u"验证中..."_s);
         f.scheduler->StopVerify();
     }
 
@@ -322,41 +324,41 @@ private Q_SLOTS:
         Fixture f;
         WorkingProxy working;
         QVERIFY(working.start());
-        f.add(u"127.0.0.1:1@GOPHER"_qs);
+        f.add(u"127.0.0.1:1@GOPHER"_s);
         f.add(working.row());
-        f.add(u"127.0.0.1:2@GOPHER ;kept"_qs);
+        f.add(u"127.0.0.1:2@GOPHER ;kept"_s);
         f.scheduler->VerifyAll();
         QCOMPARE(f.scheduler->WorkerCount(), 3); // one per row ...
         QCOMPARE(f.scheduler->runningJobs(), 1); // ... but only one job
         QVERIFY(f.waitForEnd());
         QCOMPARE(f.scheduler->verifiedCount(), 1);
-        const int gopher = f.rowOf(u"127.0.0.1:1@GOPHER"_qs);
-        QCOMPARE(f.status(gopher), u"未验证"_qs);
+        const int gopher = f.rowOf(u"127.0.0.1:1@GOPHER"_s);
+        QCOMPARE(f.status(gopher), u"未验证"_s);
         QCOMPARE(f.list.Score(gopher), -1);
         QVERIFY(f.list.Score(f.rowOf(working.row())) > 0);
     }
 
     void runOfOnlyUnparsableRowsEndsAtOnce() {
         Fixture f;
-        f.add(u"127.0.0.1:1@GOPHER"_qs);
+        f.add(u"127.0.0.1:1@GOPHER"_s);
         f.scheduler->VerifyAll();
         QCOMPARE(f.begun->count(), 1);
         QCOMPARE(f.ended->count(), 1);
         QCOMPARE(f.scheduler->WorkerCount(), 0);
-        QCOMPARE(f.status(0), u"未验证"_qs);
+        QCOMPARE(f.status(0), u"未验证"_s);
     }
 
     void jobWithoutAcceptedSitesClosesWithoutSuccess() {
         Fixture f;
         f.config.SetSites(
-            {{true, u"https://127.0.0.1:9/"_qs, u"x"_qs}, {false, u"http://127.0.0.1:9/"_qs, u"x"_qs}});
-        f.add(u"127.0.0.1:1@HTTP"_qs);
-        f.add(u"127.0.0.1:2@HTTP"_qs);
+            {{true, u"https://127.0.0.1:9/"_s, u"x"_s}, {false, u"http://127.0.0.1:9/"_s, u"x"_s}});
+        f.add(u"127.0.0.1:1@HTTP"_s);
+        f.add(u"127.0.0.1:2@HTTP"_s);
         f.scheduler->VerifyAll();
         QVERIFY(f.waitForEnd(1, 5000));
         for (int row = 0; row < 2; ++row) {
-            QCOMPARE(f.status(row), u"不可用"_qs);
-            QCOMPARE(f.list.Text(row, ProxyListModel::ColResult), u"[0]"_qs);
+            QCOMPARE(f.status(row), u"不可用"_s);
+            QCOMPARE(f.list.Text(row, ProxyListModel::ColResult), u"[0]"_s);
         }
         QCOMPARE(f.scheduler->verifiedCount(), 2);
         QCOMPARE(f.scheduler->availableCount(), 0);
@@ -365,7 +367,7 @@ private Q_SLOTS:
     void zeroThreadsWaitsForStop() {
         Fixture f;
         f.config.settings().threads = 0;
-        f.add(u"127.0.0.1:1"_qs);
+        f.add(u"127.0.0.1:1"_s);
         f.scheduler->VerifyAll();
         QCOMPARE(f.begun->count(), 1);
         QCOMPARE(f.scheduler->WorkerCount(), 0);
@@ -377,7 +379,7 @@ private Q_SLOTS:
     void selectFavourites() {
         Fixture f;
         for (int row = 0; row < 4; ++row)
-            f.add(u"127.0.0.1:%1"_qs.arg(row + 1));
+            f.add(u"127.0.0.1:%1"_s.arg(row + 1));
         f.list.SetChecked(1, true);
         f.list.SetChecked(3, true);
         f.selectOnly({0, 1});
@@ -389,7 +391,7 @@ private Q_SLOTS:
         Fixture f;
         WorkingProxy working;
         QVERIFY(working.start());
-        f.add(u"127.0.0.1:1"_qs);
+        f.add(u"127.0.0.1:1"_s);
         QVERIFY(!f.scheduler->IsTimerActive(IDT_VERIFY_NEW)); // "Verify new proxy" is off
         f.config.settings().verifyNew = 1;
         f.selectOnly({});
@@ -397,7 +399,7 @@ private Q_SLOTS:
         QVERIFY(f.scheduler->IsTimerActive(IDT_VERIFY_NEW));
         QCOMPARE(f.scheduler->TimerInterval(IDT_VERIFY_NEW), 5000);
         QTest::qWait(1000);
-        f.add(u"127.0.0.1:2@GOPHER"_qs); // restarts the timer
+        f.add(u"127.0.0.1:2@GOPHER"_s); // restarts the timer
         QElapsedTimer clock;
         clock.start();
         QVERIFY(f.begun->wait(7000));
@@ -405,7 +407,7 @@ private Q_SLOTS:
         QVERIFY(f.waitForEnd());
         QCOMPARE(f.scheduler->verifiedCount(), 1); // the two added rows; the GOPHER row has no job
         QVERIFY(f.list.Score(f.rowOf(working.row())) > 0);
-        QCOMPARE(f.list.Score(f.rowOf(u"127.0.0.1:1"_qs)), -1);
+        QCOMPARE(f.list.Score(f.rowOf(u"127.0.0.1:1"_s)), -1);
     }
 
     void destroyingTheSchedulerNeverWaits() {

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Every file below the configuration folder, as bytes: the registry file is one of them.
@@ -61,21 +63,20 @@ private Q_SLOTS:
         QVERIFY(config.sites()[0].enabled);
         QVERIFY(config.sites()[4].enabled);
 
-        QCOMPARE(GetProfileString(settings::kVerifySettings, settings::kTimeLessThan),
-                 u"4.500000 seconds"_qs);
+        QCOMPARE(GetProfileString(settings::kVerifySettings, settings::kTimeLessThan), u"4.500000 seconds"_s);
         QCOMPARE(GetProfileInt(settings::kVerifySettings, settings::kVerifyThreads, -1), 30);
         QCOMPARE(GetProfileInt(settings::kVerifySettings, settings::kAddFtpProxies, -1), 0);
         QCOMPARE(GetProfileInt(settings::kDestinationSites, settings::kFavoriteSiteCount, -1), 2);
         QCOMPARE(GetProfileInt(settings::kDestinationSites, settings::kUnfavoriteSiteCount, -1), 4);
-        QCOMPARE(GetProfileString(settings::kDestinationSites, u"Favorite site_001_URL"_qs),
+        QCOMPARE(GetProfileString(settings::kDestinationSites, u"Favorite site_001_URL"_s),
                  DefaultDestinationSites()[4].url);
-        QCOMPARE(GetProfileString(settings::kDestinationSites, u"Unfavorite site_003_VerifyString"_qs),
+        QCOMPARE(GetProfileString(settings::kDestinationSites, u"Unfavorite site_003_VerifyString"_s),
                  DefaultDestinationSites()[5].verifyString);
     }
 
     void defaultSitesArePlainHomePagesWithTextsNotInTheirAddress() {
         for (const DestinationSite& site : DefaultDestinationSites()) {
-            QVERIFY2(site.url.startsWith(u"http://"_qs), qPrintable(site.url));
+            QVERIFY2(site.url.startsWith(u"http://"_s), qPrintable(site.url));
             QVERIFY(!site.verifyString.isEmpty());
             QVERIFY2(!site.url.contains(site.verifyString), qPrintable(site.url));
         }
@@ -105,8 +106,7 @@ private Q_SLOTS:
         config.SetSites({Site(true, "http://127.0.0.1:8080/a?b=1", "ok page"),
                          Site(false, "ftp://127.0.0.1/", ""), Site(true, "http://localhost/", "同学录")});
         config.SaveVerifySettings();
-        QCOMPARE(GetProfileString(settings::kVerifySettings, settings::kTimeLessThan),
-                 u"2.250000 seconds"_qs);
+        QCOMPARE(GetProfileString(settings::kVerifySettings, settings::kTimeLessThan), u"2.250000 seconds"_s);
 
         VerifyConfig reloaded;
         reloaded.LoadVerifySettings();
@@ -126,9 +126,9 @@ private Q_SLOTS:
         reloaded.LoadVerifySettings();
         QStringList urls;
         for (const DestinationSite& site : reloaded.sites())
-            urls << site.url + (site.enabled ? u"+"_qs : u"-"_qs);
-        QCOMPARE(urls, (QStringList{u"http://e1/+"_qs, u"http://e2/+"_qs, u"http://e3/+"_qs,
-                                    u"http://d1/-"_qs, u"http://d2/-"_qs}));
+            urls << site.url + (site.enabled ? u"+"_s : u"-"_s);
+        QCOMPARE(urls, (QStringList{u"http://e1/+"_s, u"http://e2/+"_s, u"http://e3/+"_s, u"http://d1/-"_s,
+                                    u"http://d2/-"_s}));
     }
 
     void noEnabledSiteBringsTheDefaultsBack() {
@@ -137,7 +137,7 @@ private Q_SLOTS:
         config.SaveVerifySettings();
         config.LoadVerifySettings();
         QCOMPARE(config.sites().size(), 7);
-        QCOMPARE(config.sites()[0].url, u"http://mine/"_qs);
+        QCOMPARE(config.sites()[0].url, u"http://mine/"_s);
         QCOMPARE(config.EnabledSiteCount(), 2);
         // saved again with the defaults: two enabled, five disabled
         QCOMPARE(GetProfileInt(settings::kDestinationSites, settings::kUnfavoriteSiteCount, -1), 5);
@@ -145,9 +145,9 @@ private Q_SLOTS:
 
     void blankAndPaddedStoredSites() {
         WriteProfileInt(settings::kDestinationSites, settings::kFavoriteSiteCount, 3);
-        WriteProfileString(settings::kDestinationSites, u"Favorite site_000_URL"_qs, u"   "_qs);
-        WriteProfileString(settings::kDestinationSites, u"Favorite site_001_URL"_qs, u"  http://x/  "_qs);
-        WriteProfileString(settings::kDestinationSites, u"Favorite site_001_VerifyString"_qs, u" v "_qs);
+        WriteProfileString(settings::kDestinationSites, u"Favorite site_000_URL"_s, u"   "_s);
+        WriteProfileString(settings::kDestinationSites, u"Favorite site_001_URL"_s, u"  http://x/  "_s);
+        WriteProfileString(settings::kDestinationSites, u"Favorite site_001_VerifyString"_s, u" v "_s);
         // index 2 is missing altogether
         VerifyConfig config;
         config.LoadVerifySettings();
@@ -159,20 +159,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("seconds");
         QTest::addColumn<double>("loaded"); // brought into 0.0..50.0 when the settings are read
-        QTest::newRow("stored form") << u"4.500000 seconds"_qs << 4.5 << 4.5;
-        QTest::newRow("2.25") << u"2.25 seconds"_qs << 2.25 << 2.25;
-        QTest::newRow("letters") << u"abc"_qs << 0.0 << 0.0;
+        QTest::newRow("stored form") << u"4.500000 seconds"_s << 4.5 << 4.5;
+        QTest::newRow("2.25") << u"2.25 seconds"_s << 2.25 << 2.25;
+        QTest::newRow("letters") << u"abc"_s << 0.0 << 0.0;
         QTest::newRow("empty") << QString() << 0.0 << 0.0;
-        QTest::newRow("leading blanks") << u"  3.5s"_qs << 3.5 << 3.5;
-        QTest::newRow("no integer part") << u".5 seconds"_qs << 0.5 << 0.5;
-        QTest::newRow("negative") << u"-1.5 seconds"_qs << -1.5 << 0.0;
-        QTest::newRow("exponent") << u"1e1 seconds"_qs << 10.0 << 10.0;
-        QTest::newRow("not a number") << u"nan seconds"_qs << 0.0 << 0.0;
-        QTest::newRow("infinite") << u"inf"_qs << 0.0 << 0.0;
-        QTest::newRow("comma is no decimal point") << u"2,5 seconds"_qs << 2.0 << 2.0;
-        QTest::newRow("the largest allowed") << u"50.000000 seconds"_qs << 50.0 << 50.0;
-        QTest::newRow("far above the range") << u"100000000 seconds"_qs << 1e8 << 50.0;
-        QTest::newRow("huge exponent") << u"1e300"_qs << 1e300 << 50.0;
+        QTest::newRow("leading blanks") << u"  3.5s"_s << 3.5 << 3.5;
+        QTest::newRow("no integer part") << u".5 seconds"_s << 0.5 << 0.5;
+        QTest::newRow("negative") << u"-1.5 seconds"_s << -1.5 << 0.0;
+        QTest::newRow("exponent") << u"1e1 seconds"_s << 10.0 << 10.0;
+        QTest::newRow("not a number") << u"nan seconds"_s << 0.0 << 0.0;
+        QTest::newRow("infinite") << u"inf"_s << 0.0 << 0.0;
+        QTest::newRow("comma is no decimal point") << u"2,5 seconds"_s << 2.0 << 2.0;
+        QTest::newRow("the largest allowed") << u"50.000000 seconds"_s << 50.0 << 50.0;
+        QTest::newRow("far above the range") << u"100000000 seconds"_s << 1e8 << 50.0;
+        QTest::newRow("huge exponent") << u"1e300"_s << 1e300 << 50.0;
     }
     void timeText() {
         QFETCH(QString, text);
@@ -186,17 +186,17 @@ private Q_SLOTS:
     }
 
     void passwordIsStoredProtectedOnly() {
-        const QString url = u"http://alice:s3cr:et!@127.0.0.1:81/a/b?x=1"_qs;
+        const QString url = u"http://alice:s3cr:et!@127.0.0.1:81/a/b?x=1"_s;
         VerifyConfig config;
-        config.SetSites({Site(true, "http://127.0.0.1/", "x"), {true, url, u"ok"_qs}});
+        config.SetSites({Site(true, "http://127.0.0.1/", "x"), {true, url, u"ok"_s}});
         config.SaveVerifySettings();
 
-        const QString stored = GetProfileString(settings::kDestinationSites, u"Favorite site_001_URL"_qs);
-        QVERIFY2(stored.startsWith(u"http://alice:{sb1}"_qs), qPrintable(stored));
-        QVERIFY(stored.endsWith(u"@127.0.0.1:81/a/b?x=1"_qs));
+        const QString stored = GetProfileString(settings::kDestinationSites, u"Favorite site_001_URL"_s);
+        QVERIFY2(stored.startsWith(u"http://alice:{sb1}"_s), qPrintable(stored));
+        QVERIFY(stored.endsWith(u"@127.0.0.1:81/a/b?x=1"_s));
         QVERIFY(!AllConfigBytes().contains("s3cr:et!"));
-        QCOMPARE(GetProfileString(settings::kDestinationSites, u"Favorite site_000_URL"_qs),
-                 u"http://127.0.0.1/"_qs);
+        QCOMPARE(GetProfileString(settings::kDestinationSites, u"Favorite site_000_URL"_s),
+                 u"http://127.0.0.1/"_s);
 
         QFile key(SitePasswordVault::KeyFilePath());
         QVERIFY(key.exists());
@@ -217,15 +217,15 @@ private Q_SLOTS:
 
     void plainStoredPasswordIsReadAndProtectedAtTheNextSave() {
         WriteProfileInt(settings::kDestinationSites, settings::kFavoriteSiteCount, 2);
-        WriteProfileString(settings::kDestinationSites, u"Favorite site_000_URL"_qs,
-                           u"ftp://bob:plainpw@ftp.test/"_qs);
+        WriteProfileString(settings::kDestinationSites, u"Favorite site_000_URL"_s,
+                           u"ftp://bob:plainpw@ftp.test/"_s);
         // a plain password that merely looks like the protected form
-        WriteProfileString(settings::kDestinationSites, u"Favorite site_001_URL"_qs,
-                           u"ftp://eve:{sb1}AAAA@ftp.test/"_qs);
+        WriteProfileString(settings::kDestinationSites, u"Favorite site_001_URL"_s,
+                           u"ftp://eve:{sb1}AAAA@ftp.test/"_s);
         VerifyConfig config;
         config.LoadVerifySettings();
-        QCOMPARE(config.sites()[0].url, u"ftp://bob:plainpw@ftp.test/"_qs);
-        QCOMPARE(config.sites()[1].url, u"ftp://eve:{sb1}AAAA@ftp.test/"_qs);
+        QCOMPARE(config.sites()[0].url, u"ftp://bob:plainpw@ftp.test/"_s);
+        QCOMPARE(config.sites()[1].url, u"ftp://eve:{sb1}AAAA@ftp.test/"_s);
         QVERIFY(AllConfigBytes().contains("plainpw"));
 
         config.SaveVerifySettings();
@@ -240,7 +240,7 @@ private Q_SLOTS:
         VerifyConfig config;
         config.SetSites({Site(true, "http://u:pw@h/", "x")});
         config.SaveVerifySettings();
-        const QString stored = GetProfileString(settings::kDestinationSites, u"Favorite site_000_URL"_qs);
+        const QString stored = GetProfileString(settings::kDestinationSites, u"Favorite site_000_URL"_s);
         QVERIFY(QFile::remove(SitePasswordVault::KeyFilePath()));
         VerifyConfig reloaded;
         reloaded.LoadVerifySettings();
@@ -249,12 +249,12 @@ private Q_SLOTS:
 
     void urlsWithoutPasswordStayReadable_data() {
         QTest::addColumn<QString>("url");
-        QTest::newRow("no user") << u"http://host/"_qs;
-        QTest::newRow("user only") << u"ftp://anonymous@host/"_qs;
-        QTest::newRow("empty password") << u"ftp://user:@host/"_qs;
-        QTest::newRow("at sign in the path") << u"http://host/a@b"_qs;
-        QTest::newRow("port, at sign in the query") << u"http://host:81/?mail=a@b"_qs;
-        QTest::newRow("colon and at sign in the path") << u"ftp://host/x:y@z/"_qs;
+        QTest::newRow("no user") << u"http://host/"_s;
+        QTest::newRow("user only") << u"ftp://anonymous@host/"_s;
+        QTest::newRow("empty password") << u"ftp://user:@host/"_s;
+        QTest::newRow("at sign in the path") << u"http://host/a@b"_s;
+        QTest::newRow("port, at sign in the query") << u"http://host:81/?mail=a@b"_s;
+        QTest::newRow("colon and at sign in the path") << u"ftp://host/x:y@z/"_s;
     }
     void urlsWithoutPasswordStayReadable() {
         QFETCH(QString, url);

@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace testsupport;
 
 namespace {
@@ -34,7 +36,7 @@ QList<SiteOutcome> Outcomes(const CVerifyProxyThread& worker) {
 }
 
 QString Proxy(quint16 port, const char* type) {
-    return u"127.0.0.1:%1@"_qs.arg(port) + QString::fromLatin1(type);
+    return u"127.0.0.1:%1@"_s.arg(port) + QString::fromLatin1(type);
 }
 
 } // namespace
@@ -51,7 +53,7 @@ class TestHostilePeers : public QObject {
     ScriptedHttpServer m_recorder;
 
     QString Site(const char* userInfo, const char* path) const {
-        return u"http://"_qs + QString::fromLatin1(userInfo) +
+        return u"http://"_s + QString::fromLatin1(userInfo) +
                m_recorder.url(QString::fromLatin1(path)).mid(7);
     }
 
@@ -73,7 +75,7 @@ private Q_SLOTS:
     // Bytes that are no HTTP from an HTTP proxy: the connection failed, the job ends there.
     void garbageIsAFailedConnection_data() {
         QTest::addColumn<QString>("type");
-        QTest::newRow("HTTP proxy") << u"HTTP"_qs;
+        QTest::newRow("HTTP proxy") << u"HTTP"_s;
         QTest::newRow("untyped proxy") << QString();
     }
     void garbageIsAFailedConnection() {
@@ -81,10 +83,10 @@ private Q_SLOTS:
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts());
         const QString proxy =
-            u"127.0.0.1:%1"_qs.arg(m_garbage.Port()) + (type.isEmpty() ? QString() : u'@' + type);
+            u"127.0.0.1:%1"_s.arg(m_garbage.Port()) + (type.isEmpty() ? QString() : u'@' + type);
         QCOMPARE(worker.SetProxy(proxy), 1);
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(worker.AddSite(u"http://127.0.0.1:9/page"_qs, u"OK"_qs), 1);
+            QCOMPARE(worker.AddSite(u"http://127.0.0.1:9/page"_s, u"OK"_s), 1);
         RunHere(worker);
         QCOMPARE(Results(worker), (QList<int>{VR_CONNECT_FAILED, VR_NOT_VERIFIED, VR_NOT_VERIFIED}));
     }
@@ -94,8 +96,8 @@ private Q_SLOTS:
     void anEndlessBodyIsAFailure() {
         CVerifyProxyThread worker;
         QCOMPARE(worker.SetProxy(Proxy(m_endless.Port(), "HTTP")), 1);
-        QCOMPARE(worker.AddSite(u"http://127.0.0.1:9/"_qs, u"endless page"_qs), 1);
-        QCOMPARE(worker.AddSite(u"http://127.0.0.1:9/other"_qs, u"endless page"_qs), 1);
+        QCOMPARE(worker.AddSite(u"http://127.0.0.1:9/"_s, u"endless page"_s), 1);
+        QCOMPARE(worker.AddSite(u"http://127.0.0.1:9/other"_s, u"endless page"_s), 1);
         RunHere(worker);
         QCOMPARE(Results(worker), (QList<int>{VR_CONNECT_FAILED, VR_NOT_VERIFIED}));
         const JobEvaluation e = EvaluateSites(Outcomes(worker), false);
@@ -108,8 +110,8 @@ private Q_SLOTS:
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts());
         QCOMPARE(worker.SetProxy(Proxy(m_recorder.port(), "HTTP")), 1);
-        QCOMPARE(worker.AddSite(Site("alice:s3cret@", "/open"), u"welcome"_qs), 1);
-        QCOMPARE(worker.AddSite(Site("alice:s3cret@", "/guarded"), u"welcome, alice"_qs), 1);
+        QCOMPARE(worker.AddSite(Site("alice:s3cret@", "/open"), u"welcome"_s), 1);
+        QCOMPARE(worker.AddSite(Site("alice:s3cret@", "/guarded"), u"welcome, alice"_s), 1);
         m_recorder.clearRequests();
         RunHere(worker);
         QCOMPARE(Results(worker), (QList<int>{VR_OK, VR_OK}));
@@ -130,7 +132,7 @@ private Q_SLOTS:
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts());
         QCOMPARE(worker.SetProxy(Proxy(m_recorder.port(), "HTTP")), 1);
-        QCOMPARE(worker.AddSite(Site("alice:wrong@", "/guarded"), u"login required"_qs), 1);
+        QCOMPARE(worker.AddSite(Site("alice:wrong@", "/guarded"), u"login required"_s), 1);
         m_recorder.clearRequests();
         RunHere(worker);
         QCOMPARE(Results(worker), QList<int>{VR_OK});
@@ -141,13 +143,12 @@ private Q_SLOTS:
     // the site asks.
     void aSealedPasswordIsNeverSent() {
         const QString sealed =
-            u"{sb1}"_qs + QString::fromLatin1(QByteArray(60, 'x').toBase64(QByteArray::Base64UrlEncoding |
-                                                                           QByteArray::OmitTrailingEquals));
+            u"{sb1}"_s + QString::fromLatin1(QByteArray(60, 'x').toBase64(QByteArray::Base64UrlEncoding |
+                                                                          QByteArray::OmitTrailingEquals));
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts());
         QCOMPARE(worker.SetProxy(Proxy(m_recorder.port(), "HTTP")), 1);
-        QCOMPARE(worker.AddSite(Site(qPrintable(u"alice:"_qs + sealed + u'@'), "/guarded"), u"welcome"_qs),
-                 1);
+        QCOMPARE(worker.AddSite(Site(qPrintable(u"alice:"_s + sealed + u'@'), "/guarded"), u"welcome"_s), 1);
         m_recorder.clearRequests();
         RunHere(worker);
         QCOMPARE(Results(worker), QList<int>{VR_MISMATCH}); // the refusal arrived, without the text
@@ -160,23 +161,23 @@ private Q_SLOTS:
     // receive limit of 7 s, whoever keeps silent.
     void theReceiveLimitIsSevenSeconds_data() {
         QTest::addColumn<QString>("route");
-        QTest::newRow("silent HTTP proxy") << u"http-proxy"_qs;
-        QTest::newRow("SOCKS5 proxy to a silent site") << u"socks5"_qs;
-        QTest::newRow("HTTP proxy to a silent site") << u"tinyproxy"_qs;
+        QTest::newRow("silent HTTP proxy") << u"http-proxy"_s;
+        QTest::newRow("SOCKS5 proxy to a silent site") << u"socks5"_s;
+        QTest::newRow("HTTP proxy to a silent site") << u"tinyproxy"_s;
     }
     void theReceiveLimitIsSevenSeconds() {
         QFETCH(QString, route);
         CVerifyProxyThread worker;
-        QString site = u"http://127.0.0.1:%1/"_qs.arg(m_silent.Port());
+        QString site = u"http://127.0.0.1:%1/"_s.arg(m_silent.Port());
         if (route == u"http-proxy") {
             QCOMPARE(worker.SetProxy(Proxy(m_silent.Port(), "HTTP")), 1);
-            site = u"http://127.0.0.1:9/"_qs;
+            site = u"http://127.0.0.1:9/"_s;
         } else if (route == u"socks5") {
-            QCOMPARE(worker.SetProxy(m_microsocks.Address() + u"@SOCKS5"_qs), 1);
+            QCOMPARE(worker.SetProxy(m_microsocks.Address() + u"@SOCKS5"_s), 1);
         } else {
             QCOMPARE(worker.SetProxy(Proxy(m_tinyproxy.Port(), "HTTP")), 1);
         }
-        QCOMPARE(worker.AddSite(site, u"OK"_qs), 1);
+        QCOMPARE(worker.AddSite(site, u"OK"_s), 1);
         QElapsedTimer clock;
         clock.start();
         RunHere(worker);

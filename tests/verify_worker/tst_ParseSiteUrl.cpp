@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestSiteUrl : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -73,7 +75,7 @@ private Q_SLOTS:
         QFETCH(int, ok);
         CVerifyProxyThread worker;
         // Fields left from an earlier URL must not leak into this one.
-        QCOMPARE(worker.ParseSiteUrl(u"ftp://old:pw@old.example:21/old"_qs), 1);
+        QCOMPARE(worker.ParseSiteUrl(u"ftp://old:pw@old.example:21/old"_s), 1);
         QCOMPARE(worker.ParseSiteUrl(url), ok);
         QTEST(worker.m_urlScheme, "scheme");
         QTEST(worker.m_urlUser, "user");
@@ -130,26 +132,26 @@ private Q_SLOTS:
 
     void addSite() {
         CVerifyProxyThread worker;
-        QCOMPARE(worker.AddSite(u"https://www.example.com/"_qs, u"x"_qs), 0);
-        QCOMPARE(worker.AddSite(u"HTTPS://www.example.com/"_qs, u"x"_qs), 0);
-        QCOMPARE(worker.AddSite(u" http://www.example.com/"_qs, u"x"_qs), 0);
-        QCOMPARE(worker.AddSite(u"www.example.com"_qs, u"x"_qs), 0);
+        QCOMPARE(worker.AddSite(u"https://www.example.com/"_s, u"x"_s), 0);
+        QCOMPARE(worker.AddSite(u"HTTPS://www.example.com/"_s, u"x"_s), 0);
+        QCOMPARE(worker.AddSite(u" http://www.example.com/"_s, u"x"_s), 0);
+        QCOMPARE(worker.AddSite(u"www.example.com"_s, u"x"_s), 0);
         QCOMPARE(worker.m_siteCount, 0);
-        QCOMPARE(worker.AddSite(u"HTTP://One.Example/"_qs, u"One"_qs), 1);
-        QCOMPARE(worker.AddSite(u"Ftp://two.example/"_qs, QString()), 1);
+        QCOMPARE(worker.AddSite(u"HTTP://One.Example/"_s, u"One"_s), 1);
+        QCOMPARE(worker.AddSite(u"Ftp://two.example/"_s, QString()), 1);
         for (int i = 3; i <= 5; ++i) {
-            QCOMPARE(worker.AddSite(u"http://h%1/"_qs.arg(i), u"v"_qs), 1);
+            QCOMPARE(worker.AddSite(u"http://h%1/"_s.arg(i), u"v"_s), 1);
         }
-        QCOMPARE(worker.AddSite(u"http://sixth/"_qs, u"v"_qs), 0);
+        QCOMPARE(worker.AddSite(u"http://sixth/"_s, u"v"_s), 0);
         QCOMPARE(worker.m_siteCount, 5);
-        QCOMPARE(worker.m_sites[0].url, u"HTTP://One.Example/"_qs);
-        QCOMPARE(worker.m_sites[0].verifyString, u"One"_qs);
+        QCOMPARE(worker.m_sites[0].url, u"HTTP://One.Example/"_s);
+        QCOMPARE(worker.m_sites[0].verifyString, u"One"_s);
         QCOMPARE(worker.m_sites[0].result, int(VR_NOT_VERIFIED));
         QCOMPARE(worker.m_sites[0].seconds, 50.0);
         worker.ClearSites();
         QCOMPARE(worker.m_siteCount, 0);
-        QCOMPARE(worker.AddSite(u"http://again/"_qs, u"v"_qs), 1);
-        QCOMPARE(worker.m_sites[0].url, u"http://again/"_qs);
+        QCOMPARE(worker.AddSite(u"http://again/"_s, u"v"_s), 1);
+        QCOMPARE(worker.m_sites[0].url, u"http://again/"_s);
     }
 };
 

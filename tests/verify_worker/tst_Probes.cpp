@@ -17,12 +17,14 @@
 #include <QFile>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace testsupport;
 
 namespace {
 
-const QString kFtpUser = u"probe"_qs;
-const QString kFtpPassword = u"pa:ss word"_qs; // a colon and a space: the URL keeps them
+const QString kFtpUser = u"probe"_s;
+const QString kFtpPassword = u"pa:ss word"_s; // a colon and a space: the URL keeps them
 const QByteArray kPage =
     "<html><head><title>Tarnwick</title></head><body>Destination \xe5\xa1\x94 OK</body></html>";
 
@@ -50,7 +52,7 @@ class TestProbes : public QObject {
 
     QString Dest(const char* path) const { return m_destination.url(QString::fromLatin1(path)); }
     QString FtpUrl(const QString& user, const QString& password) const {
-        return u"ftp://%1:%2@127.0.0.1:%3/"_qs.arg(user, password).arg(m_ftp.Port());
+        return u"ftp://%1:%2@127.0.0.1:%3/"_s.arg(user, password).arg(m_ftp.Port());
     }
     QString ProxyText(const QString& peer, const QString& type) const {
         quint16 port = 0;
@@ -69,7 +71,7 @@ class TestProbes : public QObject {
         } else {
             port = m_closedPort;
         }
-        return u"127.0.0.1:%1"_qs.arg(port) + (type.isEmpty() ? QString() : u'@' + type);
+        return u"127.0.0.1:%1"_s.arg(port) + (type.isEmpty() ? QString() : u'@' + type);
     }
 
 private Q_SLOTS:
@@ -188,14 +190,14 @@ private Q_SLOTS:
         worker.SetTimeouts(FastTimeouts());
         QCOMPARE(worker.SetProxy(ProxyText(peer, type)), 1);
         if (site == u"page") {
-            QCOMPARE(worker.AddSite(Dest("/page"), u"Destination 塔 OK"_qs), 1);
+            QCOMPARE(worker.AddSite(Dest("/page"), u"Destination 塔 OK"_s), 1);
         } else if (site == u"ftp") {
-            QCOMPARE(worker.AddSite(FtpUrl(kFtpUser, kFtpPassword), u"not used for FTP"_qs), 1);
+            QCOMPARE(worker.AddSite(FtpUrl(kFtpUser, kFtpPassword), u"not used for FTP"_s), 1);
         } else if (site == u"ftp-refused") {
-            QCOMPARE(worker.AddSite(FtpUrl(kFtpUser, u"wrong"_qs), QString()), 1);
+            QCOMPARE(worker.AddSite(FtpUrl(kFtpUser, u"wrong"_s), QString()), 1);
         } else {
             // AddSite admits only http:// and ftp://; a stored job may still hold another scheme.
-            worker.m_sites[0].url = u"gopher://127.0.0.1:70/"_qs;
+            worker.m_sites[0].url = u"gopher://127.0.0.1:70/"_s;
             worker.m_siteCount = 1;
         }
         const int requestsBefore = m_destination.requestCount("/page");
@@ -214,28 +216,27 @@ private Q_SLOTS:
 
     // A refused login is told apart from every other failure, as error 12014.
     void ftpLoginRefusal() {
-        InternetClient client(u"probe"_qs);
-        client.SetProxy({ProxyKind::Socks5, u"127.0.0.1"_qs, QString::number(m_microsocks.Port())});
-        InternetResult r = client.FtpLogin(u"127.0.0.1"_qs, m_ftp.Port(), kFtpUser, kFtpPassword);
+        InternetClient client(u"probe"_s);
+        client.SetProxy({ProxyKind::Socks5, u"127.0.0.1"_s, QString::number(m_microsocks.Port())});
+        InternetResult r = client.FtpLogin(u"127.0.0.1"_s, m_ftp.Port(), kFtpUser, kFtpPassword);
         QVERIFY2(r.ok(), qPrintable(r.error));
         QCOMPARE(r.loginError(), 0);
-        r = client.FtpLogin(u"127.0.0.1"_qs, m_ftp.Port(), kFtpUser, u"wrong"_qs);
+        r = client.FtpLogin(u"127.0.0.1"_s, m_ftp.Port(), kFtpUser, u"wrong"_s);
         QCOMPARE(r.status, InternetStatus::LoginRefused);
         QCOMPARE(r.loginError(), 12014);
         QCOMPARE(r.ftpReply, 530L);
-        r = client.FtpLogin(u"127.0.0.1"_qs, m_ftp.Port(), QString(), QString()); // anonymous: refused here
+        r = client.FtpLogin(u"127.0.0.1"_s, m_ftp.Port(), QString(), QString()); // anonymous: refused here
         QCOMPARE(r.loginError(), 12014);
     }
 
     // The proxy really carries the request: its own log names it.
     void httpProxyCarriesTheRequest() {
         CVerifyProxyThread worker;
-        QCOMPARE(worker.SetProxy(m_tinyproxy.Address() + u"@HTTP"_qs), 1);
-        QCOMPARE(worker.AddSite(Dest("/missing?via=tinyproxy"), u"not found"_qs), 1);
+        QCOMPARE(worker.SetProxy(m_tinyproxy.Address() + u"@HTTP"_s), 1);
+        QCOMPARE(worker.AddSite(Dest("/missing?via=tinyproxy"), u"not found"_s), 1);
         RunHere(worker);
         QCOMPARE(worker.m_sites[0].result, int(VR_OK));
-        QTRY_VERIFY(
-            m_tinyproxy.Log().contains(u"GET "_qs + Dest("/missing?via=tinyproxy") + u" HTTP/1.0"_qs));
+        QTRY_VERIFY(m_tinyproxy.Log().contains(u"GET "_s + Dest("/missing?via=tinyproxy") + u" HTTP/1.0"_s));
     }
     void socksProxyCarriesTheRequest_data() {
         QTest::addColumn<QString>("type");
@@ -247,10 +248,10 @@ private Q_SLOTS:
         const QString before = m_dante.Log();
         CVerifyProxyThread worker;
         QCOMPARE(worker.SetProxy(m_dante.Address() + u'@' + type), 1);
-        QCOMPARE(worker.AddSite(Dest("/page"), u"Destination"_qs), 1);
+        QCOMPARE(worker.AddSite(Dest("/page"), u"Destination"_s), 1);
         RunHere(worker);
         QCOMPARE(worker.m_sites[0].result, int(VR_OK));
-        const QString target = u"127.0.0.1.%1"_qs.arg(m_destination.port());
+        const QString target = u"127.0.0.1.%1"_s.arg(m_destination.port());
         QTRY_VERIFY(m_dante.Log().mid(before.size()).contains(target));
     }
 
@@ -258,8 +259,8 @@ private Q_SLOTS:
     // the site did not ask for.
     void requestHeaders() {
         CVerifyProxyThread worker;
-        QCOMPARE(worker.SetProxy(m_microsocks.Address() + u"@SOCKS5"_qs), 1);
-        const QString url = u"http://alice:s3cret@127.0.0.1:%1/a/b?x=1"_qs.arg(m_destination.port());
+        QCOMPARE(worker.SetProxy(m_microsocks.Address() + u"@SOCKS5"_s), 1);
+        const QString url = u"http://alice:s3cret@127.0.0.1:%1/a/b?x=1"_s.arg(m_destination.port());
         QCOMPARE(worker.AddSite(url, QString()), 1);
         m_destination.clearRequests();
         RunHere(worker);
@@ -286,41 +287,40 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("urls"); // "@path" = the destination's path
         QTest::addColumn<QStringList>("verify");
         QTest::addColumn<QList<int>>("expected");
-        const QStringList twoPages = {u"@/page"_qs, u"@/page"_qs};
+        const QStringList twoPages = {u"@/page"_s, u"@/page"_s};
         QTest::newRow("page without the verify string, job goes on")
-            << "tinyproxy" << twoPages << QStringList{u"absent text"_qs, u"OK"_qs}
+            << "tinyproxy" << twoPages << QStringList{u"absent text"_s, u"OK"_s}
             << QList<int>{VR_MISMATCH, VR_OK};
         QTest::newRow("verify string is case-sensitive")
-            << "tinyproxy" << QStringList{u"@/page"_qs} << QStringList{u"destination"_qs}
+            << "tinyproxy" << QStringList{u"@/page"_s} << QStringList{u"destination"_s}
             << QList<int>{VR_MISMATCH};
         QTest::newRow("Chinese text on a page in code page 936")
-            << "tinyproxy" << QStringList{u"@/gbk"_qs} << QStringList{u"同学录"_qs} << QList<int>{VR_OK};
+            << "tinyproxy" << QStringList{u"@/gbk"_s} << QStringList{u"同学录"_s} << QList<int>{VR_OK};
         QTest::newRow("Chinese text missing from a page in code page 936")
-            << "tinyproxy" << QStringList{u"@/gbk"_qs} << QStringList{u"新浪首页"_qs}
+            << "tinyproxy" << QStringList{u"@/gbk"_s} << QStringList{u"新浪首页"_s}
             << QList<int>{VR_MISMATCH};
         QTest::newRow("empty verify string, empty page")
-            << "tinyproxy" << QStringList{u"@/empty"_qs} << QStringList{QString()} << QList<int>{VR_OK};
+            << "tinyproxy" << QStringList{u"@/empty"_s} << QStringList{QString()} << QList<int>{VR_OK};
         QTest::newRow("error page of the destination counts as a page")
-            << "tinyproxy" << QStringList{u"@/missing"_qs} << QStringList{u"not found"_qs}
-            << QList<int>{VR_OK};
+            << "tinyproxy" << QStringList{u"@/missing"_s} << QStringList{u"not found"_s} << QList<int>{VR_OK};
         QTest::newRow("bad URL affects its own site only")
-            << "tinyproxy" << QStringList{u"http://127.0.0.1:0/"_qs, u"http://127.0.0.1:xy/"_qs, u"@/page"_qs}
-            << QStringList{u"OK"_qs, u"OK"_qs, u"OK"_qs} << QList<int>{VR_BAD_URL, VR_BAD_URL, VR_OK};
+            << "tinyproxy" << QStringList{u"http://127.0.0.1:0/"_s, u"http://127.0.0.1:xy/"_s, u"@/page"_s}
+            << QStringList{u"OK"_s, u"OK"_s, u"OK"_s} << QList<int>{VR_BAD_URL, VR_BAD_URL, VR_OK};
         QTest::newRow("refusing proxy ends the job after the first site")
-            << "closed" << QStringList{u"@/page"_qs, u"@/page"_qs, u"@/page"_qs}
-            << QStringList{u"OK"_qs, u"OK"_qs, u"OK"_qs}
+            << "closed" << QStringList{u"@/page"_s, u"@/page"_s, u"@/page"_s}
+            << QStringList{u"OK"_s, u"OK"_s, u"OK"_s}
             << QList<int>{VR_CONNECT_FAILED, VR_NOT_VERIFIED, VR_NOT_VERIFIED};
         QTest::newRow("silent proxy ends the job after the first site")
-            << "silent" << twoPages << QStringList{u"OK"_qs, u"OK"_qs}
+            << "silent" << twoPages << QStringList{u"OK"_s, u"OK"_s}
             << QList<int>{VR_CONNECT_FAILED, VR_NOT_VERIFIED};
         QTest::newRow("refused FTP password, next site still probed")
-            << "microsocks" << QStringList{u"ftp-refused"_qs, u"@/page"_qs}
-            << QStringList{QString(), u"OK"_qs} << QList<int>{VR_BAD_PASSWORD, VR_OK};
+            << "microsocks" << QStringList{u"ftp-refused"_s, u"@/page"_s} << QStringList{QString(), u"OK"_s}
+            << QList<int>{VR_BAD_PASSWORD, VR_OK};
         QTest::newRow("FTP server missing ends the job")
-            << "microsocks" << QStringList{u"ftp-closed"_qs, u"@/page"_qs} << QStringList{QString(), u"OK"_qs}
+            << "microsocks" << QStringList{u"ftp-closed"_s, u"@/page"_s} << QStringList{QString(), u"OK"_s}
             << QList<int>{VR_CONNECT_FAILED, VR_NOT_VERIFIED};
         QTest::newRow("FTP server that never greets ends the job")
-            << "microsocks" << QStringList{u"ftp-silent"_qs, u"@/page"_qs} << QStringList{QString(), u"OK"_qs}
+            << "microsocks" << QStringList{u"ftp-silent"_s, u"@/page"_s} << QStringList{QString(), u"OK"_s}
             << QList<int>{VR_CONNECT_FAILED, VR_NOT_VERIFIED};
     }
     void resultCodes() {
@@ -330,17 +330,17 @@ private Q_SLOTS:
         QFETCH(QList<int>, expected);
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts());
-        QCOMPARE(worker.SetProxy(ProxyText(peer, peer == u"microsocks" ? u"SOCKS5"_qs : u"HTTP"_qs)), 1);
+        QCOMPARE(worker.SetProxy(ProxyText(peer, peer == u"microsocks" ? u"SOCKS5"_s : u"HTTP"_s)), 1);
         for (qsizetype i = 0; i < urls.size(); ++i) {
             QString url = urls[i];
             if (url.startsWith(u'@')) {
                 url = m_destination.url(url.mid(1));
             } else if (url == u"ftp-refused") {
-                url = FtpUrl(kFtpUser, u"wrong"_qs);
+                url = FtpUrl(kFtpUser, u"wrong"_s);
             } else if (url == u"ftp-closed") {
-                url = u"ftp://u:p@127.0.0.1:%1/"_qs.arg(m_closedPort);
+                url = u"ftp://u:p@127.0.0.1:%1/"_s.arg(m_closedPort);
             } else if (url == u"ftp-silent") {
-                url = u"ftp://u:p@127.0.0.1:%1/"_qs.arg(m_silent.Port());
+                url = u"ftp://u:p@127.0.0.1:%1/"_s.arg(m_silent.Port());
             }
             QCOMPARE(worker.AddSite(url, verify[i]), 1);
         }
@@ -356,11 +356,11 @@ private Q_SLOTS:
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts());
         QCOMPARE(worker.SetProxy(m_tinyproxy.Address()), 1);
-        QCOMPARE(worker.AddSite(Dest("/page"), u"OK"_qs), 1);
-        QCOMPARE(worker.AddSite(Dest("/page"), u"OK"_qs), 1);
+        QCOMPARE(worker.AddSite(Dest("/page"), u"OK"_s), 1);
+        QCOMPARE(worker.AddSite(Dest("/page"), u"OK"_s), 1);
         RunHere(worker);
         QCOMPARE(Results(worker), (QList<int>{VR_OK, VR_OK}));
-        QCOMPARE(worker.SetProxy(ProxyText(u"closed"_qs, u"HTTP"_qs)), 1);
+        QCOMPARE(worker.SetProxy(ProxyText(u"closed"_s, u"HTTP"_s)), 1);
         RunHere(worker);
         QCOMPARE(Results(worker), (QList<int>{VR_CONNECT_FAILED, VR_NOT_VERIFIED}));
         QCOMPARE(worker.m_sites[1].seconds, 50.0);

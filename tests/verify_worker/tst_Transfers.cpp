@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace testsupport;
 
 namespace {
@@ -37,8 +39,8 @@ class TestTransfers : public QObject {
     MisbehavingPeer m_silent;
 
     InternetClient ClientVia(ProxyKind kind, quint16 port) const {
-        InternetClient client(u"probe"_qs);
-        client.SetProxy({kind, u"127.0.0.1"_qs, QString::number(port)});
+        InternetClient client(u"probe"_s);
+        client.SetProxy({kind, u"127.0.0.1"_s, QString::number(port)});
         client.SetTimeouts(FastTimeouts(kTransferCapMs));
         return client;
     }
@@ -92,21 +94,21 @@ private Q_SLOTS:
         const qint64 peakBefore = PeakRssKiB();
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts(kTransferCapMs));
-        QCOMPARE(worker.SetProxy(m_endless.Address() + u"@HTTP"_qs), 1);
-        QCOMPARE(worker.AddSite(m_destination.url(u"/final"_qs), verify), 1);
+        QCOMPARE(worker.SetProxy(m_endless.Address() + u"@HTTP"_s), 1);
+        QCOMPARE(worker.AddSite(m_destination.url(u"/final"_s), verify), 1);
         QElapsedTimer clock;
         clock.start();
         RunHere(worker);
         QCOMPARE(worker.m_sites[0].result, expected);
         QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
         const qint64 growth = PeakRssKiB() - peakBefore;
-        QVERIFY2(growth < 8 * 1024, qPrintable(u"peak memory grew by %1 KiB"_qs.arg(growth)));
+        QVERIFY2(growth < 8 * 1024, qPrintable(u"peak memory grew by %1 KiB"_s.arg(growth)));
     }
     void endlessBodyStopsAtTheLimit() {
         InternetClient client = ClientVia(ProxyKind::Http, m_endless.Port());
         qint64 seen = 0;
         const InternetResult r =
-            client.HttpGet(m_destination.url(u"/final"_qs), {}, {},
+            client.HttpGet(m_destination.url(u"/final"_s), {}, {},
                            [&seen](const char*, std::size_t size) { seen += qint64(size); });
         QVERIFY(r.ok());
         QVERIFY(r.truncated);
@@ -119,8 +121,8 @@ private Q_SLOTS:
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts(kTransferCapMs));
         QCOMPARE(worker.SetProxy(m_drip.Address()), 1);
-        QCOMPARE(worker.AddSite(m_destination.url(u"/final"_qs), u"y"_qs), 1);
-        QCOMPARE(worker.AddSite(m_destination.url(u"/final"_qs), u"y"_qs), 1);
+        QCOMPARE(worker.AddSite(m_destination.url(u"/final"_s), u"y"_s), 1);
+        QCOMPARE(worker.AddSite(m_destination.url(u"/final"_s), u"y"_s), 1);
         QElapsedTimer clock;
         clock.start();
         RunHere(worker);
@@ -151,7 +153,7 @@ private Q_SLOTS:
         const int before = m_destination.requestCount("/final");
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts(kTransferCapMs));
-        QCOMPARE(worker.SetProxy(m_proxy.Address() + u"@HTTP"_qs), 1);
+        QCOMPARE(worker.SetProxy(m_proxy.Address() + u"@HTTP"_s), 1);
         QFETCH(QString, verify);
         QCOMPARE(worker.AddSite(m_destination.url(path), verify), 1);
         RunHere(worker);
@@ -162,12 +164,12 @@ private Q_SLOTS:
         InternetClient client = ClientVia(ProxyKind::Socks5, m_socks5.Port());
         QByteArray body;
         const InternetResult r =
-            client.HttpGet(m_destination.url(u"/hop3"_qs), {}, {},
+            client.HttpGet(m_destination.url(u"/hop3"_s), {}, {},
                            [&body](const char* d, std::size_t n) { body.append(d, qsizetype(n)); });
         QVERIFY(r.ok());
         QCOMPARE(r.redirects, 3);
         QCOMPARE(r.followed.size(), 3);
-        QVERIFY2(r.followed.last().endsWith(u"/final"_qs), qPrintable(r.followed.join(u' ')));
+        QVERIFY2(r.followed.last().endsWith(u"/final"_s), qPrintable(r.followed.join(u' ')));
         QVERIFY(r.location.isEmpty()); // the page itself is no redirect
         QCOMPARE(r.httpStatus, 200L);
         QCOMPARE(body, QByteArray("the final page"));
@@ -176,22 +178,22 @@ private Q_SLOTS:
     // One more attempt when the TCP connect itself failed, none when the peer answered.
     void connectRetry() {
         InternetClient refused = ClientVia(ProxyKind::Http, FreeLoopbackPort());
-        InternetResult r = refused.HttpGet(m_destination.url(u"/final"_qs), {}, {}, {});
+        InternetResult r = refused.HttpGet(m_destination.url(u"/final"_s), {}, {}, {});
         QCOMPARE(r.status, InternetStatus::ConnectFailed);
         QCOMPARE(r.attempts, 2);
 
         InternetClient answered = ClientVia(ProxyKind::Http, m_proxy.Port());
-        r = answered.HttpGet(m_destination.url(u"/final"_qs), {}, {}, {});
+        r = answered.HttpGet(m_destination.url(u"/final"_s), {}, {}, {});
         QVERIFY(r.ok());
         QCOMPARE(r.attempts, 1);
     }
     void socksFallsBackOnce() {
         InternetClient client = ClientVia(ProxyKind::SocksAuto, m_socks4Only.Port());
-        InternetResult r = client.HttpGet(m_destination.url(u"/final"_qs), {}, {}, {});
+        InternetResult r = client.HttpGet(m_destination.url(u"/final"_s), {}, {}, {});
         QVERIFY2(r.ok(), qPrintable(r.error));
         QCOMPARE(r.attempts, 2);
         InternetClient socks5 = ClientVia(ProxyKind::SocksAuto, m_socks5.Port());
-        r = socks5.HttpGet(m_destination.url(u"/final"_qs), {}, {}, {});
+        r = socks5.HttpGet(m_destination.url(u"/final"_s), {}, {}, {});
         QVERIFY(r.ok());
         QCOMPARE(r.attempts, 1);
     }
@@ -203,16 +205,16 @@ private Q_SLOTS:
         InternetClient socks = ClientVia(ProxyKind::Socks5, m_silent.Port());
         QElapsedTimer clock;
         clock.start();
-        InternetResult r = socks.HttpGet(m_destination.url(u"/final"_qs), {}, {}, {});
+        InternetResult r = socks.HttpGet(m_destination.url(u"/final"_s), {}, {}, {});
         QCOMPARE(r.status, InternetStatus::TimedOut);
         QCOMPARE(r.attempts, 1);
         QVERIFY2(clock.elapsed() >= connectMs - 50 && clock.elapsed() < connectMs + 1500,
                  qPrintable(QString::number(clock.elapsed())));
 
-        InternetClient direct(u"probe"_qs);
+        InternetClient direct(u"probe"_s);
         direct.SetTimeouts(FastTimeouts(kTransferCapMs));
         clock.restart();
-        r = direct.FtpLogin(u"127.0.0.1"_qs, m_silent.Port(), u"user"_qs, u"password"_qs);
+        r = direct.FtpLogin(u"127.0.0.1"_s, m_silent.Port(), u"user"_s, u"password"_s);
         QCOMPARE(r.status, InternetStatus::TimedOut);
         QCOMPARE(r.attempts, 1);
         QCOMPARE(r.loginError(), 0);
@@ -225,7 +227,7 @@ private Q_SLOTS:
         qputenv("http_proxy", "http://127.0.0.1:1");
         qputenv("no_proxy", "127.0.0.1,localhost");
         InternetClient client = ClientVia(ProxyKind::Http, FreeLoopbackPort());
-        const InternetResult r = client.HttpGet(m_destination.url(u"/final"_qs), {}, {}, {});
+        const InternetResult r = client.HttpGet(m_destination.url(u"/final"_s), {}, {}, {});
         qunsetenv("http_proxy");
         qunsetenv("no_proxy");
         QCOMPARE(r.status, InternetStatus::ConnectFailed); // not fetched directly past the proxy
@@ -263,8 +265,8 @@ private Q_SLOTS:
     void streamSearchThroughSmallPieces() {
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts(kTransferCapMs));
-        QCOMPARE(worker.SetProxy(m_socks5.Address() + u"@SOCKS5"_qs), 1);
-        QCOMPARE(worker.AddSite(m_destination.url(u"/pieces"_qs), u"needle-at-the-end"_qs), 1);
+        QCOMPARE(worker.SetProxy(m_socks5.Address() + u"@SOCKS5"_s), 1);
+        QCOMPARE(worker.AddSite(m_destination.url(u"/pieces"_s), u"needle-at-the-end"_s), 1);
         RunHere(worker);
         QCOMPARE(worker.m_sites[0].result, int(VR_OK));
     }

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 using namespace testsupport;
 
 namespace {
@@ -85,15 +87,15 @@ private Q_SLOTS:
         worker->SetTimeouts(FastTimeouts());
         worker->SetReportTarget(&target, WM_VERIFY_DONE, 17, 3);
         QCOMPARE(worker->SetProxy(m_proxy.Address()), 1);
-        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_qs), u"hello"_qs), 1);
+        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_s), u"hello"_s), 1);
         target.onReport = [&](const VerifyDoneEvent& done) {
             if (done.row() != 3) {
                 return;
             }
             done.worker()->SetReportTarget(&target, WM_VERIFY_DONE, 17, 4);
             done.worker()->ClearSites();
-            done.worker()->AddSite(m_destination.url(u"/page"_qs), u"absent"_qs);
-            done.worker()->AddSite(m_destination.url(u"/page"_qs), u"hello"_qs);
+            done.worker()->AddSite(m_destination.url(u"/page"_s), u"absent"_s);
+            done.worker()->AddSite(m_destination.url(u"/page"_s), u"hello"_s);
             done.worker()->PostStart();
         };
         worker->start();
@@ -138,7 +140,7 @@ private Q_SLOTS:
             QCOMPARE(worker.SetProxy(m_silent.Address()), 1);
         }
         if (withSite) {
-            QCOMPARE(worker.AddSite(m_destination.url(u"/page"_qs), u"hello"_qs), 1);
+            QCOMPARE(worker.AddSite(m_destination.url(u"/page"_s), u"hello"_s), 1);
         }
         QElapsedTimer clock;
         clock.start();
@@ -158,9 +160,9 @@ private Q_SLOTS:
         ReportTarget target;
         auto* worker = new CVerifyProxyThread; // default time-outs: 7 s of silence before an error
         worker->SetReportTarget(&target, WM_VERIFY_DONE, 0, 0);
-        QCOMPARE(worker->SetProxy(m_silent.Address() + u"@HTTP"_qs), 1);
-        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_qs), u"hello"_qs), 1);
-        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_qs), u"hello"_qs), 1);
+        QCOMPARE(worker->SetProxy(m_silent.Address() + u"@HTTP"_s), 1);
+        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_s), u"hello"_s), 1);
+        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_s), u"hello"_s), 1);
         QPointer<CVerifyProxyThread> alive(worker);
         worker->start();
         worker->PostStart();
@@ -182,8 +184,8 @@ private Q_SLOTS:
         ReportTarget target;
         auto* worker = new CVerifyProxyThread;
         worker->SetReportTarget(&target, WM_VERIFY_DONE, 5, 1);
-        QCOMPARE(worker->SetProxy(u"127.0.0.1:%1"_qs.arg(FreeLoopbackPort())), 1); // refuses at once
-        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_qs), u"hello"_qs), 1);
+        QCOMPARE(worker->SetProxy(u"127.0.0.1:%1"_s.arg(FreeLoopbackPort())), 1); // refuses at once
+        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_s), u"hello"_s), 1);
         QPointer<CVerifyProxyThread> alive(worker);
         worker->start();
         worker->PostStart();
@@ -208,8 +210,8 @@ private Q_SLOTS:
         auto* target = new ReportTarget;
         CVerifyProxyThread worker;
         worker.SetReportTarget(target, WM_VERIFY_DONE, 0, 0);
-        QCOMPARE(worker.SetProxy(u"127.0.0.1:%1"_qs.arg(FreeLoopbackPort())), 1);
-        QCOMPARE(worker.AddSite(m_destination.url(u"/page"_qs), u"hello"_qs), 1);
+        QCOMPARE(worker.SetProxy(u"127.0.0.1:%1"_s.arg(FreeLoopbackPort())), 1);
+        QCOMPARE(worker.AddSite(m_destination.url(u"/page"_s), u"hello"_s), 1);
         worker.start();
         worker.PostStart();
         QThread::msleep(500);
@@ -224,7 +226,7 @@ private Q_SLOTS:
     // goes away, while the workers are about to report: no report may reach the deleted target
     // (a bare object, whose freed memory a late report crashes on more often than not).
     void targetDeletedRightAfterAbandoning() {
-        const QString proxy = u"127.0.0.1:%1"_qs.arg(FreeLoopbackPort()); // refused: quick reports
+        const QString proxy = u"127.0.0.1:%1"_s.arg(FreeLoopbackPort()); // refused: quick reports
         QList<QPointer<CVerifyProxyThread>> all;
         for (int round = 0; round < 300; ++round) {
             auto* target = new QObject;
@@ -233,7 +235,7 @@ private Q_SLOTS:
                 auto* worker = new CVerifyProxyThread;
                 worker->SetReportTarget(target, WM_VERIFY_DONE, 0, 0);
                 QCOMPARE(worker->SetProxy(proxy), 1);
-                QCOMPARE(worker->AddSite(m_destination.url(u"/page"_qs), u"hello"_qs), 1);
+                QCOMPARE(worker->AddSite(m_destination.url(u"/page"_s), u"hello"_s), 1);
                 worker->start();
                 worker->PostStart();
                 workers << worker;

@@ -652,9 +652,7 @@ private Q_SLOTS:
         QStringList texts;
         QRect menuRect;
         QVERIFY(withNextPopup(
-            [] {
-                RunTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
-            },
+            [] { RunTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")}); },
             [&](QMenu* menu) {
                 texts = menuTexts(menu, false);
                 menuRect = menu->geometry();
