@@ -4,7 +4,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench package format clean fuzz-deps fuzz
+.PHONY: deps configure build program run test bench package format clean fuzz-deps fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,7 +15,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only what `make run` starts: the program, and the tool that makes a new user's location file.
+program: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tarnwick tarnwick-mklocation
+
+run: program
 	@case "$${QT_QPA_PLATFORM:-}" in offscreen*|minimal*|vnc*|eglfs*|linuxfb*) ;; *) \
 	if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
 	    echo "塔恩维克 needs a desktop session: no X11 (or Wayland) display was found. Start it from your desktop." >&2; \

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -38,6 +39,15 @@ QString find(const CodeName* begin, const CodeName* end, const QString& code) {
             return QString::fromUtf16(entry->name);
     }
     return {};
+}
+
+// A translation that adds a second name in brackets, such as "科科斯 (基林) 群岛", is known by the
+// rest of it: "科科斯群岛".
+QString withoutBracketedPart(const QString& name) {
+    static const QRegularExpression bracketed(QStringLiteral("\\s*[(（][^)）]*[)）]\\s*"));
+    QString shorter = name;
+    shorter.remove(bracketed);
+    return shorter == name ? QString() : shorter.trimmed();
 }
 
 } // namespace
@@ -84,10 +94,12 @@ QString CountryNames::Name(const QString& code, const QString& englishName) cons
     if (found == m_countries.cend())
         return englishName;
     const Country& country = found.value();
+    const QString translated = m_catalog.Translate(country.name);
     const QString candidates[] = {
-        m_catalog.Translate(country.name),
+        translated,
         country.commonName.isEmpty() ? QString() : m_catalog.Translate(country.commonName),
         find(std::begin(kShortForms), std::end(kShortForms), code),
+        withoutBracketedPart(translated),
         country.name,
         country.commonName,
     };

@@ -16,7 +16,8 @@ public:
     bool Load(const QString& codesFile, const QString& catalogFile, QString& error);
 
     // The name to show for `code`: the Chinese name when it fits the region field, else the
-    // Chinese common name or a short form of our own, else the English name. Codes that name no
+    // Chinese common name, a short form of our own or the Chinese name without what it adds in
+    // brackets, else the English name. Codes that name no
     // country (Europe, Asia/Pacific, anonymous proxies, satellite providers) have names of our
     // own. `englishName` stands in for a code the list does not hold.
     QString Name(const QString& code, const QString& englishName) const;

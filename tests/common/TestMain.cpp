@@ -13,6 +13,7 @@ using TestApplication = QCoreApplication; // areas outside the interface never n
 #include "x11/X11Tools.h"
 #endif
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +34,28 @@ std::vector<RegisteredTest>& registeredTests() {
     return tests;
 }
 
+// The system-wide data and configuration folders are private too: an installed package's location
+// file or autostart entry must not reach the tests. The desktop's settings schemas, which the
+// switch of the GNOME proxy needs, are the one thing still taken from the machine.
+void useSchemasOnly(const QString& root) {
+    const QString systemDataDirs =
+        qEnvironmentVariable("XDG_DATA_DIRS") + QStringLiteral(":/usr/local/share:/usr/share");
+    if (qEnvironmentVariableIsEmpty("GSETTINGS_SCHEMA_DIR")) {
+        for (const QString& dir : systemDataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+            const QString schemas = dir + QStringLiteral("/glib-2.0/schemas");
+            if (QFileInfo::exists(schemas + QStringLiteral("/gschemas.compiled"))) {
+                qputenv("GSETTINGS_SCHEMA_DIR", schemas.toUtf8());
+                break;
+            }
+        }
+    }
+    for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+        const QString dir = root + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        QDir().mkpath(dir);
+        qputenv(name, dir.toUtf8());
+    }
+}
+
 void usePrivateFolders(const QString& root) {
     const char* names[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                            "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME"};
@@ -42,6 +65,7 @@ void usePrivateFolders(const QString& root) {
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(name, dir.toUtf8());
     }
+    useSchemasOnly(root);
     qputenv("XDG_DESKTOP_DIR", (root + QStringLiteral("/home/Desktop")).toUtf8());
     qunsetenv("XDG_CURRENT_DESKTOP");
     qunsetenv("KDE_FULL_SESSION");

@@ -10,11 +10,13 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A user of its own: home, data, settings and runtime folders under $tmp/$1.
+# A user of its own: home, data, settings and runtime folders under $tmp/$1, and system-wide folders
+# of its own, so that a location file installed on this machine never stands in for the one made.
 as_user() {
     local home="$tmp/$1"; shift
-    mkdir -p "$home/run" && chmod 700 "$home/run"
-    env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" "$@"
+    mkdir -p "$home/run" "$home/system-data" "$home/system-config" && chmod 700 "$home/run"
+    env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
+        XDG_DATA_DIRS="$home/system-data" XDG_CONFIG_DIRS="$home/system-config" "$@"
 }
 
 # A new user gets the file, and the program describes proxies from it.

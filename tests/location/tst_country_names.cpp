@@ -4,6 +4,7 @@
 #include "proxy/CountryNames.h"
 #include "util/MoCatalog.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -167,6 +168,49 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QCOMPARE(m_names.Name(code, QStringLiteral("Nowhere Land")), name);
         QVERIFY(CountryNames::FitsRegion(name) || code == u"ZZ");
+    }
+
+    // The names as each release's iso-codes translates them, read from a list and a catalogue of
+    // their own: every one fits the field whole.
+    void fitsTheTranslationsOfEitherRelease_data() {
+        QTest::addColumn<QByteArray>("english");
+        QTest::addColumn<QByteArray>("translation");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Debian 13: a second name in brackets")
+            << QByteArray("Cocos (Keeling) Islands") << QByteArray("科科斯 (基林) 群岛") << "科科斯群岛";
+        QTest::newRow("Debian 12: no brackets")
+            << QByteArray("Cocos (Keeling) Islands") << QByteArray("科科斯群岛") << "科科斯群岛";
+        QTest::newRow("full-width brackets")
+            << QByteArray("Cocos (Keeling) Islands") << QByteArray("科科斯（基林）群岛") << "科科斯群岛";
+        QTest::newRow("brackets, and a short form of our own")
+            << QByteArray("Falkland Islands (Malvinas)") << QByteArray("福克兰群岛(马尔维纳斯)")
+            << "福克兰群岛";
+        QTest::newRow("fits with its brackets")
+            << QByteArray("Cocos (Keeling) Islands") << QByteArray("科科(基林)") << "科科(基林)";
+    }
+
+    void fitsTheTranslationsOfEitherRelease() {
+        QFETCH(QByteArray, english);
+        QFETCH(QByteArray, translation);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString codes = dir.filePath(QStringLiteral("iso_3166-1.json"));
+        const QString catalog = dir.filePath(QStringLiteral("iso_3166-1.mo"));
+        const QByteArray code = english.startsWith("Cocos") ? "CC" : "FK";
+        QFile codesFile(codes), catalogFile(catalog);
+        QVERIFY(codesFile.open(QIODevice::WriteOnly) &&
+                codesFile.write("{\"3166-1\": [{\"alpha_2\": \"" + code + "\", \"name\": \"" + english +
+                                "\"}]}"));
+        QVERIFY(catalogFile.open(QIODevice::WriteOnly) &&
+                catalogFile.write(
+                    catalogue({{"", "Content-Type: text/plain; charset=UTF-8\n"}, {english, translation}})));
+        codesFile.close();
+        catalogFile.close();
+        CountryNames names;
+        QString error;
+        QVERIFY2(names.Load(codes, catalog, error), qPrintable(error));
+        QCOMPARE(names.Name(QString::fromLatin1(code), QString()), name);
+        QVERIFY(CountryNames::FitsRegion(name));
     }
 
     void withoutTranslationsNamesAreEnglish() {

@@ -83,6 +83,7 @@ chmod 0600 "$config/Quillmoor/Tarnwick/registry.reg"
 env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 \
     XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
     XDG_RUNTIME_DIR="$home/run" XDG_DESKTOP_DIR="$home/Desktop" XDG_DATA_DIRS="$root/usr/share" \
+    XDG_CONFIG_DIRS="$root/etc/xdg" \
     QT_QPA_PLATFORM=offscreen GSETTINGS_BACKEND=memory \
     "$root/usr/bin/tarnwick" >"$work/program.log" 2>&1 &
 pid=$!
