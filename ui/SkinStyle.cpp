@@ -29,12 +29,15 @@ void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    // The outline starts below the title row, where the base style puts its label.
+    // The outline starts below the title row, where the base style puts its label, counted from
+    // the top of the box: Qt 6.4 hands the whole box over as the frame's rectangle, later versions
+    // only the part below the title's middle.
     const auto* box = qobject_cast<const QGroupBox*>(widget);
+    const QRect outer = box ? box->rect() : option->rect;
     int top = kTitleGap;
     if (!box || box->isCheckable() || !box->title().isEmpty())
         top += qMax(pixelMetric(PM_IndicatorHeight, option, widget), option->fontMetrics.height());
-    const QRect frame = option->rect.adjusted(0, top, -1, -1);
+    const QRect frame = outer.adjusted(0, top, -1, -1);
     painter->save();
     painter->setPen(QColor::fromRgb(kGroupOutline));
     painter->setBrush(Qt::NoBrush);

@@ -2,8 +2,10 @@
 #include "common/TestRegistry.h"
 
 #include "ui/CSkinDialog.h"
+#include "ui/SkinStyle.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -268,5 +270,74 @@ private Q_SLOTS:
     }
 };
 TARNWICK_TEST(TestSkinDialogMouse)
+
+// Where a group box's outline sits against its title, measured in the painted pixels, so that the
+// check holds whatever rectangle the Qt version hands the style for the frame.
+class TestGroupBoxOutline : public QObject {
+    Q_OBJECT
+
+    // The first row, from the top, that the outline's colour crosses from side to side.
+    static int OutlineTop(const QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            bool across = true;
+            for (int x = image.width() / 4; x < image.width() * 3 / 4 && across; ++x)
+                across = Pixel(image, x, y) == SkinStyle::kGroupOutline;
+            if (across)
+                return y;
+        }
+        return -1;
+    }
+
+    // The lowest row above `limit` holding a pixel of the title's dark text.
+    static int TitleBottom(const QImage& image, int limit) {
+        int bottom = -1;
+        for (int y = 0; y < limit; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 100)
+                    bottom = y;
+        return bottom;
+    }
+
+private Q_SLOTS:
+    void outlineJustBelowTheTitle_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("Chinese title") << "代理服务器列表" << 0;
+        QTest::newRow("Latin title") << "Proxy list" << 0;
+        QTest::newRow("large type") << "代理服务器列表" << 16;
+    }
+
+    // The outline's top line runs below the title, never through it, and close under it: a line
+    // a title row too low hides behind the controls at the top of the box.
+    void outlineJustBelowTheTitle() {
+        QFETCH(QString, title);
+        QFETCH(int, pointSize);
+        PlacedDialog dlg;
+        dlg.group->setTitle(title);
+        if (pointSize > 0) {
+            QFont font = dlg.group->font();
+            font.setPointSize(pointSize);
+            dlg.group->setFont(font);
+        }
+        dlg.group->setGeometry(10, 10, 220, 100);
+        showAndWait(dlg);
+        const QImage image = RenderedWidget(*dlg.group);
+        const int outline = OutlineTop(image);
+        QVERIFY2(outline > 0, "no outline across the box");
+        const int titleBottom = TitleBottom(image, outline);
+        QVERIFY2(titleBottom >= 0, "no title above the outline");
+        const int textHeight = QFontMetrics(dlg.group->font()).height();
+        QVERIFY2(
+            outline - titleBottom <= textHeight / 2 + 4,
+            qPrintable(
+                QStringLiteral("the title ends at %1, the outline is at %2").arg(titleBottom).arg(outline)));
+        // Nothing of the title's text below the outline's top line.
+        for (int y = outline; y < outline + textHeight; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QVERIFY2(qGray(image.pixel(x, y)) >= 100,
+                         qPrintable(QStringLiteral("text at %1,%2").arg(x).arg(y)));
+    }
+};
+TARNWICK_TEST(TestGroupBoxOutline)
 
 #include "tst_skindialog.moc"
