@@ -58,15 +58,16 @@ apt_options=(-q -o "DPkg::Lock::Timeout=$lock_timeout")
 # apt-get waits for the dpkg lock on its own, but not for the lock of the package lists, which an
 # update elsewhere holds: try the update again while that lock is taken.
 update_lists() {
-    local deadline=$((SECONDS + lock_timeout)) log
+    local deadline=$((SECONDS + lock_timeout)) log told=
     log=$(mktemp)
     trap 'rm -f "$log"' RETURN
     until "${run[@]}" apt-get "${apt_options[@]}" update 2>"$log"; do
-        cat "$log" >&2
         if ! grep -q 'Could not get lock\|Unable to lock' "$log" || [ $SECONDS -ge $deadline ]; then
+            cat "$log" >&2
             return 1
         fi
-        echo "Another apt holds the package lists; waiting for it." >&2
+        [ -n "$told" ] || echo "Another apt holds the package lists; waiting for it." >&2
+        told=1
         sleep 5
     done
     cat "$log" >&2
