@@ -3,9 +3,9 @@
 # same level), so that the folders depend one way only:
 #   util, res < platform < settings < proxy < verify, sysproxy < download < app < ui, cli < main
 # tests/, bench/, tools/ and fuzz/ sit above all of them.
-# Every form of an include is resolved to the file it names: "app/X.h" and <app/X.h> from the top of
-# the tree, "../app/X.h" and "./X.h" from the including file's folder, and a bare "X.h" from that
-# folder first and, where it is not there, from any folder that holds it.
+# Every form of an include is resolved to the folder it reaches: "app/X.h" and <app/X.h> from the top
+# of the tree, "../app/X.h" and "./X.h" from the including file's folder, and a bare "X.h" from that
+# folder first and, where it is not there, from any folder that holds such a file.
 # Usage: check-include-direction.sh [ROOT]   (default: this checkout)
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -28,20 +28,21 @@ while IFS= read -r file; do
     holders[${file##*/}]+="${file%%/*} "
 done <<<"$files"
 
-# The top-level folder of the file an include names, or nothing when it names no file of the tree.
+# The top-level folder an include reaches, or nothing when a bare name names no file of the tree.
 included_folder() {
     local from_dir=$1 name=$2 path
     case "$name" in
     ./* | ../*)
         path=$(realpath -m --relative-to=. "$from_dir/$name")
-        [ -n "${present[$path]+set}" ] && echo "${path%%/*}"
+        echo "${path%%/*}"
         return 0
         ;;
     */*)
-        if [ -n "${present[$name]+set}" ]; then
-            echo "${name%%/*}"
-        elif [ -n "${present[$from_dir/$name]+set}" ]; then
+        # A folder of the includer's own that holds the path wins, as it does for the compiler.
+        if [ -z "${present[$name]+set}" ] && [ -n "${present[$from_dir/$name]+set}" ]; then
             echo "${from_dir%%/*}"
+        else
+            echo "${name%%/*}"
         fi
         return 0
         ;;

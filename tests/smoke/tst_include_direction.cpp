@@ -6,6 +6,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+} // namespace
+
 // The check that keeps the folders depending one way, run on small trees of its own.
 class TestIncludeDirection : public QObject {
     Q_OBJECT
@@ -38,18 +48,45 @@ private Q_SLOTS:
                                                    << "sysproxy/B.h" << false;
         QTest::newRow("platform reaches settings") << "platform/A.cpp"
                                                    << "settings/B.h" << false;
+        // The other forms an include can take reach a folder as well.
+        QTest::newRow("angle brackets, upwards") << "proxy/A.cpp"
+                                                 << "<app/ProgramState.h>" << false;
+        QTest::newRow("angle brackets, downwards") << "proxy/A.cpp"
+                                                   << "<util/Text.h>" << true;
+        QTest::newRow("parent folder, upwards") << "proxy/A.cpp"
+                                                << "\"../app/ProgramState.h\"" << false;
+        QTest::newRow("parent folder, downwards") << "proxy/A.cpp"
+                                                  << "\"../util/Text.h\"" << true;
+        QTest::newRow("from a subfolder, upwards") << "ui/parts/A.cpp"
+                                                   << "\"../../main/CProxyApp.h\"" << false;
+        QTest::newRow("no folder part, a header of a folder above") << "proxy/A.cpp"
+                                                                    << "\"ProgramState.h\"" << false;
+        QTest::newRow("no folder part, its own folder") << "proxy/A.cpp"
+                                                        << "\"Lines.h\"" << true;
+        QTest::newRow("no folder part, a header of a folder below") << "proxy/A.cpp"
+                                                                    << "\"Text.h\"" << true;
+        QTest::newRow("dot, its own folder") << "proxy/A.cpp"
+                                             << "\"./Lines.h\"" << true;
+        QTest::newRow("spaces after the hash") << "proxy/A.cpp"
+                                               << "  <app/ProgramState.h>" << false;
+        QTest::newRow("a library header") << "proxy/A.cpp"
+                                          << "<QString>" << true;
     }
     void judgesEachInclude() {
         QFETCH(QString, file);
         QFETCH(QString, include);
         QFETCH(bool, allowed);
         QTemporaryDir root;
-        const QString path = root.filePath(file);
-        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        QFile source(path);
-        QVERIFY(source.open(QIODevice::WriteOnly));
-        source.write("#pragma once\n#include \"" + include.toUtf8() + "\"\n");
-        source.close();
+        // Headers that bare names and parent folders find in the tree.
+        for (const char* header : {"app/ProgramState.h", "util/Text.h", "proxy/Lines.h", "main/CProxyApp.h"})
+            QVERIFY(writeFile(root.filePath(QString::fromLatin1(header)), "#pragma once\n"));
+        // A plain path goes in quotes; a row gives any other form with its quotes or brackets, and
+        // leading spaces spread the directive out.
+        const QByteArray operand = include.trimmed().toUtf8();
+        const bool whole = operand.startsWith('"') || operand.startsWith('<');
+        const QByteArray directive = (include.startsWith(u' ') ? "#  include   " : "#include ") +
+                                     (whole ? operand : '"' + operand + '"');
+        QVERIFY(writeFile(root.filePath(file), "#pragma once\n" + directive + '\n'));
 
         QProcess check;
         check.start(QStringLiteral("bash"),
