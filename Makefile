@@ -4,7 +4,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build program run test bench package format clean fuzz-deps fuzz
+.PHONY: deps configure build program run test test-debian13 bench package format clean fuzz-deps fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,6 +31,11 @@ run: program
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# `make test` in a Debian 13 root kept in $(BUILD_DIR)/debian13-root (needs root or sudo; downloads
+# several hundred MB once); not part of `make test`.
+test-debian13:
+	@BUILD_DIR=$(BUILD_DIR) JOBS=$(JOBS) bash scripts/test-debian13.sh
+
 package: build
 	@cd $(BUILD_DIR) && cpack
 
@@ -52,4 +57,4 @@ format:
 	@git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | xargs clang-format-19 -i
 
 clean:
-	@rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+	@rm -rf --one-file-system $(BUILD_DIR) $(FUZZ_DIR)

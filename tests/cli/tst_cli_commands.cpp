@@ -1,6 +1,7 @@
 // The list, file and desktop-proxy commands of tarnwick-cli, through the real executable: what it
 // prints, its exit code and the store it leaves.
 #include "CliRunner.h"
+#include "common/LoopbackPorts.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestRegistry.h"
 
@@ -8,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -37,14 +39,48 @@ const QByteArray kList = "; a comment\r\n"
                          "10.0.0.2:1080@SOCKS5\r\n"
                          "10.0.0.3:8080 ;<保留代理>kept\r\n";
 
+// What one of the desktop's own tools prints in the runner's session.
+QString ToolOutput(const CliRunner& cli, const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.setProcessEnvironment(cli.Environment());
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
 // A value as GNOME's own settings command reads it in the runner's session.
 QString GSetting(const CliRunner& cli, const QString& schema, const QString& key) {
-    QProcess gsettings;
-    gsettings.setProcessEnvironment(cli.Environment());
-    gsettings.start(u"gsettings"_s, {u"get"_s, schema, key});
-    if (!gsettings.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(gsettings.readAllStandardOutput()).trimmed();
+    return ToolOutput(cli, u"gsettings"_s, {u"get"_s, schema, key});
+}
+
+// KDE's own configuration reader: kreadconfig6 of KDE Frameworks 6 (Debian 13) or kreadconfig5 of
+// KDE Frameworks 5 (Debian 12); scripts/install-deps.sh installs the one of the release.
+QString KReadConfig() {
+    for (const QString& name : {u"kreadconfig6"_s, u"kreadconfig5"_s})
+        if (const QString path = QStandardPaths::findExecutable(name); !path.isEmpty())
+            return path;
+    return {};
+}
+
+// A proxy setting as KDE's own reader reads it from the runner's kioslaverc.
+QString KdeSetting(const CliRunner& cli, const QString& key) {
+    return ToolOutput(cli, KReadConfig(),
+                      {u"--file"_s, u"kioslaverc"_s, u"--group"_s, u"Proxy Settings"_s, u"--key"_s, key});
+}
+
+// The desktop's proxy mode and HTTP proxy as its own tools read them back.
+struct DesktopReading {
+    QString mode;
+    QString http;
+};
+
+DesktopReading ReadBack(const CliRunner& cli, const QString& backend) {
+    if (backend == u"kde"_s)
+        return {KdeSetting(cli, u"ProxyType"_s), KdeSetting(cli, u"httpProxy"_s)};
+    return {GSetting(cli, u"org.gnome.system.proxy"_s, u"mode"_s),
+            GSetting(cli, u"org.gnome.system.proxy.http"_s, u"host"_s) + u' ' +
+                GSetting(cli, u"org.gnome.system.proxy.http"_s, u"port"_s)};
 }
 
 } // namespace
@@ -252,28 +288,66 @@ private Q_SLOTS:
         QVERIFY2(cli.Run({u"status"_s}).out.contains(u"不使用代理"_s), "status after off");
     }
 
-    void switchOffAndStatusThroughGnomeSettings() {
+    // The switch and `off` as the desktop's own tools read them back, in each session the program
+    // takes for KDE or GNOME: KDE by its name in XDG_CURRENT_DESKTOP or, without a desktop known
+    // there, by KDE's session variables.
+    void switchOffAndStatusReadBackByTheDesktopsTools_data() {
+        QTest::addColumn<QStringList>("session"); // NAME=VALUE
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("told");      // where the switch says it went
+        QTest::addColumn<QString>("manual");    // the mode read back after the switch
+        QTest::addColumn<QString>("none");      // and after `off`
+        QTest::addColumn<QString>("httpProxy"); // the HTTP proxy read back, %1 its port
+        const QString kde = u"KDE 的代理设置（kioslaverc）"_s;
+        QTest::newRow("KDE by XDG_CURRENT_DESKTOP") << QStringList{u"XDG_CURRENT_DESKTOP=KDE"_s} << u"kde"_s
+                                                    << kde << u"1"_s << u"0"_s << u"http://127.0.0.1 %1"_s;
+        QTest::newRow("KDE by KDE_FULL_SESSION")
+            << QStringList{u"XDG_CURRENT_DESKTOP=X-Unknown"_s, u"KDE_FULL_SESSION=true"_s} << u"kde"_s << kde
+            << u"1"_s << u"0"_s << u"http://127.0.0.1 %1"_s;
+        QTest::newRow("KDE by KDE_SESSION_VERSION") << QStringList{u"KDE_SESSION_VERSION=6"_s} << u"kde"_s
+                                                    << kde << u"1"_s << u"0"_s << u"http://127.0.0.1 %1"_s;
+        QTest::newRow("GNOME") << QStringList{u"XDG_CURRENT_DESKTOP=GNOME"_s, u"GSETTINGS_BACKEND=keyfile"_s}
+                               << u"gnome"_s << u"GNOME 的代理设置"_s << u"'manual'"_s << u"'none'"_s
+                               << u"'127.0.0.1' %1"_s;
+    }
+
+    void switchOffAndStatusReadBackByTheDesktopsTools() {
+        QFETCH(QStringList, session);
+        QFETCH(QString, backend);
+        QFETCH(QString, told);
+        QFETCH(QString, manual);
+        QFETCH(QString, none);
+        QFETCH(QString, httpProxy);
+        if (backend == u"kde"_s)
+            QVERIFY2(!KReadConfig().isEmpty(),
+                     "neither kreadconfig6 (libkf6config-bin) nor kreadconfig5 "
+                     "(libkf5config-bin) is installed: run scripts/install-deps.sh");
         CliRunner cli;
-        cli.SetVariable(u"XDG_CURRENT_DESKTOP"_s, u"GNOME"_s);
-        cli.SetVariable(u"GSETTINGS_BACKEND"_s, u"keyfile"_s);
-        const CliResult on = cli.Run({u"switch"_s, u"10.0.0.1:3128@HTTP"_s});
+        for (const QString& variable : session)
+            cli.SetVariable(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        const quint16 port = FreeLoopbackPort();
+        QVERIFY(port != 0);
+
+        const CliResult on = cli.Run({u"switch"_s, u"127.0.0.1:%1@HTTP"_s.arg(port)});
         QCOMPARE(on.exitCode, 0);
-        QVERIFY2(on.out.contains(u"GNOME 的代理设置"_s), qPrintable(on.out + on.err));
-        // What the desktop's own settings command reads.
-        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy"_s, u"mode"_s), u"'manual'"_s);
-        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy.http"_s, u"host"_s), u"'10.0.0.1'"_s);
-        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy.http"_s, u"port"_s), u"3128"_s);
+        QVERIFY2(on.out.contains(told), qPrintable(on.out + on.err));
+        const DesktopReading switched = ReadBack(cli, backend);
+        QCOMPARE(switched.mode, manual);
+        QCOMPARE(switched.http, httpProxy.arg(port));
 
         const CliResult status = cli.Run({u"status"_s, u"--format"_s, u"json"_s});
         QCOMPARE(status.exitCode, 0);
         const QJsonObject o = QJsonDocument::fromJson(status.out.toUtf8()).object();
-        QCOMPARE(o.value(u"backend"_s).toString(), u"gnome"_s);
-        QCOMPARE(o.value(u"proxy"_s).toString(), u"10.0.0.1:3128"_s); // as the desktop keeps it
+        QCOMPARE(o.value(u"backend"_s).toString(), backend);
+        QCOMPARE(o.value(u"proxy"_s).toString(), u"127.0.0.1:%1"_s.arg(port)); // as the desktop keeps it
+        QCOMPARE(o.value(u"enabled"_s).toBool(), true);
 
         const CliResult off = cli.Run({u"off"_s});
         QCOMPARE(off.exitCode, 0);
-        QVERIFY2(off.out.contains(u"GNOME 的代理设置"_s), qPrintable(off.out));
-        QCOMPARE(GSetting(cli, u"org.gnome.system.proxy"_s, u"mode"_s), u"'none'"_s);
+        QVERIFY2(off.out.contains(told), qPrintable(off.out + off.err));
+        const DesktopReading ended = ReadBack(cli, backend);
+        QCOMPARE(ended.mode, none);
+        QCOMPARE(ended.http, httpProxy.arg(port)); // `off` keeps the proxy for the next switch
     }
 
     void switchThroughKioslavercAndItsFailure() {

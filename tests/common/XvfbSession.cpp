@@ -1,7 +1,7 @@
 #include "common/XvfbSession.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -13,8 +13,6 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-
-#include <unistd.h>
 
 namespace testsupport {
 
@@ -100,31 +98,46 @@ QString XvfbSession::Authority() const {
     return m_dir.filePath(QStringLiteral("Xauthority"));
 }
 
-bool XvfbSession::StartServer(int number) {
-    const QString display = QStringLiteral(":%1").arg(number);
+// The X server picks its display number itself (-displayfd): the first one whose lock file and
+// sockets no other server holds, so parallel test programs and the machine's own displays never
+// meet; it writes the number once it accepts connections. The server takes every cookie of its
+// authority file whatever display the entry names; the clients' file names the display once known.
+bool XvfbSession::StartServer() {
     QByteArray cookie(16, '\0');
     for (char& byte : cookie)
         byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
     m_cookie = cookie;
-    QProcess xauth;
-    xauth.start(QStandardPaths::findExecutable(QStringLiteral("xauth")),
-                {QStringLiteral("-q"), QStringLiteral("-f"), Authority(), QStringLiteral("add"), display,
-                 QStringLiteral("MIT-MAGIC-COOKIE-1"), QString::fromLatin1(cookie.toHex())});
-    if (!xauth.waitForFinished(10000) || xauth.exitCode() != 0) {
-        m_log += QStringLiteral("xauth failed: ") + QString::fromLocal8Bit(xauth.readAllStandardError());
+    const QString serverAuthority = m_dir.filePath(QStringLiteral("Xauthority.server"));
+    if (!AddCookie(serverAuthority, QStringLiteral(":0")))
         return false;
-    }
+    const QString numberFile = m_dir.filePath(QStringLiteral("display"));
+    QFile::remove(numberFile);
     const QString screen =
         QStringLiteral("%1x%2x24").arg(m_options.screen.width()).arg(m_options.screen.height());
-    if (!m_server.Start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
-                        {display, QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                         QStringLiteral("-auth"), Authority(), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp"), QStringLiteral("-noreset")},
-                        {}))
+    if (!m_server.Start(
+            QStandardPaths::findExecutable(QStringLiteral("sh")),
+            {QStringLiteral("-c"), QStringLiteral("file=$1; shift; exec \"$@\" -displayfd 3 3>\"$file\""),
+             QStringLiteral("sh"), numberFile, QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+             QStringLiteral("-screen"), QStringLiteral("0"), screen, QStringLiteral("-auth"), serverAuthority,
+             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")},
+            {}))
         return false;
-    const bool answers = waitUntil(
-        [&] { return !m_server.IsRunning() || Connection(display, m_cookie).ok(); }, kStartTimeoutMs);
-    if (!answers || !m_server.IsRunning()) {
+    const auto announced = [&] {
+        QFile file(numberFile);
+        return file.open(QIODevice::ReadOnly) && file.readAll().endsWith('\n');
+    };
+    if (!waitUntil([&] { return !m_server.IsRunning() || announced(); }, kStartTimeoutMs) ||
+        !m_server.IsRunning()) {
+        m_log += QStringLiteral("Xvfb did not announce a display: %1\n").arg(m_server.Output());
+        m_server.Stop();
+        return false;
+    }
+    QFile file(numberFile);
+    bool numbered = false;
+    const int number =
+        file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed().toInt(&numbered) : 0;
+    const QString display = QStringLiteral(":%1").arg(number);
+    if (!numbered || !AddCookie(Authority(), display) || !Connection(display, m_cookie).ok()) {
         m_log += QStringLiteral("Xvfb on %1 did not answer: %2\n").arg(display, m_server.Output());
         m_server.Stop();
         return false;
@@ -133,22 +146,25 @@ bool XvfbSession::StartServer(int number) {
     return true;
 }
 
+bool XvfbSession::AddCookie(const QString& authorityFile, const QString& display) {
+    QProcess xauth;
+    xauth.start(QStandardPaths::findExecutable(QStringLiteral("xauth")),
+                {QStringLiteral("-q"), QStringLiteral("-f"), authorityFile, QStringLiteral("add"), display,
+                 QStringLiteral("MIT-MAGIC-COOKIE-1"), QString::fromLatin1(m_cookie.toHex())});
+    if (!xauth.waitForFinished(10000) || xauth.exitCode() != 0) {
+        m_log += QStringLiteral("xauth failed: ") + QString::fromLocal8Bit(xauth.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
 bool XvfbSession::Start() {
     if (!m_dir.isValid()) {
         m_log += QStringLiteral("no temporary folder\n");
         return false;
     }
-    // Display numbers from this process's own, so that parallel test programs do not meet.
-    for (int attempt = 0; attempt < 20 && m_display.isEmpty(); ++attempt) {
-        const int number = 300 + (static_cast<int>(::getpid()) * 7 + attempt * 13) % 600;
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) &&
-            !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            StartServer(number);
-    }
-    if (m_display.isEmpty()) {
-        m_log += QStringLiteral("no free display for Xvfb\n");
+    if (!StartServer())
         return false;
-    }
     if (!m_windowManager.Start(
             QStandardPaths::findExecutable(QStringLiteral("env")),
             DesktopEnvironment() << QStringLiteral("openbox") << QStringLiteral("--sm-disable"), {}) ||

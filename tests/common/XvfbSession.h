@@ -63,7 +63,9 @@ public:
     QString Screenshot(const QString& file) const;
 
 private:
-    bool StartServer(int number);
+    bool StartServer();
+    // Adds the session's cookie for `display` to an authority file.
+    bool AddCookie(const QString& authorityFile, const QString& display);
     // `env` arguments that start a program of the desktop on this display.
     QStringList DesktopEnvironment() const;
     bool WaitForWindowManager(int timeoutMs) const;

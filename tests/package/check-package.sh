@@ -27,9 +27,22 @@ debs=("$work"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
 deb=${debs[0]}
 
+# The name this release gives a library's package: Debian 13 renamed many with a t64 suffix (64-bit
+# time), libqt6core6t64 for libqt6core6; the one installed here is the one dpkg-shlibdeps names.
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+release_name() {
+    if installed "$1"; then
+        echo "$1"
+    elif installed "${1}t64"; then
+        echo "${1}t64"
+    else
+        fail "neither $1 nor ${1}t64 is installed"
+    fi
+}
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libcurl4 libsodium23 libgeoip1 libc6; do
-    grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
+    name=$(release_name "$library")
+    grep -Eq "(^|[ ,|])$name( |,|$)" <<<"$depends" || fail "Depends lacks $name: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tarnwick ] || fail "package name"
 recommends=$(dpkg-deb -f "$deb" Recommends)
