@@ -7,7 +7,7 @@
 #include "sysproxy/SystemProxy.h"
 
 ProgramState::ProgramState(QObject* parent, int maxVerifyWorkers)
-    : QObject(parent), m_scheduler(m_model, m_verifyConfig, nullptr, maxVerifyWorkers) {
+    : QObject(parent), m_model(&m_location), m_scheduler(m_model, m_verifyConfig, nullptr, maxVerifyWorkers) {
     // The end of a verification run applies the best proxy.
     m_scheduler.SetSwitchSystemProxy([this](const QString& text) { SwitchSystemProxy(text); });
     connect(&m_proxySwitcher, &SystemProxySwitcher::iconChanged, this, &ProgramState::proxyIconChanged);

@@ -4,6 +4,7 @@
 // the desktop's proxy and the loading and saving of the settings store. The floating window and the
 // dialogs hold a reference to one and show it; the command-line program holds one without widgets.
 #include "download/ListDownloader.h"
+#include "proxy/LocationLookup.h"
 #include "proxy/ProxyListModel.h"
 #include "settings/RunSettings.h"
 #include "settings/ScheduleCounters.h"
@@ -70,9 +71,11 @@ public:
 
     // The settings the two scheduled actions read at every tick.
     ScheduleSettings CurrentScheduleSettings() const;
-    // Timer 2: counts the hour; starts a list download when one is due. True when it started one.
+    // IDT_SCHEDULED_DOWNLOAD: counts the hour; starts a list download when one is due. True when it
+    // started one.
     bool OnHourTick();
-    // Timer 3: counts the minute; starts the re-verification when one is due. True when it did.
+    // IDT_SCHEDULED_REVERIFY: counts the minute; starts the re-verification when one is due. True
+    // when it did.
     bool OnMinuteTick();
     // A list download of the configured list URL into "Download.txt"; `interactive` for one the user
     // asked for (its progress and messages are shown).
@@ -89,6 +92,7 @@ Q_SIGNALS:
     void proxyIconChanged(int iconId);
 
 private:
+    LocationLookup m_location; // the program's location file, for the model's new entries
     ProxyListModel m_model;
     // The verify settings and sites and the scheduler that runs verifications over m_model;
     // declared after the model, which they use.

@@ -36,11 +36,12 @@ QString listKey() {
     return ProfileRootKey() + QLatin1Char('\\') + settings::kProxyList;
 }
 
-// The numbers below `count` of the lines that exist under `pattern`, ascending. Reading only the
+// The numbers below `count` of the lines of the family that exist, ascending. Reading only the
 // lines that exist gives the same list as reading every number below the count, without walking
 // millions of numbers when a stored count is damaged.
-QList<int> storedLineNumbers(const QString& pattern, int count) {
-    const QString prefix = pattern.left(pattern.indexOf(QLatin1Char('%'))).toLower();
+QList<int> storedLineNumbers(const settings::NumberedTextSetting& lineSettings, int count) {
+    const QString prefix =
+        lineSettings.pattern.left(lineSettings.pattern.indexOf(QLatin1Char('%'))).toLower();
     QList<int> numbers;
     for (const QString& name : Registry::instance().valueNames(RegistryRoot::CurrentUser, listKey())) {
         const QString lower = name.toLower();
@@ -49,7 +50,7 @@ QList<int> storedLineNumbers(const QString& pattern, int count) {
         bool ok = false;
         const int number = lower.mid(prefix.size()).toInt(&ok, 10);
         if (ok && number >= 0 && number < count &&
-            settings::NumberedName(pattern, number).compare(name, Qt::CaseInsensitive) == 0)
+            lineSettings.NameOf(number).compare(name, Qt::CaseInsensitive) == 0)
             numbers << number;
     }
     std::sort(numbers.begin(), numbers.end());
@@ -57,20 +58,24 @@ QList<int> storedLineNumbers(const QString& pattern, int count) {
 }
 
 // The non-empty saved lines of one kind, in their stored order.
-QStringList savedLines(const QString& countName, const QString& pattern) {
-    const int count = GetProfileInt(settings::kProxyList, countName, 0);
+QStringList savedLines(const settings::IntSetting& countSetting,
+                       const settings::NumberedTextSetting& lineSettings) {
+    const int count = GetProfileInt(countSetting);
     QStringList lines;
-    for (const int number : storedLineNumbers(pattern, count)) {
-        const QString line = GetProfileString(settings::kProxyList, settings::NumberedName(pattern, number));
+    for (const int number : storedLineNumbers(lineSettings, count)) {
+        const QString line = GetProfileString(lineSettings.At(number));
         if (!line.isEmpty())
             lines << line;
     }
     return lines;
 }
 
-void loadLines(ProxyListModel& model, const QString& countName, const QString& pattern, bool favourite) {
-    for (const QString& line : savedLines(countName, pattern))
-        model.AddProxy(line, favourite);
+QStringList savedFavouriteLines() {
+    return savedLines(settings::kFavoriteProxyCountSetting, settings::kFavoriteProxyLines);
+}
+
+QStringList savedNormalLines() {
+    return savedLines(settings::kUnfavoriteProxyCountSetting, settings::kUnfavoriteProxyLines);
 }
 
 std::optional<QString> proxyKeyOf(const QString& line) {
@@ -110,28 +115,28 @@ QPoint ClampToWorkArea(const QPoint& position, const QRect& workArea, int size) 
 }
 
 QPoint LoadWindowPosition(const QRect& workArea) {
-    const QPoint saved(
-        GetProfileInt(settings::kWindowPosition, settings::kWindowPosLeft, settings::kDefaultWindowPosLeft),
-        GetProfileInt(settings::kWindowPosition, settings::kWindowPosTop, settings::kDefaultWindowPosTop));
+    const QPoint saved(GetProfileInt(settings::kWindowPosLeftSetting),
+                       GetProfileInt(settings::kWindowPosTopSetting));
     return ClampToWorkArea(saved, workArea);
 }
 
 void SaveWindowPosition(const QPoint& position) {
-    WriteProfileInt(settings::kWindowPosition, settings::kWindowPosLeft, position.x());
-    WriteProfileInt(settings::kWindowPosition, settings::kWindowPosTop, position.y());
+    WriteProfileInt(settings::kWindowPosLeftSetting, position.x());
+    WriteProfileInt(settings::kWindowPosTopSetting, position.y());
 }
 
 void LoadProxyList(ProxyListModel& model) {
-    loadLines(model, settings::kFavoriteProxyCount, settings::kFavoriteProxyLine, true);
-    loadLines(model, settings::kUnfavoriteProxyCount, settings::kUnfavoriteProxyLine, false);
+    for (const QString& line : savedFavouriteLines())
+        model.AddProxy(line, true);
+    for (const QString& line : savedNormalLines())
+        model.AddProxy(line, false);
 }
 
 QString SavedLineOfProxy(const QString& proxyText) {
     const std::optional<QString> key = proxyKeyOf(proxyText);
     if (!key)
         return {};
-    const QStringList lines = savedLines(settings::kFavoriteProxyCount, settings::kFavoriteProxyLine) +
-                              savedLines(settings::kUnfavoriteProxyCount, settings::kUnfavoriteProxyLine);
+    const QStringList lines = savedFavouriteLines() + savedNormalLines();
     for (const QString& line : lines) {
         if (proxyKeyOf(line) == key)
             return line;
@@ -144,9 +149,9 @@ void SaveProxyList(const ProxyListModel& model) {
     if (registry.createKey(RegistryRoot::CurrentUser, listKey())) {
         for (int i = 0; i < kDeletedLineNumbers; ++i) {
             registry.deleteValue(RegistryRoot::CurrentUser, listKey(),
-                                 settings::NumberedName(settings::kFavoriteProxyLine, i));
+                                 settings::kFavoriteProxyLines.NameOf(i));
             registry.deleteValue(RegistryRoot::CurrentUser, listKey(),
-                                 settings::NumberedName(settings::kUnfavoriteProxyLine, i));
+                                 settings::kUnfavoriteProxyLines.NameOf(i));
         }
     }
     int favourites = 0;
@@ -156,14 +161,12 @@ void SaveProxyList(const ProxyListModel& model) {
         if (line.isEmpty())
             continue;
         if (model.IsChecked(row))
-            WriteProfileString(settings::kProxyList,
-                               settings::NumberedName(settings::kFavoriteProxyLine, favourites++), line);
+            WriteProfileString(settings::kFavoriteProxyLines.At(favourites++), line);
         else
-            WriteProfileString(settings::kProxyList,
-                               settings::NumberedName(settings::kUnfavoriteProxyLine, normals++), line);
+            WriteProfileString(settings::kUnfavoriteProxyLines.At(normals++), line);
     }
-    WriteProfileInt(settings::kProxyList, settings::kFavoriteProxyCount, favourites);
-    WriteProfileInt(settings::kProxyList, settings::kUnfavoriteProxyCount, normals);
+    WriteProfileInt(settings::kFavoriteProxyCountSetting, favourites);
+    WriteProfileInt(settings::kUnfavoriteProxyCountSetting, normals);
 }
 
 } // namespace settingsstore

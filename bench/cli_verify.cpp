@@ -6,6 +6,7 @@
 #include "common/PeerProcess.h"
 
 #include "common/LoopbackPorts.h"
+#include "proxy/ProxyEndpoint.h"
 #include "res/resource.h"
 #include "verify/CVerifyProxyThread.h"
 
@@ -79,9 +80,10 @@ std::vector<quint16> FreePortsBelowEphemeral(int count) {
 
 double ProbeSeconds(quint16 port) {
     CVerifyProxyThread worker;
-    worker.SetProxy(QStringLiteral("127.0.0.1:%1@HTTP").arg(port));
-    worker.AddSite(kSite, kVerify);
-    worker.SetReportTarget(nullptr, WM_VERIFY_DONE, 0, 0);
+    ProbeJob job(ProxyEndpoint::FromProxyLine(QStringLiteral("127.0.0.1:%1@HTTP").arg(port)), 0, 0);
+    job.AddSite(kSite, kVerify);
+    worker.SetJob(job);
+    worker.SetReportTarget(nullptr, WM_VERIFY_DONE);
     QElapsedTimer clock;
     clock.start();
     worker.RunJob();

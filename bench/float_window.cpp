@@ -1,6 +1,6 @@
 // The floating window's cost on a real X server (a private Xvfb with openbox and trayer): the
-// browser rule's tick (timer 1, every 100 ms) with another program's window in front, and the CPU
-// an idle program with 10,000 list entries uses, with the rule on and the tray icon docked.
+// browser rule's tick (IDT_UPDATE_VISIBILITY, every 100 ms) with another program's window in front,
+// and the CPU an idle program with 10,000 list entries uses, with the rule on and the tray icon docked.
 #include "common/ProcessUsage.h"
 #include "common/XvfbSession.h"
 
@@ -66,7 +66,7 @@ double idlePercent() {
     const double cpuBefore = testsupport::CpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    QTest::qWait(kIdleSeconds * 1000);
+    QTest::qWait(kIdleSeconds * 1000); // the span measured: the program left to itself
     return 100.0 * (testsupport::CpuSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
@@ -93,27 +93,40 @@ int main(int argc, char** argv) {
                   {QStringLiteral("gedit"), QStringLiteral("Gedit"), QStringLiteral("notes.txt - gedit"),
                    QStringLiteral("navigator"), QStringLiteral("firefox"),
                    QStringLiteral("Mozilla Firefox")});
-    if (!foreign.waitForStarted() || !foreign.waitForReadyRead(5000)) {
+    QList<quint64> windows;
+    const bool listed = foreign.waitForStarted() &&
+                        QTest::qWaitFor(
+                            [&] {
+                                while (foreign.canReadLine())
+                                    windows << foreign.readLine().trimmed().toULongLong(nullptr, 16);
+                                return windows.size() >= 2;
+                            },
+                            10000);
+    if (!listed) {
         std::printf("the other program's windows did not come up\n");
         return 1;
     }
-    QTest::qWait(300);
-    QList<quint64> windows;
-    while (foreign.canReadLine())
-        windows << foreign.readLine().trimmed().toULongLong(nullptr, 16);
     std::unique_ptr<XcbDesktopWindows> desktop = XcbDesktopWindows::Open(QString());
     if (windows.size() != 2 || !desktop) {
         std::printf("the other program's windows did not come up\n");
         return 1;
     }
     const auto activate = [&](quint64 window) {
-        // Asked again until the window manager has taken the window and put it in front.
-        for (int attempt = 0; attempt < 50 && desktop->ForegroundWindow() != window; ++attempt) {
-            session.Run(QStringLiteral("xdotool"),
-                        {QStringLiteral("windowactivate"), QString::number(window)});
-            QTest::qWait(100);
-        }
-        return desktop->ForegroundWindow() == window;
+        // Asked again, every tenth of a second, until the window manager has taken the window and
+        // put it in front.
+        QElapsedTimer sinceAsked;
+        return QTest::qWaitFor(
+            [&] {
+                if (desktop->ForegroundWindow() == window)
+                    return true;
+                if (!sinceAsked.isValid() || sinceAsked.elapsed() >= 100) {
+                    session.Run(QStringLiteral("xdotool"),
+                                {QStringLiteral("windowactivate"), QString::number(window)});
+                    sinceAsked.start();
+                }
+                return false;
+            },
+            10000);
     };
 
     WriteProfileInt(settings::kAdvancedSettings, settings::kBrowserOnly, 1);

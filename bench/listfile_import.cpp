@@ -1,6 +1,7 @@
 // How fast list files are read: the line reader alone on a large file, and a whole import into the
 // list model. Prints one line per measurement.
 #include "proxy/ListFile.h"
+#include "proxy/LocationLookup.h"
 #include "proxy/ProxyListModel.h"
 #include "util/MessageBox.h"
 #include "util/TextLineReader.h"
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
 
     for (const int lines : {1000, 10000}) {
         const QString path = WriteList(dir.filePath(QStringLiteral("list%1.txt").arg(lines)), lines, false);
-        ProxyListModel model;
+        const LocationLookup programFile;
+        ProxyListModel model(&programFile);
         timer.restart();
         ImportListFile(model, path, true, false, false);
         std::printf("import of %d lines into an empty list: %.3f s (%d rows)\n", lines,

@@ -4,6 +4,7 @@
 #include "common/ProcessUsage.h"
 #include "proxy/IpLocation.h"
 #include "proxy/LocationFileBuilder.h"
+#include "proxy/LocationLookup.h"
 #include "proxy/ProxyListModel.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,8 @@ struct Figures {
 Figures measure(int count) {
     const QStringList lines = distinctLines(count);
     Figures f;
-    ProxyListModel model;
+    const LocationLookup programFile;
+    ProxyListModel model(&programFile);
     f.add = seconds([&] {
         for (const QString& line : lines)
             model.AddProxy(line, false);

@@ -1,17 +1,18 @@
 // A whole VerifyAll run of the real scheduler over 1,000 loopback proxies with 200 workers and the
-// probes' real time-outs: 600 working (tinyproxy, microsocks and danted instances in front of an
+// probes' real time-outs: 600 working (tinyproxy, microsocks and `ssh -D` instances in front of an
 // HTTP destination), 200 refusing (closed ports) and 200 that accept and never answer. Prints the
 // wall time, the ideal bound of the mix (every probe's time alone, spread over the 200 workers:
 // the never-answering probes' time-outs plus the rest), their ratio, the same probes through
 // `xargs -P 200 curl` with the same time-outs and our speed-up over it, the CPU time per probe and
 // the peak memory.
-#include "common/DantePeer.h"
 #include "common/HttpDestinationPeer.h"
 #include "common/LoopbackPorts.h"
 #include "common/MicroSocksPeer.h"
 #include "common/MisbehavingPeer.h"
 #include "common/ProcessUsage.h"
+#include "common/SshSocksPeer.h"
 #include "common/TinyProxyPeer.h"
+#include "proxy/ProxyEndpoint.h"
 #include "proxy/ProxyListModel.h"
 #include "res/resource.h"
 #include "verify/CVerifyProxyThread.h"
@@ -45,7 +46,7 @@ constexpr int kSilent = 200;
 constexpr int kThreads = 200;
 constexpr int kTinyProxies = 50; // two entries each: @HTTP and @HTTPS
 constexpr int kMicroSocks = 100; // one entry each: @SOCKS5
-constexpr int kDantePorts = 200; // per danted, two of them: @SOCKS4 and @SOCKS5 entries
+constexpr int kSshPorts = 200;   // per ssh -D client, two of them: @SOCKS4 and @SOCKS5 entries
 const QByteArray kPage =
     "<html><head><title>Loopback destination</title></head><body>verify me</body></html>";
 const QString kVerify = QStringLiteral("verify me");
@@ -59,9 +60,10 @@ struct Entry {
 // One probe of an entry on a thread of its own, timed; the worker is run directly.
 double ProbeSeconds(const QString& proxy, const QString& url) {
     CVerifyProxyThread worker;
-    worker.SetProxy(proxy);
-    worker.AddSite(url, kVerify);
-    worker.SetReportTarget(nullptr, WM_VERIFY_DONE, 0, 0);
+    ProbeJob job(ProxyEndpoint::FromProxyLine(proxy), 0, 0);
+    job.AddSite(url, kVerify);
+    worker.SetJob(job);
+    worker.SetReportTarget(nullptr, WM_VERIFY_DONE);
     QElapsedTimer clock;
     clock.start();
     worker.RunJob();
@@ -105,8 +107,8 @@ int main(int argc, char** argv) {
     const QString site = destination.Url(QStringLiteral("/"));
     std::vector<std::unique_ptr<TinyProxyPeer>> tinyproxies;
     std::vector<std::unique_ptr<MicroSocksPeer>> microsocks;
-    DantePeer dante4;
-    DantePeer dante5;
+    SshSocksPeer ssh4;
+    SshSocksPeer ssh5;
     MisbehavingPeer silent;
     std::vector<Entry> entries;
     QSet<quint16> used;
@@ -131,15 +133,15 @@ int main(int argc, char** argv) {
             {peer->Address() + QStringLiteral("@SOCKS5"), QStringLiteral("socks5h://") + peer->Address(), 0});
         microsocks.push_back(std::move(peer));
     }
-    if (!dante4.StartOnPorts(kDantePorts, 8) || !dante5.StartOnPorts(kDantePorts, 8)) {
-        qFatal("danted: %s %s", qPrintable(dante4.Output()), qPrintable(dante5.Output()));
+    if (!ssh4.StartOnPorts(kSshPorts) || !ssh5.StartOnPorts(kSshPorts)) {
+        qFatal("ssh -D: %s %s", qPrintable(ssh4.Output()), qPrintable(ssh5.Output()));
     }
-    for (const quint16 port : dante4.Ports()) {
+    for (const quint16 port : ssh4.Ports()) {
         used.insert(port);
         entries.push_back({QStringLiteral("127.0.0.1:%1@SOCKS4").arg(port),
                            QStringLiteral("socks4://127.0.0.1:%1").arg(port), 0});
     }
-    for (const quint16 port : dante5.Ports()) {
+    for (const quint16 port : ssh5.Ports()) {
         used.insert(port);
         entries.push_back({QStringLiteral("127.0.0.1:%1@SOCKS5").arg(port),
                            QStringLiteral("socks5h://127.0.0.1:%1").arg(port), 0});

@@ -6,7 +6,7 @@
 
 class DownloadFinishedEvent : public QEvent {
 public:
-    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(WM_DOWNLOAD_FINISHED);
+    static constexpr QEvent::Type kType = WM_DOWNLOAD_FINISHED;
 
     DownloadFinishedEvent(int result, int interactive)
         : QEvent(kType), m_result(result), m_interactive(interactive) {}

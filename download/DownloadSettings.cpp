@@ -3,22 +3,10 @@
 #include "settings/Profile.h"
 #include "settings/SettingNames.h"
 
-namespace {
-
-QString numberedUrlName(int index) {
-    return settings::kOtherListUrl.arg(index, 2, 10, QLatin1Char('0'));
-}
-
-int readNumber(const QString& name, int defaultValue) {
-    return GetProfileInt(settings::kDownloadSettings, name, defaultValue);
-}
-
-} // namespace
-
 QString DownloadSettings::BuiltInListUrl() {
-    const QString host = GetProfileString(settings::kDownloadSettings, settings::kBuiltInListHost).trimmed();
+    const QString host = GetProfileString(settings::kBuiltInListHostSetting).trimmed();
     if (host.isEmpty())
-        return settings::kDefaultBuiltInListUrl;
+        return settings::kProxyFileListUrlSetting.defaultValue;
     return QStringLiteral("http://%1/proxy/proxy_update/proxy.txt").arg(host);
 }
 
@@ -44,18 +32,18 @@ void DownloadSettings::LoadDownloadSettings() {
             AddListUrl(offered);
     }
 
-    m_listUrl = GetProfileString(settings::kDownloadSettings, settings::kProxyFileListUrl, builtIn).trimmed();
+    m_listUrl = GetProfileString(settings::kProxyFileListUrlSetting.WithDefault(builtIn)).trimmed();
     AddListUrl(m_listUrl);
 
-    m_autoDownload = readNumber(settings::kAutoDownloadAtStart, 0) != 0;
-    m_interval = readNumber(settings::kAutoDownloadInterval, 0);
-    m_favourite = readNumber(settings::kAddToFavoriteAfterDownload, 0) != 0;
-    m_keepOldList = readNumber(settings::kAppendDownloadProxies, 1) != 0;
+    m_autoDownload = GetProfileInt(settings::kAutoDownloadAtStartSetting) != 0;
+    m_interval = GetProfileInt(settings::kAutoDownloadIntervalSetting);
+    m_favourite = GetProfileInt(settings::kAddToFavoriteAfterDownloadSetting) != 0;
+    m_keepOldList = GetProfileInt(settings::kAppendDownloadProxiesSetting) != 0;
 
-    const int count = readNumber(settings::kOtherListUrlCount, 0);
+    const int count = GetProfileInt(settings::kOtherListUrlCountSetting);
     int appended = 0;
-    for (const int index : GetProfileNumbersInUse(settings::kDownloadSettings, count, numberedUrlName)) {
-        const QString url = GetProfileString(settings::kDownloadSettings, numberedUrlName(index)).trimmed();
+    for (const int index : GetProfileNumbersInUse(settings::kOtherListUrls, count)) {
+        const QString url = GetProfileString(settings::kOtherListUrls.At(index)).trimmed();
         if (AddListUrl(url))
             ++appended;
     }
@@ -64,20 +52,20 @@ void DownloadSettings::LoadDownloadSettings() {
 
 void DownloadSettings::SaveDownloadSettings() {
     m_listUrl = m_listUrl.trimmed();
-    WriteProfileString(settings::kDownloadSettings, settings::kProxyFileListUrl, m_listUrl);
-    WriteProfileInt(settings::kDownloadSettings, settings::kAutoDownloadAtStart, m_autoDownload ? 1 : 0);
-    WriteProfileInt(settings::kDownloadSettings, settings::kAutoDownloadInterval, m_interval);
-    WriteProfileInt(settings::kDownloadSettings, settings::kAddToFavoriteAfterDownload, m_favourite ? 1 : 0);
-    WriteProfileInt(settings::kDownloadSettings, settings::kAppendDownloadProxies, m_keepOldList ? 1 : 0);
+    WriteProfileString(settings::kProxyFileListUrlSetting, m_listUrl);
+    WriteProfileInt(settings::kAutoDownloadAtStartSetting, m_autoDownload ? 1 : 0);
+    WriteProfileInt(settings::kAutoDownloadIntervalSetting, m_interval);
+    WriteProfileInt(settings::kAddToFavoriteAfterDownloadSetting, m_favourite ? 1 : 0);
+    WriteProfileInt(settings::kAppendDownloadProxiesSetting, m_keepOldList ? 1 : 0);
 
     int written = 0;
     for (const QString& entry : std::as_const(m_urlList)) {
         const QString url = entry.trimmed();
         if (url.isEmpty())
             continue;
-        WriteProfileString(settings::kDownloadSettings, numberedUrlName(written), url);
+        WriteProfileString(settings::kOtherListUrls.At(written), url);
         ++written;
     }
-    WriteProfileInt(settings::kDownloadSettings, settings::kOtherListUrlCount, written);
+    WriteProfileInt(settings::kOtherListUrlCountSetting, written);
     m_urlCount = written;
 }

@@ -26,11 +26,6 @@ using namespace location_file;
 // The lookup reads this many bytes of a record, starting one byte into it.
 constexpr int kReadSize = 105;
 
-QString& overridePath() {
-    static QString path;
-    return path;
-}
-
 // Finding the file means probing several folders, and a lookup reads about twenty records, which
 // together cost more than the rest of adding a line. An import adds thousands of lines without
 // returning to the event loop, so such a burst looks for the file once and keeps the records it
@@ -57,8 +52,6 @@ quint64 currentBurst() {
 }
 
 QString locationFilePath() {
-    if (!overridePath().isEmpty())
-        return overridePath();
     static quint64 foundInBurst = 0;
     static QString path;
     const quint64 burst = currentBurst();
@@ -288,8 +281,4 @@ bool LookupIpLocation(const QString& host, QString& region, QString& area) {
     region = location.region;
     area = location.area;
     return true;
-}
-
-void SetLocationFilePath(const QString& path) {
-    overridePath() = path;
 }

@@ -19,12 +19,9 @@ struct IpLocation {
 // beyond its end; it never makes the lookup fail in any other way.
 bool LookupIpLocationInFile(const QString& path, const QString& host, IpLocation& location);
 
-// Searches the program's location file (FindDataFile("wry.dll") unless overridden).
+// Searches the program's location file, FindDataFile("wry.dll").
 bool LookupIpLocation(const QString& host, IpLocation& location);
 bool LookupIpLocation(const QString& host, QString& region, QString& area);
-
-// Points the lookup at another file (tests, benchmarks); an empty path restores the default search.
-void SetLocationFilePath(const QString& path);
 
 // The field layout of one record, from the record's first byte.
 namespace location_file {

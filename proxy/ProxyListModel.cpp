@@ -1,7 +1,7 @@
 #include "proxy/ProxyListModel.h"
 
 #include "proxy/IVerifyCounters.h"
-#include "proxy/IpLocation.h"
+#include "proxy/LocationLookup.h"
 #include "proxy/NaturalCompare.h"
 #include "proxy/ProxyParser.h"
 #include "res/StringTable.h"
@@ -53,7 +53,8 @@ constexpr std::array<ColumnInfo, ProxyListModel::ColumnCount> kColumns = {{
 
 struct Entry {
     std::array<QString, ProxyListModel::ColumnCount> texts;
-    QString key; // MakeProxyKey of host, port and type
+    QString key;                           // MakeProxyKey of host, port and type
+    std::optional<ProxyEndpoint> endpoint; // of host, port and type
     int score = -1;
     bool checked = false;
     // The entry's row when it was last numbered; removals, moves and sorts make it stale, and
@@ -178,6 +179,7 @@ struct ProxyListModel::Impl {
     int m_favouriteCount = 0;
     std::array<int, ColumnCount> sortState{};
     const IVerifyCounters* counters = nullptr;
+    const LocationLookup* location = nullptr;
     QString statusText = kListCaption;
     QItemSelectionModel* selection = nullptr;
     // The entries' own flags are the selection; the selection model that the view shares follows
@@ -203,7 +205,9 @@ struct ProxyListModel::Impl {
     }
 };
 
-ProxyListModel::ProxyListModel(QObject* parent) : QAbstractTableModel(parent), d(new Impl) {
+ProxyListModel::ProxyListModel(const LocationLookup* location, QObject* parent)
+    : QAbstractTableModel(parent), d(new Impl) {
+    d->location = location;
     d->selection = new QItemSelectionModel(this, this);
     connect(d->selection, &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
@@ -294,7 +298,7 @@ int ProxyListModel::AddProxy(const QString& text, bool favourite) {
     const int row = Count();
     if (description.isEmpty()) {
         QString region, area;
-        if (LookupIpLocation(host, region, area))
+        if (d->location && d->location->Lookup(host, region, area))
             description = Trim(region) + u' ' + Trim(area);
     }
     const QString lineText = AsciiUpper(QString(host + u':' + port + u'@' + type));
@@ -319,6 +323,7 @@ int ProxyListModel::AddProxy(const QString& text, bool favourite) {
     entry->texts[ColStatus] = kNotVerified;
     entry->texts[ColDescription] = description;
     entry->key = key;
+    entry->endpoint = ProxyEndpoint::FromParts(host, port, type);
     entry->row = row;
     entry->selected = true;
     d->m_proxyKeySet.insert(key, entry.get());
@@ -388,6 +393,10 @@ QString ProxyListModel::GetProxyText(int index, bool withDescription) const {
 
 QString ProxyListModel::GetProxyDescription(int index) const {
     return d->valid(index) ? d->rows[size_t(index)]->texts[ColDescription] : QString();
+}
+
+std::optional<ProxyEndpoint> ProxyListModel::Endpoint(int index) const {
+    return d->valid(index) ? d->rows[size_t(index)]->endpoint : std::nullopt;
 }
 
 bool ProxyListModel::IsReserved(int index) const {

@@ -2,13 +2,17 @@
 // The proxy list: the one store of proxy entries, shown by the manager dialog's list view.
 // Rows are entries; columns are host, port, type, verify status, description and verify result;
 // the check box (column 0) marks favourites; the score is the row's data value.
+#include "proxy/ProxyEndpoint.h"
+
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class IVerifyCounters;
+class LocationLookup;
 
 class ProxyListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -22,7 +26,9 @@ public:
     // The column's initial width in pixels in the manager's list view.
     static int ColumnWidth(int column);
 
-    explicit ProxyListModel(QObject* parent = nullptr);
+    // `location` describes entries added without a description by the place of their address;
+    // without one such descriptions stay empty. It must outlive the model.
+    explicit ProxyListModel(const LocationLookup* location = nullptr, QObject* parent = nullptr);
     ~ProxyListModel() override;
 
     // Adding and removing entries.
@@ -35,6 +41,9 @@ public:
     void ClearProxies();
     QString GetProxyText(int index, bool withDescription) const;
     QString GetProxyDescription(int index) const;
+    // The proxy of a row as a verification reaches it; none for a row out of range and for a
+    // type no job carries (GOPHER).
+    std::optional<ProxyEndpoint> Endpoint(int index) const;
     bool IsReserved(int index) const;
     void SetReserved(int index, bool on);
     // The three kind commands, applied to every selected entry from the first selected row on.

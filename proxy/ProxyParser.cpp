@@ -102,3 +102,7 @@ std::optional<int> ProxyTypeCode(const QString& type) {
     }
     return std::nullopt;
 }
+
+QString ProxyTypeText(int code) {
+    return code >= 0 && code < int(kTypeCodeTexts.size()) ? kTypeCodeTexts[size_t(code)] : QString();
+}

@@ -25,3 +25,5 @@ enum ProxyType : int {
 
 // The code of a type text (compared upper-cased); no code for GOPHER and for unknown texts.
 std::optional<int> ProxyTypeCode(const QString& type);
+// The type text of a code, upper-cased; empty for ProxyTypeDefault and for codes out of range.
+QString ProxyTypeText(int code);

@@ -1,13 +1,14 @@
 #pragma once
 // Every dialog, control, command, menu, string, icon, timer and message number of the program.
+#include <QEvent>
 
-// Private messages (delivered as Qt events of the same numbers).
-constexpr int WM_TRAY_NOTIFY = 1028;
-constexpr int WM_PROXY_DROPPED = 2524;
-constexpr int WM_DOWNLOAD_FINISHED = 4346;
-constexpr int WM_VERIFY_START = 4045;
-constexpr int WM_VERIFY_QUIT = 4046;
-constexpr int WM_VERIFY_DONE = 5035;
+// Private messages, delivered as the Qt events of these types (each number in the user range).
+constexpr QEvent::Type WM_TRAY_NOTIFY = static_cast<QEvent::Type>(1028);
+constexpr QEvent::Type WM_PROXY_DROPPED = static_cast<QEvent::Type>(2524);
+constexpr QEvent::Type WM_DOWNLOAD_FINISHED = static_cast<QEvent::Type>(4346);
+constexpr QEvent::Type WM_VERIFY_START = static_cast<QEvent::Type>(4045);
+constexpr QEvent::Type WM_VERIFY_QUIT = static_cast<QEvent::Type>(4046);
+constexpr QEvent::Type WM_VERIFY_DONE = static_cast<QEvent::Type>(5035);
 // Mouse messages that the tray callback passes on.
 constexpr int WM_LBUTTONDBLCLK = 515;
 constexpr int WM_RBUTTONDOWN = 516;

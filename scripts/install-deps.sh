@@ -26,7 +26,7 @@ packages=(
 # tests of the KDE switch) are those of KDE Frameworks 5 on Debian 12 and 6 on Debian 13.
 release=$( (. /etc/os-release && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
 case "$release" in
-bookworm | jammy) packages+=(libkf5config-bin dante-server) ;;
+bookworm | jammy) packages+=(libkf5config-bin) ;;
 *) packages+=(libkf6config-bin) ;;
 esac
 

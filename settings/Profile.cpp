@@ -49,6 +49,22 @@ bool WriteProfileString(const QString& section, const QString& valueName, const 
                                          RegistryValue::fromString(value));
 }
 
+int GetProfileInt(const settings::IntSetting& setting) {
+    return GetProfileInt(setting.section, setting.name, setting.defaultValue);
+}
+
+QString GetProfileString(const settings::TextSetting& setting) {
+    return GetProfileString(setting.section, setting.name, setting.defaultValue);
+}
+
+bool WriteProfileInt(const settings::IntSetting& setting, int value) {
+    return WriteProfileInt(setting.section, setting.name, value);
+}
+
+bool WriteProfileString(const settings::TextSetting& setting, const QString& value) {
+    return WriteProfileString(setting.section, setting.name, value);
+}
+
 QList<int> GetProfileNumbersInUse(const QString& section, int count,
                                   const std::function<QString(int)>& nameOf) {
     QList<int> numbers;
@@ -73,4 +89,9 @@ QList<int> GetProfileNumbersInUse(const QString& section, int count,
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     return numbers;
+}
+
+QList<int> GetProfileNumbersInUse(const settings::NumberedTextSetting& family, int count) {
+    return GetProfileNumbersInUse(family.section, count,
+                                  [&family](int number) { return family.NameOf(number); });
 }

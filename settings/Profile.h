@@ -1,5 +1,7 @@
 #pragma once
 // Profile access below HKEY_CURRENT_USER\Software\Quillmoor\Tarnwick\<section>.
+#include "settings/Setting.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,6 +12,13 @@ QString GetProfileString(const QString& section, const QString& valueName, const
 bool WriteProfileInt(const QString& section, const QString& valueName, int value);
 bool WriteProfileString(const QString& section, const QString& valueName, const QString& value);
 
+// The same through the settings table (settings/SettingNames.h): a value missing reads as its
+// default there.
+int GetProfileInt(const settings::IntSetting& setting);
+QString GetProfileString(const settings::TextSetting& setting);
+bool WriteProfileInt(const settings::IntSetting& setting, int value);
+bool WriteProfileString(const settings::TextSetting& setting, const QString& value);
+
 // "Software\\Quillmoor\\Tarnwick": the settings root below HKEY_CURRENT_USER.
 QString ProfileRootKey();
 
@@ -18,3 +27,5 @@ QString ProfileRootKey();
 // millions costs no more than the values that exist.
 QList<int> GetProfileNumbersInUse(const QString& section, int count,
                                   const std::function<QString(int)>& nameOf);
+// The same for the members of a numbered family of the settings table.
+QList<int> GetProfileNumbersInUse(const settings::NumberedTextSetting& family, int count);

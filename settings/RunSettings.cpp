@@ -26,8 +26,8 @@ QString RunSettings::ProgramFile() const {
 }
 
 void RunSettings::LoadRunSettings() {
-    m_browserOnly = GetProfileInt(settings::kAdvancedSettings, settings::kBrowserOnly, 0) != 0;
-    m_trayIcon = GetProfileInt(settings::kAdvancedSettings, settings::kTrayIcon, 1) != 0;
+    m_browserOnly = GetProfileInt(settings::kBrowserOnlySetting) != 0;
+    m_trayIcon = GetProfileInt(settings::kTrayIconSetting) != 0;
     QString desktop;
     if (GetDesktopFolder(desktop))
         m_desktopIcon = fileIsThere(desktop + settings::kDesktopShortcutFile);
@@ -35,8 +35,8 @@ void RunSettings::LoadRunSettings() {
 }
 
 void RunSettings::ApplyRunSettings() {
-    WriteProfileInt(settings::kAdvancedSettings, settings::kBrowserOnly, m_browserOnly ? 1 : 0);
-    WriteProfileInt(settings::kAdvancedSettings, settings::kTrayIcon, m_trayIcon ? 1 : 0);
+    WriteProfileInt(settings::kBrowserOnlySetting, m_browserOnly ? 1 : 0);
+    WriteProfileInt(settings::kTrayIconSetting, m_trayIcon ? 1 : 0);
     Q_EMIT trayIconApplied(m_trayIcon);
 
     // Without the program's own path there is nothing an entry could start.

@@ -13,9 +13,9 @@ struct ScheduleSettings {
 
 class ScheduleCounters {
 public:
-    // Timer 2: true when a list download is due now.
+    // IDT_SCHEDULED_DOWNLOAD: true when a list download is due now.
     bool HourTick(const ScheduleSettings& settings);
-    // Timer 3: true when a re-verification is due now.
+    // IDT_SCHEDULED_REVERIFY: true when a re-verification is due now.
     bool MinuteTick(const ScheduleSettings& settings);
 
     int HourCounter() const { return m_hourCounter; }

@@ -1,5 +1,9 @@
 #pragma once
-// Every registry section and value name the program uses, declared once.
+// Every registry section and value name the program uses, declared once, and the settings table:
+// each value read through Profile.h as an IntSetting, TextSetting or NumberedTextSetting that holds
+// its section, its name and what it reads as while it is missing.
+#include "settings/Setting.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +20,6 @@ inline const QString kAdvancedSettings = QStringLiteral("Advanced Settings");
 // --- Window Position, Proxy List ---
 inline const QString kWindowPosLeft = QStringLiteral("WindowPosLeft");
 inline const QString kWindowPosTop = QStringLiteral("WindowPosTop");
-constexpr int kDefaultWindowPosLeft = 730;
-constexpr int kDefaultWindowPosTop = 38;
 inline const QString kFavoriteProxyCount = QStringLiteral("FavoriteProxy");
 inline const QString kFavoriteProxyLine = QStringLiteral("FavoriteProxy_%1"); // %03d: 000, 001, ..., 1000
 inline const QString kUnfavoriteProxyCount = QStringLiteral("UnfavoriteProxy");
@@ -26,6 +28,12 @@ inline const QString kUnfavoriteProxyLine = QStringLiteral("UnfavoriteProxy_%1")
 inline QString NumberedName(const QString& pattern, int index) {
     return pattern.arg(index, 3, 10, QLatin1Char('0'));
 }
+inline const IntSetting kWindowPosLeftSetting{kWindowPosition, kWindowPosLeft, 730};
+inline const IntSetting kWindowPosTopSetting{kWindowPosition, kWindowPosTop, 38};
+inline const IntSetting kFavoriteProxyCountSetting{kProxyList, kFavoriteProxyCount, 0};
+inline const IntSetting kUnfavoriteProxyCountSetting{kProxyList, kUnfavoriteProxyCount, 0};
+inline const NumberedTextSetting kFavoriteProxyLines{kProxyList, kFavoriteProxyLine, 3, QString()};
+inline const NumberedTextSetting kUnfavoriteProxyLines{kProxyList, kUnfavoriteProxyLine, 3, QString()};
 
 // --- Internet Settings (system proxy) ---
 // Below HKEY_CURRENT_USER; the program's own store keeps the system proxy there when the
@@ -61,17 +69,32 @@ inline QString SiteUrlName(const QString& listName, int index) {
 inline QString SiteVerifyStringName(const QString& listName, int index) {
     return QStringLiteral("%1_%2_VerifyString").arg(listName).arg(index, 3, 10, QLatin1Char('0'));
 }
+// The values of "Verify Settings" read, while missing, as the initial values of the VerifySettings
+// record (verify/VerifyConfig.cpp pairs each name with its field; "Time less than" with timeLimit).
+
+// Each site list of "Destination Sites": its count and its numbered URLs and verify strings, named
+// as SiteUrlName and SiteVerifyStringName name them.
+struct SiteListSettings {
+    IntSetting count;
+    NumberedTextSetting urls;
+    NumberedTextSetting verifyStrings;
+};
+inline const SiteListSettings kFavoriteSites{
+    {kDestinationSites, kFavoriteSiteCount, 0},
+    {kDestinationSites, kFavoriteSiteCount + QStringLiteral("_%1_URL"), 3, QString()},
+    {kDestinationSites, kFavoriteSiteCount + QStringLiteral("_%1_VerifyString"), 3, QString()}};
+inline const SiteListSettings kUnfavoriteSites{
+    {kDestinationSites, kUnfavoriteSiteCount, 0},
+    {kDestinationSites, kUnfavoriteSiteCount + QStringLiteral("_%1_URL"), 3, QString()},
+    {kDestinationSites, kUnfavoriteSiteCount + QStringLiteral("_%1_VerifyString"), 3, QString()}};
 
 // --- Download Settings ---
 inline const QString kProxyFileListUrl = QStringLiteral("Proxy File List URL");
-inline const QString kAutoDownloadAtStart =
-    QStringLiteral("Auto download Proxy List when start");                             // default 0
-inline const QString kAutoDownloadInterval = QStringLiteral("Auto download interval"); // hours, 0
-inline const QString kAddToFavoriteAfterDownload =
-    QStringLiteral("Add to favorite after download"); // default 0
-inline const QString kAppendDownloadProxies =
-    QStringLiteral("Append download proxies into list");                                         // default 1
-inline const QString kOtherListUrlCount = QStringLiteral("Number of other Proxy File List URL"); // default 0
+inline const QString kAutoDownloadAtStart = QStringLiteral("Auto download Proxy List when start");
+inline const QString kAutoDownloadInterval = QStringLiteral("Auto download interval"); // hours
+inline const QString kAddToFavoriteAfterDownload = QStringLiteral("Add to favorite after download");
+inline const QString kAppendDownloadProxies = QStringLiteral("Append download proxies into list");
+inline const QString kOtherListUrlCount = QStringLiteral("Number of other Proxy File List URL");
 inline const QString kOtherListUrl = QStringLiteral("Proxy File List URL (%1)"); // %02d: (00), (01), ...
 // A host of the program's own list server: when set, the built-in list URL is
 // http://<host>/proxy/proxy_update/proxy.txt instead of the public list below; read, never written.
@@ -86,13 +109,27 @@ inline const QStringList kOfferedListUrls = {
     QStringLiteral("https://raw.githubusercontent.com/roosterkid/openproxylist/main/HTTPS_RAW.txt"),
     QStringLiteral("https://raw.githubusercontent.com/mmpx12/proxy-list/master/http.txt"),
 };
+// Missing, the list URL is the built-in one: kDefaultBuiltInListUrl, or the list host's list while
+// a host is set (DownloadSettings::BuiltInListUrl computes it).
+inline const TextSetting kProxyFileListUrlSetting{kDownloadSettings, kProxyFileListUrl,
+                                                  kDefaultBuiltInListUrl};
+inline const TextSetting kBuiltInListHostSetting{kDownloadSettings, kBuiltInListHost, QString()};
+inline const IntSetting kAutoDownloadAtStartSetting{kDownloadSettings, kAutoDownloadAtStart, 0};
+inline const IntSetting kAutoDownloadIntervalSetting{kDownloadSettings, kAutoDownloadInterval, 0};
+inline const IntSetting kAddToFavoriteAfterDownloadSetting{kDownloadSettings, kAddToFavoriteAfterDownload, 0};
+inline const IntSetting kAppendDownloadProxiesSetting{kDownloadSettings, kAppendDownloadProxies, 1};
+inline const IntSetting kOtherListUrlCountSetting{kDownloadSettings, kOtherListUrlCount, 0};
+inline const NumberedTextSetting kOtherListUrls{kDownloadSettings, kOtherListUrl, 2, QString()};
 
 // --- Advanced Settings ---
-inline const QString kBrowserOnly = QStringLiteral("Only visible when using Explorer"); // default 0
-inline const QString kTrayIcon = QStringLiteral("Place icon on systray");               // default 1
+inline const QString kBrowserOnly = QStringLiteral("Only visible when using Explorer");
+inline const QString kTrayIcon = QStringLiteral("Place icon on systray");
 // The desktops whose switch notice was shown ("<reach>:<DESKTOP>" each, separated by ';'): a notice is
 // shown once ever per desktop.
 inline const QString kSwitchNoticeShown = QStringLiteral("Proxy switch notice shown");
+inline const IntSetting kBrowserOnlySetting{kAdvancedSettings, kBrowserOnly, 0};
+inline const IntSetting kTrayIconSetting{kAdvancedSettings, kTrayIcon, 1};
+inline const TextSetting kSwitchNoticeShownSetting{kAdvancedSettings, kSwitchNoticeShown, QString()};
 // Not stored in the section: the desktop shortcut is the desktop entry below in the desktop folder,
 // the start with the session the XDG autostart entry below (its Exec the quoted program path).
 inline const QString kDesktopShortcutFile = QStringLiteral("塔恩维克.desktop");

@@ -13,11 +13,11 @@ struct ProxyMenuItem {
 
 class ProxyMenu {
 public:
-    // Menu 129 "系统主菜单" up to "不使用代理"; the proxy items follow it.
+    // IDR_MAIN_MENU "系统主菜单" up to "不使用代理"; the proxy items follow it.
     static ProxyMenu MainMenu();
-    // Menu 136: a right click in the manager's list.
+    // IDR_LIST_MENU: a right click in the manager's list.
     static ProxyMenu ListMenu();
-    // Menu 142: the manager's export button.
+    // IDR_EXPORT_MENU: the manager's export button.
     static ProxyMenu ExportMenu();
 
     void AppendMenu(int command, const QString& text);

@@ -14,7 +14,7 @@ class ProxyMenu;
 // case ignored) is checked. Without a favourite, the hint item (ID_SETTINGS, string IDS_MENU_HINT).
 bool BuildProxyMenu(const ProxyListModel& list, ProxyMenu& submenu, const QString& currentText);
 
-// Prepares menu 129 before it is shown: "不使用代理" checked when no proxy is current, then the
+// Prepares IDR_MAIN_MENU before it is shown: "不使用代理" checked when no proxy is current, then the
 // proxy items.
 void PrepareMainMenu(const ProxyListModel& list, ProxyMenu& submenu, const QString& currentProxy);
 

@@ -64,12 +64,11 @@ void SwitchReachNotice::TellOnce(const SystemProxy& backend) {
     // written when only the last desktop was kept reads as a list of one.
     const QString key =
         ReachCode(reach) + QLatin1Char(':') + desktop.toUpper().replace(kShownSeparator, QLatin1Char(','));
-    QStringList shown = GetProfileString(settings::kAdvancedSettings, settings::kSwitchNoticeShown)
-                            .split(kShownSeparator, Qt::SkipEmptyParts);
+    QStringList shown =
+        GetProfileString(settings::kSwitchNoticeShownSetting).split(kShownSeparator, Qt::SkipEmptyParts);
     if (shown.contains(key))
         return;
     shown << key;
-    WriteProfileString(settings::kAdvancedSettings, settings::kSwitchNoticeShown,
-                       shown.join(kShownSeparator));
+    WriteProfileString(settings::kSwitchNoticeShownSetting, shown.join(kShownSeparator));
     ShowMessageBox(text, QStringLiteral("代理切换到了哪里"), MB_OK | MB_ICONINFORMATION);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The about dialog (template 135): what the program is, who made it, and buttons that open the
+// The about dialog (template IDD_ABOUT): what the program is, who made it, and buttons that open the
 // proxy-list website and the author's website in the browser. Short-lived and modal.
 #include "ui/CSkinDialog.h"
 
@@ -19,10 +19,12 @@ public:
     static QString IntroductionText();
     static QString AuthorText();
 
-    // The control with dialog number `id` (1, 1018, 1019); null for any other.
+    // The control with dialog number `id` (IDC_BUTTON_OK, IDC_ABOUT_MAKER_SITE, IDC_ABOUT_AUTHOR_SITE);
+    // null for any other.
     QWidget* Control(int id) const;
 
-    // Buttons 1018 and 1019: the address goes to the desktop's browser; the dialog stays open.
+    // IDC_ABOUT_MAKER_SITE and IDC_ABOUT_AUTHOR_SITE: the address goes to the desktop's browser;
+    // the dialog stays open.
     void OnMakerSite();
     void OnAuthorSite();
 

@@ -20,14 +20,14 @@ constexpr int kIntervalMaximum = 2400;
 
 const QList<DialogTemplate::Item>& CDownloadSettingsDlg::Template() {
     static const QList<DialogTemplate::Item> controls = {
-        {-1, Kind::GroupBox, u"代理列表下载网址", {5, 5, 250, 30}},
+        {IDC_STATIC, Kind::GroupBox, u"代理列表下载网址", {5, 5, 250, 30}},
         {IDC_DL_URL, Kind::EditableCombo, nullptr, {10, 16, 240, 261}},
-        {-1, Kind::GroupBox, u"下载时间设置", {5, 40, 110, 70}},
+        {IDC_STATIC, Kind::GroupBox, u"下载时间设置", {5, 40, 110, 70}},
         {IDC_DL_AUTO_DOWNLOAD, Kind::CheckBox, u"每次启动时自动下载", {10, 55, 88, 10}},
-        {-1, Kind::Static, u"每隔", {12, 73, 17, 8}},
+        {IDC_STATIC, Kind::Static, u"每隔", {12, 73, 17, 8}},
         {IDC_DL_INTERVAL, Kind::FramedEdit, nullptr, {35, 70, 15, 14}},
-        {-1, Kind::Static, u"小时自动下载", {55, 73, 49, 8}},
-        {-1, Kind::GroupBox, u"处理下载的列表", {120, 40, 135, 50}},
+        {IDC_STATIC, Kind::Static, u"小时自动下载", {55, 73, 49, 8}},
+        {IDC_STATIC, Kind::GroupBox, u"处理下载的列表", {120, 40, 135, 50}},
         {IDC_DL_FAVOURITE, Kind::CheckBox, u"将新下载的代理设定为常用代理", {125, 54, 128, 10}},
         {IDC_DL_KEEP_OLD_LIST, Kind::CheckBox, u"仍然保留以前的代理列表数据", {125, 70, 120, 10}},
         {IDC_BUTTON_OK, Kind::DefaultButton, u"确定", {120, 95, 65, 18}},

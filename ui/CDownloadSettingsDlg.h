@@ -12,8 +12,8 @@ class CDownloadSettingsDlg : public CTemplateDialog {
 public:
     explicit CDownloadSettingsDlg(DownloadSettings& settings, QWidget* parent = nullptr);
 
-    // Makes the controls of template 133 and shows the settings as the program's state loaded them
-    // (once; stays hidden).
+    // Makes the controls of template IDD_DOWNLOAD_SETTINGS and shows the settings as the program's state
+    // loaded them (once; stays hidden).
     bool Create();
 
     static const QList<DialogTemplate::Item>& Template();

@@ -30,7 +30,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QWindow>
 
 namespace {
@@ -39,10 +38,6 @@ constexpr int kCreateLeft = 730;
 constexpr int kCreateTop = 38;
 constexpr int kCreateSize = 32;
 constexpr int kCornerEllipse = 10; // corner ellipses of 10 by 10 pixels
-constexpr int kOpaque = 255;
-constexpr int kTranslucent = 80;
-constexpr int kFadeInStep = 57;
-constexpr int kFadeOutStep = 24;
 
 // The manager's dialogs that keep the floating window visible while they are in front.
 constexpr const char* kRuleDialogClasses[] = {"CDownloadProgressDlg", "CDownloadSettingsDlg",
@@ -97,13 +92,18 @@ void addNativeId(QList<DesktopWindows::WindowId>& ids, const QWidget* widget) {
 } // namespace
 
 CFloatWnd::CFloatWnd(ProgramState& state)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_managerDlg(state),
-      m_state(state) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_state(state),
+      m_managerDlg(state) {
     // Shown by the browser rule without taking the focus from the browser in front.
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_timers.setHandler([this](int id) { OnTimer(id); });
     m_dropTarget.SetOwner(this);
     connect(&m_state, &ProgramState::proxyIconChanged, this, &CFloatWnd::SetFloatIcon);
+    connect(&m_tray, &TrayIcon::managerRequested, this, [this] { ShowManager(); });
+    connect(&m_tray, &TrayIcon::mainMenuRequested, this, [this](const QPoint& globalPosition) {
+        activateWindow();
+        ShowMainMenu(globalPosition);
+    });
     // The run settings' OK adds or removes the tray icon at once; adding one already there adds none.
     connect(&m_state.Run(), &RunSettings::trayIconApplied, this, [this](bool shown) {
         if (shown)
@@ -116,7 +116,6 @@ CFloatWnd::CFloatWnd(ProgramState& state)
 CFloatWnd::~CFloatWnd() {
     // Workers still held end on their own; the program does not wait for them.
     QuitVerifyWorkers();
-    delete m_trayIcon;
 }
 
 CFloatWnd::QuitFunction CFloatWnd::SetQuitFunction(QuitFunction quit) {
@@ -360,77 +359,18 @@ bool CFloatWnd::VerificationRunning() const {
 
 void CFloatWnd::FadeStep() {
     const QRect square(geometry().topLeft(), QSize(width(), height())); // corners included
-    if (square.contains(QCursor::pos()) || VerificationRunning()) {
-        m_targetAlpha = kOpaque;
-        FadeTo(m_targetAlpha, kFadeInStep);
-    } else {
-        m_targetAlpha = kTranslucent;
-        FadeTo(m_targetAlpha, kFadeOutStep);
-    }
+    if (m_fade.Tick(square.contains(QCursor::pos()) || VerificationRunning()))
+        ShowOpacity();
 }
 
 void CFloatWnd::FadeTo(int target, int step) {
-    target = std::clamp(target, 0, kOpaque);
-    if (m_currentOpacity == target)
-        return;
-    const int next = m_currentOpacity < target ? std::min(m_currentOpacity + step, target)
-                                               : std::max(m_currentOpacity - step, target);
+    if (m_fade.StepTo(target, step))
+        ShowOpacity();
+}
+
+void CFloatWnd::ShowOpacity() {
     // Without a compositor the display shows the window opaque; the value is kept all the same.
-    setWindowOpacity(next / 255.0);
-    m_currentOpacity = next;
-}
-
-// ---- tray icon
-
-void CFloatWnd::AddTrayIcon() {
-    if (m_trayIcon)
-        return;
-    m_trayIcon = new QSystemTrayIcon(this);
-    m_trayIcon->setToolTip(LoadResString(IDS_APP_TITLE));
-    SetTrayIconImage(IDR_MAINFRAME);
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
-            OnTrayNotify(WM_LBUTTONDBLCLK);
-        else if (reason == QSystemTrayIcon::Context)
-            OnTrayNotify(WM_RBUTTONDOWN);
-    });
-    // Where the desktop has no tray the icon simply does not appear.
-    m_trayIcon->show();
-}
-
-void CFloatWnd::RemoveTrayIcon() {
-    m_trayBlinkState = 0;
-    if (!m_trayIcon)
-        return;
-    m_trayIcon->hide();
-    delete m_trayIcon;
-    m_trayIcon = nullptr;
-    m_trayIconId = 0;
-}
-
-void CFloatWnd::SetTrayIconImage(int iconId) {
-    m_trayIconId = iconId;
-    if (m_trayIcon)
-        m_trayIcon->setIcon(LoadResIcon(iconId));
-}
-
-void CFloatWnd::TrayBlinkStep() {
-    if (m_trayBlinkState == 1) {
-        m_trayBlinkState = 0;
-        SetTrayIconImage(IDR_MAINFRAME);
-    } else if (TrayIconOn() && VerificationRunning()) {
-        m_trayBlinkState = 1;
-        SetTrayIconImage(IDI_TRAY_ALTERNATE);
-    }
-}
-
-void CFloatWnd::OnTrayNotify(int mouseMessage) {
-    if (mouseMessage == WM_LBUTTONDBLCLK) {
-        ShowManager();
-    } else if (mouseMessage == WM_RBUTTONDOWN) {
-        activateWindow();
-        ShowMainMenu(QCursor::pos());
-    }
+    setWindowOpacity(m_fade.Opacity() / double(WindowFade::kOpaque));
 }
 
 // ---- mouse
@@ -541,7 +481,7 @@ void CFloatWnd::dropEvent(QDropEvent* event) {
 }
 
 bool CFloatWnd::event(QEvent* event) {
-    if (event->type() == static_cast<QEvent::Type>(WM_PROXY_DROPPED)) {
+    if (event->type() == WM_PROXY_DROPPED) {
         OnProxyDropped(static_cast<CProxyDropTarget::DroppedEvent*>(event)->Text());
         return true;
     }

@@ -1,12 +1,15 @@
 #pragma once
 // The main window: a tiny round tool window floating above the others, showing whether a proxy is
-// in use. It shows the program's state (held by the application), owns the manager dialog, drives
-// all periodic work through its timers and saves the settings once when the program ends.
+// in use. It shows the program's state (held by the application), owns the manager dialog and the
+// tray icon, drives all periodic work through its timers and saves the settings once when the
+// program ends. The fade's numbers are WindowFade's, the tray icon's own work TrayIcon's.
 #include "app/ProgramState.h"
 #include "app/TimerTable.h"
+#include "app/WindowFade.h"
 #include "platform/DesktopWindows.h"
 #include "ui/CProxyDropTarget.h"
 #include "ui/CProxyManagerDlg.h"
+#include "ui/TrayIcon.h"
 
 #include <QPixmap>
 #include <QPoint>
@@ -14,16 +17,15 @@
 #include <functional>
 #include <memory>
 
-class QSystemTrayIcon;
-
 class CFloatWnd : public QWidget {
     Q_OBJECT
 public:
     explicit CFloatWnd(ProgramState& state);
     ~CFloatWnd() override;
 
-    // Creates the window: the creation handler (manager dialog, settings, timers 2 and 3, tray
-    // icon), then timers 1, 4321 and 5432. False when the window could not be created.
+    // Creates the window: the creation handler (manager dialog, settings, IDT_SCHEDULED_DOWNLOAD
+    // and IDT_SCHEDULED_REVERIFY, tray icon), then IDT_UPDATE_VISIBILITY, IDT_FADE and
+    // IDT_TRAY_BLINK. False when the window could not be created.
     bool Create();
 
     // The handlers of the window's timers and commands.
@@ -51,10 +53,12 @@ public:
     using QuitFunction = std::function<void(int exitCode)>;
     static QuitFunction SetQuitFunction(QuitFunction quit);
 
-    CProxyManagerDlg m_managerDlg;
+    // The manager dialog, made by Create() and shown by ShowManager().
+    CProxyManagerDlg& ManagerDlg() { return m_managerDlg; }
+    const CProxyManagerDlg& ManagerDlg() const { return m_managerDlg; }
 
-    // Timer 1, the browser-only rule: visible while a browser or one of the program's own windows
-    // is in front (always, with the rule off or where the window in front cannot be read).
+    // IDT_UPDATE_VISIBILITY, the browser-only rule: visible while a browser or one of the program's own
+    // windows is in front (always, with the rule off or where the window in front cannot be read).
     virtual void UpdateVisibility();
     // Hides the window (and takes it off the top) or shows it above the others, not activated.
     void HideFloatWnd(bool hide);
@@ -68,28 +72,25 @@ public:
     // settings dialogs, those that exist on the display.
     QList<DesktopWindows::WindowId> OwnRuleWindows() const;
 
-    // Timer 4321: opaque (step 57) while the pointer is over the window's square or a
-    // verification runs, else toward 80 (step 24).
+    // IDT_FADE: opaque (step 57) while the pointer is over the window's square or a verification
+    // runs, else toward 80 (step 24).
     virtual void FadeStep();
     // One step of `step` toward `target` (limited to 0..255). The opacity is stored even where
     // the display cannot show it.
     void FadeTo(int target, int step);
-    int CurrentOpacity() const { return m_currentOpacity; }
-    int TargetAlpha() const { return m_targetAlpha; }
+    int CurrentOpacity() const { return m_fade.Opacity(); }
+    int TargetAlpha() const { return m_fade.Target(); }
 
-    // Timer 5432: the tray icon alternates with icon 141 while a verification runs, and is icon
-    // 128 again at most one tick after it.
-    virtual void TrayBlinkStep();
+    // The tray icon: the window decides when it is there (the tray icon setting, the run settings'
+    // apply, the end of the session) and whether its IDT_TRAY_BLINK tick blinks (the setting on
+    // and a verification running); the icon's double click opens the manager, its right click
+    // makes this window active and shows the main menu at the pointer.
+    TrayIcon& Tray() { return m_tray; }
+    const TrayIcon& Tray() const { return m_tray; }
+    virtual void TrayBlinkStep() { m_tray.BlinkStep(TrayIconOn() && VerificationRunning()); }
     virtual bool TrayIconOn() const { return m_state.Run().TrayIcon(); }
-    // Adds the tray icon (icon 128, tip "塔恩维克") unless it is there; nothing is said when the
-    // desktop has no tray.
-    virtual void AddTrayIcon();
-    virtual void RemoveTrayIcon(); // deletes tray icon 101, added or not
-    QSystemTrayIcon* TrayIcon() const { return m_trayIcon; }
-    int TrayIconId() const { return m_trayIconId; }
-    // The tray callback (WM_TRAY_NOTIFY): WM_LBUTTONDBLCLK opens the manager, WM_RBUTTONDOWN
-    // makes this window active and shows the main menu at the pointer; all else is ignored.
-    void OnTrayNotify(int mouseMessage);
+    virtual void AddTrayIcon() { m_tray.Add(); }
+    virtual void RemoveTrayIcon() { m_tray.Remove(); }
 
     virtual bool RegisterDropTarget();
     CProxyDropTarget& DropTarget() { return m_dropTarget; }
@@ -98,7 +99,7 @@ public:
 
     // Applies a proxy, or none (empty text), to the desktop; the icon follows.
     virtual void SwitchSystemProxy(const QString& text);
-    virtual void ShowMainMenu(const QPoint& globalPosition); // menu 129
+    virtual void ShowMainMenu(const QPoint& globalPosition); // IDR_MAIN_MENU
     virtual void ShowManager();
     virtual void VerifyAll() { m_state.VerifyAll(); }
     virtual void QuitVerifyWorkers() { m_state.QuitVerifyWorkers(); }
@@ -129,25 +130,23 @@ private:
     void KeepOnScreen();
     // Moves the window under the pointer by the offset taken at the press, kept on the screen.
     void FollowPointer(const QPoint& global);
-    void SetTrayIconImage(int iconId);
+    void ShowOpacity();
     void OnExit();
     static void PostQuit(int exitCode);
 
     ProgramState& m_state;
+    CProxyManagerDlg m_managerDlg;
+    TrayIcon m_tray;
     int m_hidden = 1;
     int m_floatIconId = 0;
     QPixmap m_floatIcon;
-    int m_targetAlpha = 255;
-    int m_currentOpacity = 255;
-    int m_trayBlinkState = 0;
-    int m_trayIconId = 0;
+    WindowFade m_fade;
     int m_closed = 0;
     int m_settingsSaveCount = 0;
     bool m_created = false;
     bool m_showingByRule = false;
     TimerTable m_timers;
     std::unique_ptr<DesktopWindows> m_desktop;
-    QSystemTrayIcon* m_trayIcon = nullptr;
     CProxyDropTarget m_dropTarget;
     // A left press waits for the pointer to travel the drag distance before the window moves, so
     // that clicks and double clicks reach the window.

@@ -35,7 +35,7 @@ bool accepted(const QMimeData* data) {
 } // namespace
 
 CProxyDropTarget::DroppedEvent::DroppedEvent(QString text)
-    : QEvent(static_cast<QEvent::Type>(WM_PROXY_DROPPED)), m_text(std::move(text)) {}
+    : QEvent(WM_PROXY_DROPPED), m_text(std::move(text)) {}
 
 Qt::DropAction CProxyDropTarget::OnDragEnter(const QMimeData* data, Qt::KeyboardModifiers modifiers) const {
     if (!accepted(data))

@@ -30,10 +30,10 @@ public:
     explicit CProxyManagerDlg(ProgramState& state, QWidget* parent = nullptr);
     ~CProxyManagerDlg() override;
 
-    // Creates the controls from template 102 (once; the dialog stays hidden).
+    // Creates the controls from template IDD_PROXY_MANAGER (once; the dialog stays hidden).
     bool Create();
 
-    // One control of the template: its number (-1 for the unnumbered statics and group boxes),
+    // One control of the template: its number (IDC_STATIC for the unnumbered statics and group boxes),
     // text and place in dialog units.
     enum class ControlKind { GroupBox, ListView, Static, Edit, Button };
     struct TemplateControl {
@@ -50,16 +50,16 @@ public:
     // Every control made from the template, in its order.
     const QList<QWidget*>& TemplateWidgets() const { return m_templateWidgets; }
 
-    // A command of a button or of menus 136 and 142, by its number.
+    // A command of a button or of IDR_LIST_MENU and IDR_EXPORT_MENU, by its number.
     void OnCommand(int id);
 
-    // Button 1002: adds the edit box text as a normal entry, empties the box when it was new.
+    // IDC_ADD_PROXY: adds the edit box text as a normal entry, empties the box when it was new.
     void OnAddProxy();
     // The settings buttons: each shows its dialog centred over the manager.
     void OnDownloadSettings();
     void OnVerifySettings();
     void OnRunSettings();
-    // Button 1016: the about dialog, modal.
+    // IDC_ABOUT: the about dialog, modal.
     void OnAbout();
 
     // The settings dialogs and the download progress dialog, created hidden with the manager.

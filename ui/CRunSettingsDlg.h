@@ -13,8 +13,8 @@ class CRunSettingsDlg : public CTemplateDialog {
 public:
     explicit CRunSettingsDlg(RunSettings& settings, QWidget* parent = nullptr);
 
-    // Makes the controls of template 140 and shows the settings as the program's state loaded them
-    // (once; stays hidden).
+    // Makes the controls of template IDD_RUN_SETTINGS and shows the settings as the program's state loaded
+    // them (once; stays hidden).
     bool Create();
 
     static const QList<DialogTemplate::Item>& Template();

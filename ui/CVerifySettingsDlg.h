@@ -15,8 +15,8 @@ class CVerifySettingsDlg : public CTemplateDialog {
 public:
     explicit CVerifySettingsDlg(VerifyConfig& config, QWidget* parent = nullptr);
 
-    // Makes the controls of template 137 and the list columns and shows the settings as the program's
-    // state loaded them (once; stays hidden).
+    // Makes the controls of template IDD_VERIFY_SETTINGS and the list columns and shows the settings as the
+    // program's state loaded them (once; stays hidden).
     bool Create();
 
     static const QList<DialogTemplate::Item>& Template();
@@ -28,14 +28,14 @@ public:
     // Reads the settings and the sites from the store and shows them.
     void LoadVerifySettings();
 
-    void OnAddSite();    // 1022
-    void OnEditSite();   // 1021, or a double click on a row
-    void OnMoveTop();    // 1023
-    void OnMoveUp();     // 1024
-    void OnMoveDown();   // 1026
-    void OnMoveBottom(); // 1025
-    void OnDeleteSite(); // 3
-    // 1031: the new state is the setting at once; the ten controls of its rules follow it.
+    void OnAddSite();    // IDC_VS_ADD_SITE
+    void OnEditSite();   // IDC_VS_EDIT_SITE, or a double click on a row
+    void OnMoveTop();    // IDC_VS_MOVE_TOP
+    void OnMoveUp();     // IDC_VS_MOVE_UP
+    void OnMoveDown();   // IDC_VS_MOVE_DOWN
+    void OnMoveBottom(); // IDC_VS_MOVE_BOTTOM
+    void OnDeleteSite(); // IDC_VS_DELETE_SITE
+    // IDC_VS_RESET_FAVOURITES: the new state is the setting at once; the ten controls of its rules follow it.
     void OnResetFavouritesClicked();
     // Every field checked; the first refused keeps the dialog open with its message. Then saved and hidden.
     void OnOK() override;

@@ -16,14 +16,14 @@ using Kind = DialogTemplate::Kind;
 
 const QList<DialogTemplate::Item>& CVerifySiteDlg::Template() {
     static const QList<DialogTemplate::Item> controls = {
-        {-1, Kind::GroupBox, u"验证站点的URL(例如:http://www.baidu.com/)", {5, 5, 240, 35}},
+        {IDC_STATIC, Kind::GroupBox, u"验证站点的URL(例如:http://www.baidu.com/)", {5, 5, 240, 35}},
         {IDC_SITE_URL, Kind::FramedEdit, nullptr, {15, 19, 220, 14}},
-        {-1, Kind::GroupBox, u"验证站点的用户信息(如果是匿名访问则不需要填写)", {5, 45, 240, 30}},
-        {-1, Kind::Static, u"用户名称:", {15, 61, 37, 8}},
+        {IDC_STATIC, Kind::GroupBox, u"验证站点的用户信息(如果是匿名访问则不需要填写)", {5, 45, 240, 30}},
+        {IDC_STATIC, Kind::Static, u"用户名称:", {15, 61, 37, 8}},
         {IDC_SITE_USER, Kind::FramedEdit, nullptr, {55, 57, 65, 12}},
-        {-1, Kind::Static, u"用户密码:", {130, 61, 37, 8}},
+        {IDC_STATIC, Kind::Static, u"用户密码:", {130, 61, 37, 8}},
         {IDC_SITE_PASSWORD, Kind::PasswordEdit, nullptr, {170, 57, 65, 12}},
-        {-1, Kind::GroupBox, u"验证字符串(返回结果中包含此字符串则证明验证成功)", {5, 80, 240, 35}},
+        {IDC_STATIC, Kind::GroupBox, u"验证字符串(返回结果中包含此字符串则证明验证成功)", {5, 80, 240, 35}},
         {IDC_SITE_VERIFY_STRING, Kind::FramedEdit, nullptr, {15, 94, 220, 14}},
         {IDC_BUTTON_OK, Kind::DefaultButton, u"添加到验证服务器列表", {75, 120, 105, 18}},
         {IDC_BUTTON_CANCEL, Kind::Button, u"取消", {210, 120, 35, 18}},

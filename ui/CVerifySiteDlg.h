@@ -24,6 +24,6 @@ public:
     static const QList<DialogTemplate::Item>& Template();
     static QSize TemplateSize(); // in dialog units
 
-    // Button 1: the checks of the URL and the verify string; the dialog ends only when both pass.
+    // IDC_BUTTON_OK: the checks of the URL and the verify string; the dialog ends only when both pass.
     void OnOK() override;
 };

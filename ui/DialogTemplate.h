@@ -26,7 +26,7 @@ public:
         ListView,      // report style, one selection, no sort header
     };
     struct Item {
-        int id; // -1 for the unnumbered statics and group boxes
+        int id; // IDC_STATIC for the unnumbered statics and group boxes
         Kind kind;
         const char16_t* text;
         QRect dialogUnits;

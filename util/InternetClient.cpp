@@ -24,7 +24,7 @@ using curlbase::HeaderList;
 // The state one transfer shares with its libcurl callbacks.
 struct Transfer final : CurlTransfer {
     CURL* easy = nullptr;
-    const std::atomic<int>* stop = nullptr;
+    const std::atomic<bool>* stop = nullptr;
     const InternetClient::BodySink* sink = nullptr;
     qint64 bodyLimit = 0;
     int idleMs = 0;
@@ -155,7 +155,7 @@ void NoteTcpConnect(Transfer* t) {
 // idle limit once the request is on its way.
 bool LimitReached(Transfer* t) {
     NoteTcpConnect(t);
-    if (t->stop != nullptr && t->stop->load() != 0) {
+    if (t->stop != nullptr && t->stop->load()) {
         t->stopped = true;
         return true;
     }
@@ -372,7 +372,7 @@ struct Hop {
 
 // One request with its connect retry and SOCKS fallback; hop, when given, says where it may lead.
 InternetResult Run(const RequestSetup& setup, const std::function<void(CURL*)>& configure, Hop* hop,
-                   const InternetClient::BodySink* sink, qint64 bodyLimit, const std::atomic<int>* stop) {
+                   const InternetClient::BodySink* sink, qint64 bodyLimit, const std::atomic<bool>* stop) {
     InternetResult r;
     ProxyKind kind = setup.kind;
     int retriesLeft = setup.timeouts.connectRetries;

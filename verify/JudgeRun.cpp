@@ -19,7 +19,7 @@ JudgeRun::JudgeRun(QObject* parent) : QObject(parent) {
 }
 
 JudgeRun::~JudgeRun() {
-    m_stop = 1;
+    m_stop = true;
     JoinThreads();
 }
 
@@ -36,7 +36,7 @@ bool JudgeRun::Start(const QStringList& proxies, const QString& judgeUrl, int th
     m_url = judgeUrl;
     m_ownAddresses = ownAddresses;
     m_next = 0;
-    m_stop = 0;
+    m_stop = false;
     m_done = 0;
     m_running = true;
     if (proxies.isEmpty()) {
@@ -58,15 +58,15 @@ bool JudgeRun::Start(const QStringList& proxies, const QString& judgeUrl, int th
 void JudgeRun::Stop() {
     if (!m_running)
         return;
-    m_stop = 1;
+    m_stop = true;
     m_running = false;
     Q_EMIT finished(true);
 }
 
 void JudgeRun::Work() {
-    for (int index = m_next++; index < int(m_proxies.size()) && m_stop.load() == 0; index = m_next++) {
+    for (int index = m_next++; index < int(m_proxies.size()) && !m_stop.load(); index = m_next++) {
         const ProxyAnonymity anonymity = Judge(m_proxies.at(index));
-        if (m_stop.load() != 0)
+        if (m_stop.load())
             return;
         QMetaObject::invokeMethod(
             this, [this, index, anonymity] { Deliver(index, anonymity); }, Qt::QueuedConnection);

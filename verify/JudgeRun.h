@@ -50,7 +50,7 @@ private:
     InternetTimeouts m_timeouts;
     std::vector<std::thread> m_threads;
     std::atomic<int> m_next{0};
-    std::atomic<int> m_stop{0};
+    std::atomic<bool> m_stop{false};
     int m_done = 0;
     bool m_running = false;
 };

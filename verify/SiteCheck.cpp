@@ -1,6 +1,7 @@
 #include "verify/SiteCheck.h"
 
 #include "verify/CVerifyProxyThread.h"
+#include "verify/SiteUrl.h"
 #include "verify/VerifyStringSearch.h"
 
 #include <QElapsedTimer>
@@ -58,12 +59,12 @@ QString SiteCheckResult::Summary(int timeLimitMs) const {
 
 SiteCheckResult CheckSite(const QString& url, const QString& verifyString, const InternetTimeouts& timeouts) {
     SiteCheckResult r;
-    CVerifyProxyThread parser; // the probe's own reading of a site URL; never started
-    const QString trimmed = url.trimmed();
-    if (parser.ParseSiteUrl(trimmed) == 0 || parser.m_urlScheme == 0)
+    // Trimmed as the verify settings store a site, then read as a probe reads it.
+    const SiteUrl site(url.trimmed());
+    if (!site.IsReadable() || site.GetScheme() == SiteUrl::Scheme::Other)
         return r;
     r.urlUsable = true;
-    r.ftp = parser.m_urlScheme == 2;
+    r.ftp = site.GetScheme() == SiteUrl::Scheme::Ftp;
 
     InternetClient client(QString::fromLatin1(CVerifyProxyThread::kAgent));
     client.SetTimeouts(timeouts);
@@ -71,10 +72,10 @@ SiteCheckResult CheckSite(const QString& url, const QString& verifyString, const
     clock.start();
     InternetResult result;
     if (r.ftp) {
-        result = client.FtpLogin(parser.m_urlHost, parser.m_urlPort, parser.m_urlUser, parser.m_urlPassword);
+        result = client.FtpLogin(site.Host(), site.Port(), site.User(), site.Password());
     } else {
         VerifyStringSearch search(verifyString);
-        result = client.HttpGet(parser.ProbeHttpUrl(), parser.m_urlUser, parser.m_urlPassword,
+        result = client.HttpGet(site.HttpRequestUrl(), site.User(), site.Password(),
                                 [&search](const char* data, std::size_t size) { search.Feed(data, size); });
         r.verifyFound = search.Found();
     }

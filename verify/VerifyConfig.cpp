@@ -8,14 +8,13 @@
 
 namespace {
 
-const QString kDefaultTimeText = QStringLiteral("4.5 seconds");
-
 struct IntField {
     const QString& name;
     int VerifySettings::* field;
 };
 
-// Every integer field with its value name; the defaults are the record's own initial values.
+// Every integer field with its value name; the defaults are the record's own initial values, as
+// the time limit's is.
 const IntField kIntFields[] = {
     {settings::kVerifyThreads, &VerifySettings::threads},
     {settings::kVerifyNewProxy, &VerifySettings::verifyNew},
@@ -44,23 +43,20 @@ void VerifyConfig::LoadVerifySettings() {
     // so that the scores computed from it stay meaningful.
     m_settings.timeLimit =
         std::clamp(ReadTimeLimitText(GetProfileString(settings::kVerifySettings, settings::kTimeLessThan,
-                                                      kDefaultTimeText)),
+                                                      FormatTimeLimitText(defaults.timeLimit))),
                    kMinTimeLimit, kMaxTimeLimit);
 
     m_sites.clear();
-    const auto readList = [this](const QString& listName, bool enabled) {
-        const int count = GetProfileInt(settings::kDestinationSites, listName, 0);
-        const auto urlName = [&listName](int i) { return settings::SiteUrlName(listName, i); };
-        for (const int i : GetProfileNumbersInUse(settings::kDestinationSites, count, urlName)) {
-            const QString url =
-                GetProfileString(settings::kDestinationSites, settings::SiteUrlName(listName, i));
-            const QString verify =
-                GetProfileString(settings::kDestinationSites, settings::SiteVerifyStringName(listName, i));
+    const auto readList = [this](const settings::SiteListSettings& list, bool enabled) {
+        const int count = GetProfileInt(list.count);
+        for (const int i : GetProfileNumbersInUse(list.urls, count)) {
+            const QString url = GetProfileString(list.urls.At(i));
+            const QString verify = GetProfileString(list.verifyStrings.At(i));
             AppendSite(SitePasswordVault::RevealSiteUrl(url.trimmed()), verify, enabled);
         }
     };
-    readList(settings::kFavoriteSiteCount, true);
-    readList(settings::kUnfavoriteSiteCount, false);
+    readList(settings::kFavoriteSites, true);
+    readList(settings::kUnfavoriteSites, false);
     CountEnabledSites();
 
     if (m_enabledSiteCount == 0) {
@@ -81,16 +77,14 @@ void VerifyConfig::SaveVerifySettings() const {
     for (const DestinationSite& site : m_sites) {
         if (site.url.isEmpty())
             continue;
-        const QString& listName =
-            site.enabled ? settings::kFavoriteSiteCount : settings::kUnfavoriteSiteCount;
+        const settings::SiteListSettings& list =
+            site.enabled ? settings::kFavoriteSites : settings::kUnfavoriteSites;
         const int index = site.enabled ? favourites++ : others++;
-        WriteProfileString(settings::kDestinationSites, settings::SiteUrlName(listName, index),
-                           SitePasswordVault::ProtectSiteUrl(site.url));
-        WriteProfileString(settings::kDestinationSites, settings::SiteVerifyStringName(listName, index),
-                           site.verifyString);
+        WriteProfileString(list.urls.At(index), SitePasswordVault::ProtectSiteUrl(site.url));
+        WriteProfileString(list.verifyStrings.At(index), site.verifyString);
     }
-    WriteProfileInt(settings::kDestinationSites, settings::kFavoriteSiteCount, favourites);
-    WriteProfileInt(settings::kDestinationSites, settings::kUnfavoriteSiteCount, others);
+    WriteProfileInt(settings::kFavoriteSites.count, favourites);
+    WriteProfileInt(settings::kUnfavoriteSites.count, others);
 }
 
 bool VerifyConfig::AppendSite(const QString& url, const QString& verifyString, bool enabled) {

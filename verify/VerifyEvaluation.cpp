@@ -41,27 +41,27 @@ struct SiteText {
 
 SiteText DescribeSite(const SiteOutcome& site, int weight) {
     switch (site.result) {
-    case 0:
+    case VR_NOT_VERIFIED:
         return {QStringLiteral("-;"), QStringLiteral("未验证;"), 0};
-    case 2:
+    case VR_UNSUPPORTED:
         return {QStringLiteral("-;"), QStringLiteral("目的网站不支持此协议的验证;"), 0};
-    case 3:
+    case VR_BAD_URL:
         return {QStringLiteral("X;"), QStringLiteral("目的网站地址无效;"), 0};
-    case 4:
+    case VR_CONNECT_FAILED:
         return {QStringLiteral("X;"), QStringLiteral("无法连接代理服务器;"), 0};
-    case 5:
+    case VR_PROTOCOL_UNAVAILABLE:
         return {QStringLiteral("X;"), QStringLiteral("协议不可用;"), 0};
-    case 6:
+    case VR_SEND_FAILED:
         return {QStringLiteral("X;"), QStringLiteral("无法取回目的文件;"), 0};
-    case 7:
+    case VR_BAD_PASSWORD:
         return {QStringLiteral("*;"), QStringLiteral("密码不匹配;"), 0};
-    case 8:
+    case VR_MISMATCH:
         return {QStringLiteral("?;"), QStringLiteral("不匹配;"), 0};
-    case 9: {
+    case VR_OK: {
         const QString time = OneDecimal(site.seconds) + QLatin1Char(';');
         return {time, time, TruncatedPoints((60.0 - site.seconds) * weight)};
     }
-    default: // 1 (no handle) and any unknown code
+    default: // VR_NO_HANDLE and any unknown code
         return {QStringLiteral("X;"), QStringLiteral("超时;"), -5 * weight};
     }
 }

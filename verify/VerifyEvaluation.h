@@ -1,6 +1,7 @@
 #pragma once
 // Turning a finished verify job into its list row (status symbols, result texts, score) and the
 // actions at the end of a run: delete failed proxies, sort, reset favourites, use the best proxy.
+#include "verify/VerifyResult.h"
 #include "verify/VerifySettings.h"
 
 #include <QList>
@@ -8,12 +9,6 @@
 #include <functional>
 
 class ProxyListModel;
-
-// What a job recorded for one of its sites: the result code 0..9 and the time of a success.
-struct SiteOutcome {
-    int result = 0;
-    double seconds = 50.0;
-};
 
 // Column 3, column 5 and the score of a row after its job.
 struct JobEvaluation {

@@ -1,6 +1,6 @@
 #pragma once
 // The data of one verify job that the worker and the scheduler share: the result codes of a site
-// probe and one destination site of a job with its outcome.
+// probe, one destination site of a job and what its probe recorded.
 #include <QString>
 
 // Result of probing one destination site through the proxy under test.
@@ -18,18 +18,17 @@ enum VerifyResultCode : int {
 };
 
 constexpr int kMaxJobSites = 5; // sites per job; later ones are dropped
-constexpr int kNoSlot = 99999;  // m_slot of a worker that belongs to no scheduler slot
+constexpr int kNoSlot = 99999;  // the slot of a job that belongs to no scheduler slot
 constexpr double kUnmeasuredSeconds = 50.0;
 
 // One destination site of a job.
 struct VerifySite {
     QString url;          // exactly as configured, with an optional user:password@ before the host
     QString verifyString; // text the page must contain (HTTP sites only)
+};
+
+// What a job recorded for one of its sites: the result code 0..9 and the time of a success.
+struct SiteOutcome {
     int result = VR_NOT_VERIFIED;
     double seconds = kUnmeasuredSeconds; // time of the probe; 50.0 until measured
-
-    void Reset() {
-        result = VR_NOT_VERIFIED;
-        seconds = kUnmeasuredSeconds;
-    }
 };

@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "util/MessageBox.h"
 #include "verify/CVerifyProxyThread.h"
+#include "verify/ProbeJob.h"
 #include "verify/VerifyConfig.h"
 #include "verify/VerifyDoneEvent.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -26,7 +28,7 @@ const QString kCreateFailedCaption = QStringLiteral("验证失败");
 VerifyScheduler::VerifyScheduler(ProxyListModel& list, VerifyConfig& config, QObject* parent, int maxWorkers)
     : QObject(parent), m_list(list), m_config(config), m_maxWorkers(std::max(maxWorkers, 1)),
       m_workers(size_t(m_maxWorkers), nullptr), m_jobRow(size_t(m_maxWorkers), -1),
-      m_offeredSites(size_t(m_maxWorkers), 0) {
+      m_offeredSites(size_t(m_maxWorkers), 0), m_jobSites(size_t(m_maxWorkers), 0) {
     m_list.SetVerifyCounters(this);
     // libcurl (and the TLS library under it) is set up here, on this thread, before any worker
     // runs, rather than by whichever worker probes first.
@@ -94,7 +96,7 @@ void VerifyScheduler::SelectFavourites() {
 }
 
 bool VerifyScheduler::RowEligible(int row) const {
-    return m_verifyAllMode != 0 || m_list.IsSelected(row);
+    return m_verifyAllMode || m_list.IsSelected(row);
 }
 
 void VerifyScheduler::StartRun(RunKind kind) {
@@ -111,7 +113,7 @@ void VerifyScheduler::StartRun(RunKind kind) {
 
     Q_EMIT BeginVerifyUi();
     // The mode decides which rows the hand-out considers, so it is set before the first job.
-    m_verifyAllMode = kind == RunKind::All ? 1 : 0;
+    m_verifyAllMode = kind == RunKind::All;
     const int candidates = kind == RunKind::All ? rowCount : int(selected.size());
     const int workers = std::min(candidates, ThreadLimit());
     for (int slot = 0; slot < workers; ++slot) {
@@ -164,26 +166,27 @@ bool VerifyScheduler::EnsureWorker(int slot) {
     }
     if (m_workerTimeouts)
         worker->SetTimeouts(*m_workerTimeouts);
+    worker->SetReportTarget(this, WM_VERIFY_DONE);
     m_workers[size_t(slot)] = worker;
     return true;
 }
 
 bool VerifyScheduler::LoadJob(int slot, int row) {
-    CVerifyProxyThread* worker = m_workers[size_t(slot)];
-    const QString text = m_list.GetProxyText(row, false);
-    worker->SetReportTarget(this, WM_VERIFY_DONE, slot, row);
     m_nextRow = row + 1;
-    if (!worker->SetProxy(text))
+    std::optional<ProxyEndpoint> proxy = m_list.Endpoint(row);
+    if (!proxy)
         return false;
-    worker->ClearSites();
+    ProbeJob job(std::move(proxy), slot, row);
     int offered = 0;
     for (const DestinationSite& site : m_config.sites()) {
         if (!site.enabled)
             continue;
-        worker->AddSite(site.url, site.verifyString);
+        job.AddSite(site.url, site.verifyString);
         ++offered;
     }
     m_offeredSites[size_t(slot)] = offered;
+    m_jobSites[size_t(slot)] = job.SiteCount();
+    m_workers[size_t(slot)]->SetJob(job);
     return true;
 }
 
@@ -233,14 +236,15 @@ bool VerifyScheduler::event(QEvent* e) {
     if (Worker(slot) == nullptr || Worker(slot) != report->worker() ||
         m_jobRow[size_t(slot)] != report->row())
         return true;
-    OnVerifyDone(slot, report->row());
+    OnVerifyDone(report->report());
     return true;
 }
 
-void VerifyScheduler::OnVerifyDone(int slot, int row) {
+void VerifyScheduler::OnVerifyDone(const JobReport& report) {
+    const int slot = report.slot;
+    const int row = report.row;
     if (slot < 0 || slot >= ThreadLimit() || !m_workers[size_t(slot)] || m_jobRow[size_t(slot)] < 0)
         return;
-    CVerifyProxyThread* worker = m_workers[size_t(slot)];
     Timer(IDT_VERIFY_WATCHDOG_BASE + slot)->stop();
     m_jobRow[size_t(slot)] = -1;
     --m_runningJobs;
@@ -249,12 +253,8 @@ void VerifyScheduler::OnVerifyDone(int slot, int row) {
 
     // A job in which no site was accepted (every enabled URL refused) reports without sites; it is
     // evaluated like any other, as a job without success, so that the run can end.
-    QList<SiteOutcome> outcomes;
-    const int siteCount = std::clamp(worker->m_siteCount, 0, kMaxJobSites);
-    for (int i = 0; i < siteCount; ++i)
-        outcomes.append({worker->m_sites[i].result, worker->m_sites[i].seconds});
-    m_lastJobSiteCount = siteCount;
-    const bool available = EvaluateJob(outcomes, m_list, row);
+    m_lastJobSiteCount = int(report.sites.size());
+    const bool available = EvaluateJob(report.sites, m_list, row);
     if (available)
         ++m_availableCount;
     m_list.UpdateStatusText(); // again, with the available count of this job
@@ -274,10 +274,9 @@ void VerifyScheduler::OnVerifyWatchdog(int slot) {
     CVerifyProxyThread* stalled = m_workers[size_t(slot)];
     if (!stalled)
         return;
-    // The stalled worker's results are its own thread's to write: the replacement job only has
-    // its site count, every site not verified.
-    const int siteCount = std::clamp(stalled->m_siteCount, 0, kMaxJobSites);
-    const int row = m_jobRow[size_t(slot)];
+    // The stalled worker's results are its own thread's to write: the report of the job it
+    // stalled in only has the job's site count, every site not verified.
+    const JobReport report = JobReport::NotVerified(slot, m_jobRow[size_t(slot)], m_jobSites[size_t(slot)]);
     stalled->Abandon();
     m_workers[size_t(slot)] = nullptr;
 
@@ -285,17 +284,12 @@ void VerifyScheduler::OnVerifyWatchdog(int slot) {
         StopVerify();
         return;
     }
-    CVerifyProxyThread* fresh = m_workers[size_t(slot)];
-    fresh->SetReportTarget(this, WM_VERIFY_DONE, slot, row);
-    fresh->m_siteCount = siteCount;
-    for (VerifySite& site : fresh->m_sites)
-        site.Reset();
     if (!StartWorkerThread(slot)) {
         ShowMessageBox(kCreateFailedText, kCreateFailedCaption, MB_OK);
         StopVerify();
         return;
     }
-    OnVerifyDone(slot, row);
+    OnVerifyDone(report);
 }
 
 void VerifyScheduler::AbandonSlot(int slot) {

@@ -6,6 +6,7 @@
 // interface only follows the two signals and lets the counters show in the list's status line.
 #include "proxy/IVerifyCounters.h"
 #include "util/InternetClient.h"
+#include "verify/JobReport.h"
 #include "verify/VerifyEvaluation.h"
 
 #include <QHash>
@@ -41,7 +42,7 @@ public:
     void ReleaseWorkers();
 
     // A worker's report (also called by the watchdog for the job it replaced).
-    void OnVerifyDone(int slot, int row);
+    void OnVerifyDone(const JobReport& report);
     void OnVerifyWatchdog(int slot);
 
     // Applies the best proxy at the end of a run; the main window fills it.
@@ -52,7 +53,7 @@ public:
     int verifiedCount() const override { return m_verifiedCount; }
     int availableCount() const override { return m_availableCount; }
     int remainingCount() const override { return m_remainingCount; }
-    bool IsVerifyAllMode() const { return m_verifyAllMode != 0; }
+    bool IsVerifyAllMode() const { return m_verifyAllMode; }
     int MaxWorkers() const { return m_maxWorkers; }
     // The workers a run starts with now: the threads setting within the pool's limit.
     int ThreadLimit() const;
@@ -84,7 +85,7 @@ private:
     void StartRun(RunKind kind);
     // Creates the worker of an empty slot; false (after the message) when that failed.
     bool EnsureWorker(int slot);
-    // Loads row `row` into the slot's worker; false when its proxy text is refused.
+    // Gives the slot's worker the job of row `row`; false when the row has no proxy a job carries.
     bool LoadJob(int slot, int row);
     bool StartWorkerThread(int slot);
     void MarkHandedOut(int slot, int row);
@@ -106,9 +107,10 @@ private:
     std::vector<CVerifyProxyThread*> m_workers; // by slot, m_maxWorkers of them
     std::vector<int> m_jobRow;                  // row of the job handed to the slot, -1 none
     std::vector<int> m_offeredSites;            // enabled sites offered to the slot's job
+    std::vector<int> m_jobSites;                // sites the slot's job took
     int m_runningJobs = 0;
     int m_nextRow = 0;
-    int m_verifyAllMode = 1;
+    bool m_verifyAllMode = true;
     int m_verifiedCount = 0;
     int m_remainingCount = 0;
     int m_availableCount = 0;

@@ -122,7 +122,7 @@ private Q_SLOTS:
         timers.setHandler([&](int) { ++ticks; });
         timers.start(1, 10, true);
         QTRY_COMPARE(ticks, 1);
-        QTest::qWait(50);
+        QTest::qWait(50); // five more periods: a one-shot timer does not tick again
         QCOMPARE(ticks, 1);
         QVERIFY(!timers.isActive(1));
     }

@@ -29,7 +29,12 @@ private Q_SLOTS:
         gui.start(CliRunner::GuiProgram(), {});
         QVERIFY(gui.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(cli.LockFile()), 15000);
-        QTest::qWait(1500); // its start-up writes are done
+        // Its window is made and its timers run: the offscreen platform says so at the first fade
+        // step, which it cannot show.
+        QByteArray guiOutput;
+        QTRY_VERIFY_WITH_TIMEOUT((guiOutput += gui.readAllStandardOutput()).contains("window opacity"),
+                                 15000);
+        QTest::qWait(600); // a setting changed at the start reaches the file with the store's deferred save
         const QString storeWhileRunning = cli.Store();
 
         const QString second = cli.WriteList(u"b.txt"_s, "10.0.0.2:8080@HTTP\r\n");

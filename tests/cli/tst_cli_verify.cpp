@@ -1,12 +1,12 @@
 // `verify` through the real executable against real proxies on 127.0.0.1 (tinyproxy, microsocks,
-// danted, a closed port, peers that never answer) and a scripted destination: the lines it prints,
+// ssh -D, a closed port, peers that never answer) and a scripted destination: the lines it prints,
 // its exit code, the store afterwards, and Ctrl-C in the middle of a run.
 #include "CliRunner.h"
-#include "common/DantePeer.h"
 #include "common/LoopbackPorts.h"
 #include "common/MicroSocksPeer.h"
 #include "common/MisbehavingPeer.h"
 #include "common/ScriptedHttpServer.h"
+#include "common/SshSocksPeer.h"
 #include "common/TestRegistry.h"
 #include "common/TinyProxyPeer.h"
 
@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTest>
 
 #include <csignal>
@@ -49,7 +50,7 @@ private Q_SLOTS:
         m_destination.setPage("/", "<html><title>Loopback home</title>welcome home</html>");
         QVERIFY2(m_tinyproxy.Start(), qPrintable(m_tinyproxy.Output()));
         QVERIFY2(m_socks5.Start(), qPrintable(m_socks5.Output()));
-        QVERIFY2(m_dante.Start(), qPrintable(m_dante.Output()));
+        QVERIFY2(m_sshSocks.Start(), qPrintable(m_sshSocks.Output()));
         m_closed = FreeLoopbackPort();
         QVERIFY(m_closed != 0);
     }
@@ -58,7 +59,7 @@ private Q_SLOTS:
         CliRunner cli;
         const QString http = m_tinyproxy.Address() + u"@HTTP"_s;
         const QString socks5 = m_socks5.Address() + u"@SOCKS5"_s;
-        const QString socks4 = m_dante.Address() + u"@SOCKS4"_s;
+        const QString socks4 = m_sshSocks.Address() + u"@SOCKS4"_s;
         const QString closed = u"127.0.0.1:%1@HTTP"_s.arg(m_closed);
         const QByteArray list =
             (closed + u"\r\n"_s + http + u"\r\n"_s + socks5 + u"\r\n"_s + socks4 + u"\r\n"_s).toUtf8();
@@ -206,19 +207,27 @@ private Q_SLOTS:
 
     void interruptEndsWithinASecondAndKeepsTheStore() {
         MisbehavingPeer silent;
-        QVERIFY2(silent.Start(MisbehavingPeer::Mode::Silent, 6), qPrintable(silent.Output()));
+        QVERIFY2(silent.Start(MisbehavingPeer::Mode::Silent, 5), qPrintable(silent.Output()));
+        // The last silent proxy is the test's own, so that it sees when it is asked: six workers take
+        // the first six rows, and the last row goes to the first worker that is free again.
+        QTcpServer lastSilent;
+        QVERIFY(lastSilent.listen(QHostAddress::LocalHost));
+        QList<quint16> silentPorts = silent.Ports();
+        silentPorts << lastSilent.serverPort();
         CliRunner cli;
         QByteArray list = (m_tinyproxy.Address() + u"@HTTP\r\n"_s).toUtf8();
-        for (const quint16 port : silent.Ports())
+        for (const quint16 port : silentPorts)
             list += QByteArray("127.0.0.1:") + QByteArray::number(port) + "@HTTP\r\n";
         QCOMPARE(cli.Run({u"import"_s, cli.WriteList(u"l.txt"_s, list)}).exitCode, 0);
         const QByteArray before = readFile(cli.StoreFile());
 
         QProcess verify;
         cli.Start(verify, {u"verify"_s, u"--site"_s, m_destination.url(u"/"_s), u"--expect"_s,
-                           u"welcome home"_s, u"--threads"_s, u"10"_s, u"--format"_s, u"json"_s});
+                           u"welcome home"_s, u"--threads"_s, u"6"_s, u"--format"_s, u"json"_s});
         QVERIFY(verify.waitForStarted());
-        QTest::qWait(2000); // the working proxy has answered; the silent ones hold their workers
+        // The working proxy has answered and its row is counted: its worker then takes the last
+        // row. The silent ones hold all six workers.
+        QTRY_VERIFY_WITH_TIMEOUT(lastSilent.hasPendingConnections(), 10000);
         QCOMPARE(verify.state(), QProcess::Running);
         QElapsedTimer clock;
         clock.start();
@@ -232,7 +241,7 @@ private Q_SLOTS:
         const QMap<QString, QJsonObject> rows = RowsByProxy(verify.readAllStandardOutput());
         QCOMPARE(rows.size(), 7);
         QVERIFY(rows.value(m_tinyproxy.Address() + u"@HTTP"_s).value(u"score"_s).toInt() > 0);
-        for (const quint16 port : silent.Ports()) {
+        for (const quint16 port : silentPorts) {
             const QJsonObject row = rows.value(u"127.0.0.1:%1@HTTP"_s.arg(port));
             QCOMPARE(row.value(u"state"_s).toString(), u"未验证"_s);
             QCOMPARE(row.value(u"result"_s).toString(), QString());
@@ -244,7 +253,7 @@ private:
     ScriptedHttpServer m_destination;
     TinyProxyPeer m_tinyproxy;
     MicroSocksPeer m_socks5;
-    DantePeer m_dante;
+    SshSocksPeer m_sshSocks;
     quint16 m_closed = 0;
 };
 

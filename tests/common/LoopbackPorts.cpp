@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSet>
 #include <QThread>
 
@@ -94,6 +95,24 @@ bool WaitUntilAccepting(quint16 port, int timeoutMs) {
         QThread::msleep(20);
     } while (clock.elapsed() < timeoutMs);
     return false;
+}
+
+int EstablishedConnections(quint16 port) {
+    // Each line: "sl local_address rem_address st ...", addresses as hexadecimal "address:port"
+    // (127.0.0.1 reads 0100007F), st 01 for an established connection.
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return 0;
+    }
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    int count = 0;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 3 && fields[1] == local && fields[3] == "01") {
+            ++count;
+        }
+    }
+    return count;
 }
 
 } // namespace testsupport

@@ -15,4 +15,8 @@ quint16 FreeLoopbackPort();
 // Waits until 127.0.0.1:port accepts a TCP connection; false after timeoutMs.
 bool WaitUntilAccepting(quint16 port, int timeoutMs = 10000);
 
+// The established TCP connections to 127.0.0.1:port as the kernel lists them (/proc/net/tcp): those
+// a peer on that port has taken, whether or not it has read from them yet.
+int EstablishedConnections(quint16 port);
+
 } // namespace testsupport

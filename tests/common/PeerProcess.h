@@ -6,7 +6,7 @@
 //     testsupport::PeerProcess peer;
 //     QVERIFY2(peer.Start("/usr/bin/microsocks", {"-i", "127.0.0.1", "-p", "1080"}, 1080), "...");
 //
-// Each kind of peer (TinyProxyPeer, MicroSocksPeer, DantePeer, FtpPeer, MisbehavingPeer,
+// Each kind of peer (TinyProxyPeer, MicroSocksPeer, SshSocksPeer, FtpPeer, MisbehavingPeer,
 // HttpDestinationPeer) is a LoopbackPeer that wraps it.
 #include <QProcess>
 #include <QString>

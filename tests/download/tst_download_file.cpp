@@ -170,7 +170,9 @@ private Q_SLOTS:
     void agentFollowsTheSystemClock() {
         m_server.setPage("/p", "x");
         QCOMPARE(DownloadFile(nullptr, kTextId, 0, m_server.url(QStringLiteral("/p")), m_path), kDownloadOk);
-        QTest::qWait(3);
+        // The clock has moved on since the first request.
+        const QByteArray firstAgent = m_server.requests().value(0).header("User-Agent");
+        QTRY_VERIFY_WITH_TIMEOUT("Agent" + QByteArray::number(DownloadClockNow()) != firstAgent, 10000);
         QCOMPARE(DownloadFile(nullptr, kTextId, 0, m_server.url(QStringLiteral("/p")), m_path), kDownloadOk);
         const QList<RecordedRequest> requests = m_server.requests();
         QCOMPARE(requests.size(), 2);

@@ -23,7 +23,7 @@ class FinishedReceiver : public QObject {
 public:
     explicit FinishedReceiver(QStringList& log) : m_log(log) {}
     bool event(QEvent* event) override {
-        if (event->type() != QEvent::Type(WM_DOWNLOAD_FINISHED))
+        if (event->type() != WM_DOWNLOAD_FINISHED)
             return QObject::event(event);
         const auto* finished = static_cast<DownloadFinishedEvent*>(event);
         m_log.append(
@@ -41,7 +41,7 @@ public:
     explicit CallbackReceiver(std::function<void(int, int)> onFinished)
         : m_onFinished(std::move(onFinished)) {}
     bool event(QEvent* event) override {
-        if (event->type() != QEvent::Type(WM_DOWNLOAD_FINISHED))
+        if (event->type() != WM_DOWNLOAD_FINISHED)
             return QObject::event(event);
         const auto* finished = static_cast<DownloadFinishedEvent*>(event);
         m_onFinished(finished->result(), finished->interactive());
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(started.wait(5000));
         QVERIFY2(sinceSecondStart.elapsed() >= 190, qPrintable(QString::number(sinceSecondStart.elapsed())));
         QVERIFY(finished.wait(5000));
-        QTest::qWait(300);
+        QTest::qWait(300); // the first start's wait would have ended by now: it never transfers
         QCOMPARE(started.size(), 1);
         QCOMPARE(started.first().at(0).toString(), m_server.url(QStringLiteral("/b.txt")));
         QCOMPARE(started.first().at(1).toString(), m_path + QStringLiteral(".b"));
@@ -248,7 +248,8 @@ private Q_SLOTS:
         QSignalSpy started(job.get(), &DownloadJob::transferStarted);
         job->Start(m_server.url(QStringLiteral("/endless")), m_path, false);
         QVERIFY(started.wait(5000));
-        QTest::qWait(150);
+        // Inside the transfer: the request has reached the server.
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.requestCount("/endless"), 1, 10000);
         QElapsedTimer timer;
         timer.start();
         job.reset();

@@ -14,8 +14,8 @@
 
 #include <memory>
 
-// Automatic downloads as the program runs them: at its start and on the hour ticks of timer 2, with the
-// stored download settings, into the proxy list.
+// Automatic downloads as the program runs them: at its start and on the hour ticks of
+// IDT_SCHEDULED_DOWNLOAD, with the stored download settings, into the proxy list.
 class TestDownloadSchedule : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::FreshRegistry> m_registry;

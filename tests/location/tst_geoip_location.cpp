@@ -4,6 +4,7 @@
 
 #include "proxy/CountryNames.h"
 #include "proxy/IpLocation.h"
+#include "proxy/LocationLookup.h"
 #include "proxy/ProxyListModel.h"
 #include "proxy/ReservedAddressRanges.h"
 
@@ -95,7 +96,6 @@ private Q_SLOTS:
         QString output;
         QCOMPARE(runTool({QStringLiteral("--geoip"), m_file}, output), 0);
         QVERIFY2(output.contains(QStringLiteral("ranges written")), qPrintable(output));
-        SetLocationFilePath({});
     }
 
     void cleanupTestCase() { QFile::remove(m_file); }
@@ -157,7 +157,8 @@ private Q_SLOTS:
 
     // What the user sees: a proxy added without a description gets its country.
     void addedProxyShowsItsCountry() {
-        ProxyListModel model;
+        const LocationLookup programFile;
+        ProxyListModel model(&programFile);
         QCOMPARE(model.AddProxy(QStringLiteral("8.8.8.8:3128"), false), 1);
         QCOMPARE(model.GetProxyDescription(0), QStringLiteral("美国 "));
         QCOMPARE(model.AddProxy(QStringLiteral("192.168.0.10:8080"), false), 1);

@@ -162,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(reg.saveCount(), 0);
         QVERIFY(!QFile::exists(path()));
         QTRY_COMPARE(reg.saveCount(), 1);
-        QTest::qWait(120);
+        QTest::qWait(120); // two more batch periods: the burst is not saved again
         QCOMPARE(reg.saveCount(), 1);
         RegFileRegistry again(path());
         QCOMPARE(again.valueNames(RegistryRoot::CurrentUser, kKey).size(), 10000);
@@ -233,7 +233,7 @@ private Q_SLOTS:
             QVERIFY(reg.flush());
             QCOMPARE(readFile(reg.setAsideFilePath()), content);
         }
-        QTest::qWait(20);
+        QTest::qWait(20); // a second warning would come from a zero timer: none does
         QCOMPARE(boxes.texts.size(), 1);
         RegFileRegistry again(path());
         QVERIFY(again.setAsideFilePath().isEmpty());
@@ -312,7 +312,7 @@ private Q_SLOTS:
             reg.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("New"), RegistryValue::fromDword(1));
             QVERIFY(reg.flush());
         }
-        QTest::qWait(20);
+        QTest::qWait(20); // a warning would come from a zero timer: none does
         QVERIFY(boxes.texts.isEmpty());
         // Written back in the program's own form, the values of other types unchanged.
         const QByteArray saved = readFile(path());

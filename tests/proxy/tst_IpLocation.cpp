@@ -2,6 +2,7 @@
 
 #include "proxy/IpLocation.h"
 #include "proxy/LocationFileBuilder.h"
+#include "proxy/LocationLookup.h"
 #include "proxy/ProxyListModel.h"
 #include "util/CodePage936.h"
 
@@ -305,13 +306,39 @@ private Q_SLOTS:
         QVERIFY(!LookupIpLocation("1.2.3.4", region, area));
     }
 
+    // A list describes new entries only by the lookup its owner handed it: none, the program's
+    // file, or a file of its own.
+    void theListUsesTheLookupItWasGiven() {
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Tarnwick";
+        QVERIFY(QDir().mkpath(folder));
+        QByteArray program, own;
+        QString error;
+        QVERIFY(BuildLocationFile({range("1.2.3.0", "1.2.3.255", "北京市", "电信")}, program, error));
+        QVERIFY(BuildLocationFile({range("1.2.3.0", "1.2.3.255", "上海市", "联通")}, own, error));
+        QVERIFY(writeFile(folder + "/wry.dll", program));
+        QVERIFY(writeFile(m_path, own));
+        const LocationLookup programFile;
+        const LocationLookup ownFile(m_path);
+        ProxyListModel withoutLookup;
+        ProxyListModel withProgramFile(&programFile);
+        ProxyListModel withOwnFile(&ownFile);
+        for (ProxyListModel* model : {&withoutLookup, &withProgramFile, &withOwnFile})
+            QCOMPARE(model->AddProxy("1.2.3.4:80", false), 1);
+        QCOMPARE(withoutLookup.GetProxyDescription(0), QString());
+        QCOMPARE(withProgramFile.GetProxyDescription(0), QStringLiteral("北京市 电信"));
+        QCOMPARE(withOwnFile.GetProxyDescription(0), QStringLiteral("上海市 联通"));
+        QVERIFY(removeFile(folder + "/wry.dll"));
+        removeFile(m_path);
+    }
+
     void addProxyDescribesNewEntriesByPlace() {
         QByteArray file = rawHeader(1, kHeaderSize, kRecordLength) + rawRecord("", "", "", "");
         file += rawRecord("001.002.003.000", "001.002.003.255", ToCodePage936(QStringLiteral(" 北京 \t")),
                           ToCodePage936(QStringLiteral("  电信 ")));
         QVERIFY(writeFile(m_path, file));
-        SetLocationFilePath(m_path);
-        ProxyListModel model;
+        const LocationLookup location(m_path);
+        ProxyListModel model(&location);
         QCOMPARE(model.AddProxy("1.2.3.4:80", false), 1);
         QCOMPARE(model.GetProxyDescription(0), QStringLiteral("北京 电信"));
         QCOMPARE(model.AddProxy("1.2.3.5:80 ;own words", false), 1);
@@ -324,7 +351,6 @@ private Q_SLOTS:
         QCOMPARE(model.AddProxy("1.2.3.6:80@HTTP ;x", false), 1);
         QCOMPARE(model.AddProxy("1.2.3.6:80@http", false), 0);
         QCOMPARE(model.GetProxyDescription(4), QStringLiteral("北京 电信"));
-        SetLocationFilePath({});
         removeFile(m_path);
     }
 

@@ -5,7 +5,6 @@
 #include "ui/CHoverButton.h"
 #include "ui/SkinFrame.h"
 
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,13 +19,7 @@ namespace {
 const QString kTitle = QStringLiteral("框架测试");
 
 bool waitForOutput(const testsupport::PeerProcess& probe, const QString& text, int timeoutMs = 10000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (probe.Output().contains(text))
-            return true;
-        QTest::qWait(30);
-    }
-    return probe.Output().contains(text);
+    return QTest::qWaitFor([&] { return probe.Output().contains(text); }, timeoutMs);
 }
 
 } // namespace
@@ -60,10 +53,7 @@ class TestSkinDialogOnX11 : public QObject {
             qWarning("the dialog's window did not appear");
             return false;
         }
-        QDeadlineTimer deadline(5000);
-        while (!m_x->WindowRect(m_window).isValid() && !deadline.hasExpired())
-            QTest::qWait(30);
-        return m_x->WindowRect(m_window).isValid();
+        return QTest::qWaitFor([&] { return m_x->WindowRect(m_window).isValid(); }, 10000);
     }
 
     // The colour of a pixel of the screen, from a fresh screenshot.
@@ -125,7 +115,7 @@ private Q_SLOTS:
         m_x->ReleaseButton();
         QTRY_COMPARE(m_x->WindowRect(m_window).topLeft(), before.topLeft() + QPoint(110, 70));
         QCOMPARE(m_x->WindowRect(m_window).size(), before.size());
-        QTest::qWait(200);
+        QTest::qWait(200); // a close after the drag would be reported within this time
         QVERIFY(!m_probe->Output().contains(QStringLiteral("closed")));
     }
 
@@ -160,7 +150,8 @@ private Q_SLOTS:
         const SkinFrame frame(rect.width(), rect.height());
         m_x->MovePointer(rect.topLeft() + frame.CloseBox().center());
         m_x->PressButton();
-        QTest::qWait(300);
+        QVERIFY2(waitForOutput(*m_probe, QStringLiteral("pressed")), qPrintable(m_probe->Output()));
+        QTest::qWait(300); // held: the dialog must not close before the release
         QVERIFY2(!m_probe->Output().contains(QStringLiteral("closed")), "closed before the release");
         m_x->ReleaseButton();
         QVERIFY2(waitForOutput(*m_probe, QStringLiteral("closed 0")), qPrintable(m_probe->Output()));

@@ -1,5 +1,6 @@
 // A framed dialog on a real X server, for tests that drive it with the pointer through the window
-// manager: prints "shown" once it is on screen, "clicked" for each click of its button and
+// manager: prints "shown" once it is on screen, "pressed" once a press on the dialog itself (its
+// frame, not a control) has been handled, "clicked" for each click of its button and
 // "closed <result>" when it closes, then ends. With the argument "boxes" the dialog has minimize
 // and maximize boxes and may be resized; without, it has neither and a fixed size.
 #include "ui/CHoverButton.h"
@@ -18,6 +19,16 @@ void say(const char* line) {
     std::fflush(stdout);
 }
 
+// Says "pressed" after a press on the dialog has been handled, in the next turn of the event loop.
+class PressReporter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            QTimer::singleShot(0, this, [] { say("pressed"); });
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -28,6 +39,8 @@ int main(int argc, char** argv) {
         dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMinimizeButtonHint |
                               Qt::WindowMaximizeButtonHint);
     dialog.setWindowTitle(QStringLiteral("框架测试"));
+    PressReporter pressReporter;
+    dialog.installEventFilter(&pressReporter);
     auto* label = new QLabel(QStringLiteral("客户区"), &dialog);
     label->setGeometry(10, 10, 80, 20);
     auto* button = new CHoverButton(QStringLiteral("确定"), &dialog);

@@ -201,7 +201,7 @@ private Q_SLOTS:
 
         QVERIFY(OnProxyMenuCommand(ID_PROXY_FIRST, list, switchWith(switcher)));
         QCOMPARE(switcher.CurrentProxy(), QStringLiteral("10.0.0.1:3128"));
-        // Command 1174 and items past the favourites name no proxy: the switch is to none.
+        // ID_PROXY_LAST and items past the favourites name no proxy: the switch is to none.
         QVERIFY(OnProxyMenuCommand(ID_PROXY_LAST, list, switchWith(switcher)));
         QCOMPARE(switcher.CurrentProxy(), QString());
         QCOMPARE(store.ReadProxyEnable(), 0u);

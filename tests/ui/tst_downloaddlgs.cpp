@@ -279,10 +279,11 @@ private Q_SLOTS:
         dialog.show();
         QVERIFY(dialog.close()); // the close box of the caption
         QVERIFY(!dialog.isVisible());
-        // An automatic download does not show it.
+        // An automatic download does not show it, from its start to its end.
+        QSignalSpy handled(&downloader, &ListDownloader::downloadHandled);
         downloader.StartListDownload(false);
         dialog.hide();
-        QTest::qWait(50);
+        QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 1, 10000);
         QVERIFY(!dialog.isVisible());
     }
 

@@ -139,7 +139,7 @@ private Q_SLOTS:
         file.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/list.txt"))});
         file.setText(QStringLiteral("/tmp/list.txt"));
         QVERIFY(wnd.DropTarget().OnDrop(&file, Qt::MoveAction));
-        QTest::qWait(50);
+        QTest::qWait(50); // the drop is handled from a posted event: no summary may come of it
         QVERIFY(boxes.Shown().isEmpty());
         QCOMPARE(wnd.State().Model().Count(), 0);
         QVERIFY(!wnd.DropTarget().OnDrop(textData("10.0.0.9:80").get(), Qt::CopyAction));
@@ -190,23 +190,23 @@ private Q_SLOTS:
     void trayNotifications() {
         testsupport::OwnStateFloatWnd wnd;
         QVERIFY(wnd.Create());
-        wnd.OnTrayNotify(WM_RBUTTONDOWN + 1); // any other mouse message: nothing
-        QVERIFY(!wnd.m_managerDlg.isVisible());
-        wnd.OnTrayNotify(WM_LBUTTONDBLCLK);
-        QVERIFY(wnd.m_managerDlg.isVisible());
+        wnd.Tray().OnTrayNotify(WM_RBUTTONDOWN + 1); // any other mouse message: nothing
+        QVERIFY(!wnd.ManagerDlg().isVisible());
+        wnd.Tray().OnTrayNotify(WM_LBUTTONDBLCLK);
+        QVERIFY(wnd.ManagerDlg().isVisible());
         // No verification runs: the blink step leaves the icon alone.
         wnd.State().Run().SetTrayIcon(true);
         wnd.AddTrayIcon();
-        QCOMPARE(wnd.TrayIconId(), IDR_MAINFRAME);
-        QCOMPARE(wnd.TrayIcon()->toolTip(), QStringLiteral("塔恩维克"));
+        QCOMPARE(wnd.Tray().IconId(), IDR_MAINFRAME);
+        QCOMPARE(wnd.Tray().Icon()->toolTip(), QStringLiteral("塔恩维克"));
         wnd.TrayBlinkStep();
-        QCOMPARE(wnd.TrayIconId(), IDR_MAINFRAME);
+        QCOMPARE(wnd.Tray().IconId(), IDR_MAINFRAME);
         // The run settings dialog's apply adds and removes it.
         wnd.State().Run().SetTrayIcon(false);
         Q_EMIT wnd.State().Run().trayIconApplied(false);
-        QVERIFY(!wnd.TrayIcon());
+        QVERIFY(!wnd.Tray().Icon());
         Q_EMIT wnd.State().Run().trayIconApplied(true);
-        QVERIFY(wnd.TrayIcon());
+        QVERIFY(wnd.Tray().Icon());
     }
 };
 TARNWICK_TEST(TestDropAndFace)

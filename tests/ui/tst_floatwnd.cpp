@@ -88,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(wnd.calls, QStringList({"verifyAll", "switch:10.0.0.3:82", "switch:", "switch:"}));
         QVERIFY(wnd.CurrentProxy().isEmpty());
         wnd.OnCommand(ID_SETTINGS);
-        QVERIFY(wnd.m_managerDlg.isVisible());
+        QVERIFY(wnd.ManagerDlg().isVisible());
     }
 
     void systemProxyAtStart_data() {
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(model.Count(), 2);
         QVERIFY(model.IsChecked(0));
         QVERIFY(!model.IsChecked(1));
-        auto* group = qobject_cast<QGroupBox*>(wnd.m_managerDlg.Control(IDC_PROXY_LIST_GROUP));
+        auto* group = qobject_cast<QGroupBox*>(wnd.ManagerDlg().Control(IDC_PROXY_LIST_GROUP));
         QCOMPARE(group->title(), model.StatusText());
         QVERIFY(group->title().contains(QStringLiteral("代理总数:2")));
     }
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(QColor(image.pixel(31, 16)), QColor(Qt::white)); // filled white around the icon
         QVERIFY(QColor(image.pixel(0, 0)) != QColor(Qt::black));  // the rounded corner
         const QColor centre = image.pixel(16, 17);
-        QVERIFY(centre != QColor(Qt::white) && centre != QColor(Qt::black)); // icon 132 drawn at (0, 1)
+        QVERIFY(centre != QColor(Qt::white) && centre != QColor(Qt::black)); // IDI_PROXY_OFF drawn at (0, 1)
         QVERIFY(!wnd.mask().contains(QPoint(0, 0)));
         QVERIFY(wnd.mask().contains(QPoint(16, 16)));
         QVERIFY(wnd.windowFlags() & Qt::Tool);

@@ -1,11 +1,11 @@
 #include "TestWindows.h"
-#include "common/DantePeer.h"
 #include "common/FileDialogRecorder.h"
 #include "common/FreshRegistry.h"
 #include "common/HttpDestinationPeer.h"
 #include "common/MessageBoxRecorder.h"
 #include "common/MicroSocksPeer.h"
 #include "common/ScriptedHttpServer.h"
+#include "common/SshSocksPeer.h"
 #include "common/TestFiles.h"
 #include "common/TestRegistry.h"
 #include "common/TinyProxyPeer.h"
@@ -182,7 +182,7 @@ QList<int> without(QList<int> ids, const QList<int>& removed) {
 
 } // namespace
 
-// Template 102: every control where the template puts it, under the dialog font.
+// Template IDD_PROXY_MANAGER: every control where the template puts it, under the dialog font.
 class TestManagerDlgLayout : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::FreshRegistry> m_registry;
@@ -439,7 +439,7 @@ private Q_SLOTS:
         QCOMPARE(hosts(m.state.Model()), QStringList({"10.0.0.1"}));
     }
 
-    // A right click pops up menu 136; its kind commands act on every selected row.
+    // A right click pops up IDR_LIST_MENU; its kind commands act on every selected row.
     void listMenuKindCommands() {
         ShownManager m;
         QVERIFY(m.show());
@@ -555,8 +555,8 @@ private Q_SLOTS:
         QVERIFY(m.show());
         QCOMPARE(m.group()->title(), QStringLiteral("代理服务器列表(代理总数:100000, 常用代理:0)"));
         m.view()->scrollToBottom();
-        QTest::qWait(1);
-        QCOMPARE(m.view()->indexAt(QPoint(5, m.view()->viewport()->height() - 3)).row(), 99999);
+        QTRY_COMPARE_WITH_TIMEOUT(m.view()->indexAt(QPoint(5, m.view()->viewport()->height() - 3)).row(),
+                                  99999, 10000);
         clickHeader(m.view(), ProxyListModel::ColHost);
         QCOMPARE(model.SortState(ProxyListModel::ColHost), 1);
         QCOMPARE(model.Text(0, ProxyListModel::ColHost), QStringLiteral("10.0.0.0"));
@@ -571,7 +571,7 @@ private Q_SLOTS:
 };
 TARNWICK_TEST(TestManagerDlgList)
 
-// The import, export and download commands through the dialog's buttons and menu 142.
+// The import, export and download commands through the dialog's buttons and IDR_EXPORT_MENU.
 class TestManagerDlgFiles : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::FreshRegistry> m_registry;
@@ -603,7 +603,7 @@ private Q_SLOTS:
                      qPrintable(texts.join(u',')));
     }
 
-    // A real list file in through button 1008, back out through 1009 and "导出到列表文件".
+    // A real list file in through IDC_IMPORT_LIST, back out through IDC_EXPORT_LIST and "导出到列表文件".
     void importAndExportThroughTheButtons() {
         ShownManager m;
         QVERIFY(m.show());
@@ -686,7 +686,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_registry->storeFile()));
     }
 
-    // Button 1004 downloads the configured list into "Download.txt" and imports it.
+    // IDC_DOWNLOAD_LIST downloads the configured list into "Download.txt" and imports it.
     void downloadButtonFetchesAndImports() {
         ScriptedHttpServer server;
         QVERIFY(server.start());
@@ -795,8 +795,8 @@ private Q_SLOTS:
         QVERIFY2(http.Start(), qPrintable(http.Output()));
         testsupport::MicroSocksPeer socks;
         QVERIFY2(socks.Start(), qPrintable(socks.Output()));
-        testsupport::DantePeer dante;
-        QVERIFY2(dante.Start(), qPrintable(dante.Output()));
+        testsupport::SshSocksPeer sshSocks;
+        QVERIFY2(sshSocks.Start(), qPrintable(sshSocks.Output()));
         testsupport::HttpDestinationPeer destination;
         QVERIFY2(destination.Start("<p>loopback page</p>"), qPrintable(destination.Output()));
         ShownManager m;
@@ -806,7 +806,7 @@ private Q_SLOTS:
         m.state.Verify().settings().deleteFailed = 0;
         m.add({QStringLiteral("127.0.0.1:%1@HTTP ;办公室").arg(http.Port()),
                QStringLiteral("127.0.0.1:%1@SOCKS5 ;家里").arg(socks.Port()),
-               QStringLiteral("127.0.0.1:%1@SOCKS4 ;实验室").arg(dante.Port()),
+               QStringLiteral("127.0.0.1:%1@SOCKS4 ;实验室").arg(sshSocks.Port()),
                QStringLiteral("127.0.0.2:9@HTTP"), QStringLiteral("127.0.0.3:9@HTTPS ;已停用"),
                QStringLiteral("127.0.0.4:9@SOCKS5")});
         m.state.Model().SetChecked(0, true);
@@ -814,8 +814,9 @@ private Q_SLOTS:
         m.click(IDC_VERIFY_ALL);
         QVERIFY(ended.wait(30000));
         m.clickRow(0);
-        QTest::qWait(300);
+        QCoreApplication::processEvents(); // what is pending (a layout, a repaint) goes first
         QVERIFY(m.dlg.grab().save(target));
+        // Left on screen for a look, as long as asked.
         QTest::qWait(qEnvironmentVariableIntValue("TARNWICK_SCREENSHOT_HOLD_MS"));
     }
 
@@ -860,7 +861,7 @@ private Q_SLOTS:
         m.state.Verify().SetSites({{true, QStringLiteral("http://127.0.0.1:9/"), QStringLiteral("x")}});
         m.add({QStringLiteral("127.0.0.1:%1@HTTP").arg(silent.serverPort())});
         m.click(IDC_VERIFY_ALL);
-        QTRY_VERIFY(m.state.Scheduler().Worker(0) && m.state.Scheduler().Worker(0)->m_busy.load() == 1);
+        QTRY_VERIFY(m.state.Scheduler().Worker(0) && m.state.Scheduler().Worker(0)->IsBusy());
         QVERIFY(m.dlg.Control(IDC_STOP_VERIFY)->isEnabled());
         QSignalSpy ended(&m.state.Scheduler(), &VerifyScheduler::EndVerifyRun);
         m.click(IDC_STOP_VERIFY);
@@ -872,7 +873,7 @@ private Q_SLOTS:
 };
 TARNWICK_TEST(TestManagerDlgVerify)
 
-// The about dialog from button 1016: template 135, its two paragraphs and the two addresses.
+// The about dialog from IDC_ABOUT: template IDD_ABOUT, its two paragraphs and the two addresses.
 class TestAboutDlg : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::FreshRegistry> m_registry;

@@ -152,7 +152,7 @@ private Q_SLOTS:
                  FlatMenuStyle::PanelColour());
     }
 
-    // Menu 129 through the real popup: a picked proxy item switches the desktop, and the next
+    // IDR_MAIN_MENU through the real popup: a picked proxy item switches the desktop, and the next
     // popup carries the check mark there instead of on "不使用代理".
     void mainMenuPickSwitchesAndMovesTheCheckMark() {
         StoreSystemProxy desktop;

@@ -186,8 +186,9 @@ const Template kTemplates[] = {
 
 } // namespace
 
-// Templates 133, 134, 137, 139 and 140: every control where its template puts it, under the dialog
-// font, with its kind and text; the dialogs' titles and sizes.
+// Templates IDD_DOWNLOAD_SETTINGS, IDD_DOWNLOAD_PROGRESS, IDD_VERIFY_SETTINGS, IDD_VERIFY_SITE and
+// IDD_RUN_SETTINGS: every control where its template puts it, under the dialog font, with its kind
+// and text; the dialogs' titles and sizes.
 class TestSettingsDlgsLayout : public QObject {
     Q_OBJECT
     std::unique_ptr<testsupport::FreshRegistry> m_registry;

@@ -28,9 +28,10 @@ class TestSettingsDlgsScreenshots : public QObject {
     Q_OBJECT
 
     static bool save(QWidget& dialog, const QString& name) {
-        QTest::qWait(300);
+        QCoreApplication::processEvents(); // what is pending (a layout, a repaint) goes first
         const bool saved =
             dialog.grab().save(qEnvironmentVariable("TARNWICK_SCREENSHOT_DIR") + QLatin1Char('/') + name);
+        // Left on screen for a look, as long as asked.
         QTest::qWait(qEnvironmentVariableIntValue("TARNWICK_SCREENSHOT_HOLD_MS"));
         return saved;
     }
@@ -93,6 +94,7 @@ private Q_SLOTS:
         CDownloadProgressDlg& progress = manager.DownloadProgressDlg();
         QVERIFY(QTest::qWaitForWindowExposed(&progress));
         QTRY_VERIFY_WITH_TIMEOUT(progress.ProgressBar()->value() >= 30, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(progress.ProgressText()->text().contains(QLatin1String(" KB / ")), 20000);
         QVERIFY(save(progress, QStringLiteral("download-progress-dialog.png")));
 
         manager.OnRunSettings();

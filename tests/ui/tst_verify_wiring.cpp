@@ -48,7 +48,7 @@ private Q_SLOTS:
         QuitRecorder quit;
         StartedFloatWnd wnd;
         QVERIFY(wnd.Create());
-        CProxyManagerDlg& dlg = wnd.m_managerDlg;
+        CProxyManagerDlg& dlg = wnd.ManagerDlg();
         ProgramState& state = wnd.State();
         QCOMPARE(state.Verify().EnabledSiteCount(), 2); // the default sites were loaded
         state.Verify().SetSites({{true, u"http://127.0.0.1:9/"_s, u"loopback page"_s}});
@@ -73,7 +73,7 @@ private Q_SLOTS:
         QuitRecorder quit;
         StartedFloatWnd wnd;
         QVERIFY(wnd.Create());
-        CProxyManagerDlg& dlg = wnd.m_managerDlg;
+        CProxyManagerDlg& dlg = wnd.ManagerDlg();
         ProgramState& state = wnd.State();
         VerifySettings& s = state.Verify().settings();
         s.reverify = 1;
@@ -104,7 +104,7 @@ private Q_SLOTS:
         state.Verify().SetSites({{true, u"http://127.0.0.1:9/"_s, u"x"_s}});
         QCOMPARE(state.Model().AddProxy(u"127.0.0.1:%1@HTTP"_s.arg(silent.serverPort()), false), 1);
         wnd.OnCommand(ID_VERIFY_ALL);
-        QTRY_VERIFY(state.Scheduler().Worker(0) && state.Scheduler().Worker(0)->m_busy.load() == 1);
+        QTRY_VERIFY(state.Scheduler().Worker(0) && state.Scheduler().Worker(0)->IsBusy());
         QElapsedTimer clock;
         clock.start();
         wnd.OnCommand(ID_EXIT);
@@ -192,7 +192,7 @@ private:
         // their reports; the others stay inside their probes.
         QThread::msleep(1500);
         for (int slot = 0; slot < rows.size(); ++slot)
-            QVERIFY(state.Scheduler().Worker(slot) && state.Scheduler().Worker(slot)->m_busy.load() == 1);
+            QVERIFY(state.Scheduler().Worker(slot) && state.Scheduler().Worker(slot)->IsBusy());
         QCOMPARE(state.Scheduler().verifiedCount(), 0);
 
         QElapsedTimer clock;

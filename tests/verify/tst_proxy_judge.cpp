@@ -107,7 +107,9 @@ private Q_SLOTS:
             JudgeRun run;
             QSignalSpy finished(&run, &JudgeRun::finished);
             QVERIFY(run.Start(texts, u"http://127.0.0.1:1/"_s, 3, {}));
-            QTest::qWait(300);
+            // Inside the fetches: each silent proxy has taken a connection.
+            for (const quint16 port : silent.Ports())
+                QTRY_VERIFY_WITH_TIMEOUT(EstablishedConnections(port) > 0, 10000);
             clock.start();
             run.Stop();
             QCOMPARE(finished.size(), 1);

@@ -90,7 +90,9 @@ private Q_SLOTS:
         VerifyRun run(scheduler, list, config);
         QSignalSpy finished(&run, &VerifyRun::finished);
         QCOMPARE(run.Start(false), VerifyRun::StartResult::Started);
-        QTest::qWait(300);
+        // Inside the transfers: each silent proxy has taken a worker's connection.
+        for (const quint16 port : silent.Ports())
+            QTRY_VERIFY_WITH_TIMEOUT(EstablishedConnections(port) > 0, 10000);
         QCOMPARE(run.CurrentProgress().working, 3);
         run.Stop();
         QVERIFY(finished.wait(2000));

@@ -85,11 +85,7 @@ struct Fixture {
     }
     QString status(int row) const { return list.Text(row, ProxyListModel::ColStatus); }
     bool waitForEnd(int count = 1, int ms = 15000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (ended->count() < count && timer.elapsed() < ms)
-            QTest::qWait(20);
-        return ended->count() >= count;
+        return QTest::qWaitFor([&] { return ended->count() >= count; }, ms);
     }
 };
 
@@ -295,7 +291,7 @@ private Q_SLOTS:
         f.add(silent2.row());
         f.scheduler->VerifyAll();
         CVerifyProxyThread* stalled = f.scheduler->Worker(0);
-        QTRY_VERIFY(stalled->m_busy.load() == 1);
+        QTRY_VERIFY(stalled->IsBusy());
         // The watchdog replaces the worker; its successor takes row 1 (and its watchdog runs
         // for 120 s, so nothing else happens meanwhile).
         f.scheduler->OnVerifyWatchdog(0);
@@ -306,13 +302,13 @@ private Q_SLOTS:
         // A report of the stalled worker arriving now, for its slot and even for the row its
         // successor works on, changes nothing. (The pointer is only compared, never followed.)
         for (int row : {0, 1}) {
-            VerifyDoneEvent late(WM_VERIFY_DONE, 0, row, stalled, 1);
+            VerifyDoneEvent late(WM_VERIFY_DONE, stalled, JobReport{0, row, 1, {}});
             QCoreApplication::sendEvent(f.scheduler.get(), &late);
         }
         // Nor does one of the successor for a row it was not given, or for a slot it is not in.
-        VerifyDoneEvent wrongRow(WM_VERIFY_DONE, 0, 0, successor, 1);
+        VerifyDoneEvent wrongRow(WM_VERIFY_DONE, successor, JobReport{0, 0, 1, {}});
         QCoreApplication::sendEvent(f.scheduler.get(), &wrongRow);
-        VerifyDoneEvent wrongSlot(WM_VERIFY_DONE, 5, 1, successor, 1);
+        VerifyDoneEvent wrongSlot(WM_VERIFY_DONE, successor, JobReport{5, 1, 1, {}});
         QCoreApplication::sendEvent(f.scheduler.get(), &wrongSlot);
         QCOMPARE(f.scheduler->verifiedCount(), 1);
         QCOMPARE(f.scheduler->runningJobs(), 1);
@@ -398,6 +394,7 @@ private Q_SLOTS:
         f.add(working.row());
         QVERIFY(f.scheduler->IsTimerActive(IDT_VERIFY_NEW));
         QCOMPARE(f.scheduler->TimerInterval(IDT_VERIFY_NEW), 5000);
+        // A second of the first wait passes before the next addition restarts it.
         QTest::qWait(1000);
         f.add(u"127.0.0.1:2@GOPHER"_s); // restarts the timer
         QElapsedTimer clock;
@@ -420,7 +417,7 @@ private Q_SLOTS:
             f.add(silent.row());
             f.scheduler->VerifyAll();
             worker = f.scheduler->Worker(0);
-            QTRY_VERIFY(!worker.isNull() && worker->m_busy.load() == 1);
+            QTRY_VERIFY(!worker.isNull() && worker->IsBusy());
             clock.start();
         }
         QVERIFY(clock.elapsed() < 1000);

@@ -1,8 +1,12 @@
 #pragma once
-// What the worker tests share: short real time-outs and running a job on the calling thread.
+// What the worker tests share: short real time-outs, jobs of slot 0 and running a job on the
+// calling thread.
+#include "proxy/ProxyEndpoint.h"
 #include "res/resource.h"
 #include "util/InternetClient.h"
 #include "verify/CVerifyProxyThread.h"
+#include "verify/JobReport.h"
+#include "verify/ProbeJob.h"
 
 // Short time-outs keep the failing cases quick; the limits are still real libcurl ones.
 inline InternetTimeouts FastTimeouts(int transferMs = 4000) {
@@ -13,8 +17,23 @@ inline InternetTimeouts FastTimeouts(int transferMs = 4000) {
     return t;
 }
 
-// Runs the loaded job on the calling thread; results are left in the worker's sites.
-inline void RunHere(CVerifyProxyThread& worker) {
-    worker.SetReportTarget(nullptr, WM_VERIFY_DONE, 0, 0);
-    worker.RunJob();
+// A job of slot 0, row 0 for the proxy of a list line; without proxy when the line names none
+// that a job carries.
+inline ProbeJob JobFor(const QString& proxyLine, int slot = 0, int row = 0) {
+    return ProbeJob(ProxyEndpoint::FromProxyLine(proxyLine), slot, row);
+}
+
+// The result codes of a report, site by site.
+inline QList<int> ResultsOf(const JobReport& report) {
+    QList<int> results;
+    for (const SiteOutcome& site : report.sites)
+        results.append(site.result);
+    return results;
+}
+
+// Runs the job on the calling thread and returns its report.
+inline JobReport RunHere(CVerifyProxyThread& worker, const ProbeJob& job) {
+    worker.SetReportTarget(nullptr, WM_VERIFY_DONE);
+    worker.SetJob(job);
+    return worker.RunJob();
 }

@@ -8,6 +8,7 @@
 #include "common/TinyProxyPeer.h"
 #include "res/resource.h"
 #include "verify/CVerifyProxyThread.h"
+#include "verify/SiteCheck.h"
 #include "verify/VerifyEvaluation.h"
 
 #include <QElapsedTimer>
@@ -21,18 +22,10 @@ namespace {
 
 const QByteArray kLogin = "Basic " + QByteArray("alice:s3cret").toBase64();
 
-QList<int> Results(const CVerifyProxyThread& worker) {
-    QList<int> results;
-    for (int i = 0; i < worker.m_siteCount; ++i)
-        results.append(worker.m_sites[i].result);
-    return results;
-}
-
-QList<SiteOutcome> Outcomes(const CVerifyProxyThread& worker) {
-    QList<SiteOutcome> outcomes;
-    for (int i = 0; i < worker.m_siteCount; ++i)
-        outcomes.append({worker.m_sites[i].result, worker.m_sites[i].seconds});
-    return outcomes;
+// A password field in the sealed form that opens under no key.
+QString SealedPassword() {
+    return u"{sb1}"_s + QString::fromLatin1(QByteArray(60, 'x').toBase64(QByteArray::Base64UrlEncoding |
+                                                                         QByteArray::OmitTrailingEquals));
 }
 
 QString Proxy(quint16 port, const char* type) {
@@ -84,23 +77,25 @@ private Q_SLOTS:
         worker.SetTimeouts(FastTimeouts());
         const QString proxy =
             u"127.0.0.1:%1"_s.arg(m_garbage.Port()) + (type.isEmpty() ? QString() : u'@' + type);
-        QCOMPARE(worker.SetProxy(proxy), 1);
+        ProbeJob job = JobFor(proxy);
+        QVERIFY(job.Proxy());
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(worker.AddSite(u"http://127.0.0.1:9/page"_s, u"OK"_s), 1);
-        RunHere(worker);
-        QCOMPARE(Results(worker), (QList<int>{VR_CONNECT_FAILED, VR_NOT_VERIFIED, VR_NOT_VERIFIED}));
+            QVERIFY(job.AddSite(u"http://127.0.0.1:9/page"_s, u"OK"_s));
+        const JobReport report = RunHere(worker, job);
+        QCOMPARE(ResultsOf(report), (QList<int>{VR_CONNECT_FAILED, VR_NOT_VERIFIED, VR_NOT_VERIFIED}));
     }
 
     // A body cut at the limit never ended: even with the verify string in it, it is no page, and
     // the proxy scores as a failed one.
     void anEndlessBodyIsAFailure() {
         CVerifyProxyThread worker;
-        QCOMPARE(worker.SetProxy(Proxy(m_endless.Port(), "HTTP")), 1);
-        QCOMPARE(worker.AddSite(u"http://127.0.0.1:9/"_s, u"endless page"_s), 1);
-        QCOMPARE(worker.AddSite(u"http://127.0.0.1:9/other"_s, u"endless page"_s), 1);
-        RunHere(worker);
-        QCOMPARE(Results(worker), (QList<int>{VR_CONNECT_FAILED, VR_NOT_VERIFIED}));
-        const JobEvaluation e = EvaluateSites(Outcomes(worker), false);
+        ProbeJob job = JobFor(Proxy(m_endless.Port(), "HTTP"));
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(u"http://127.0.0.1:9/"_s, u"endless page"_s));
+        QVERIFY(job.AddSite(u"http://127.0.0.1:9/other"_s, u"endless page"_s));
+        const JobReport report = RunHere(worker, job);
+        QCOMPARE(ResultsOf(report), (QList<int>{VR_CONNECT_FAILED, VR_NOT_VERIFIED}));
+        const JobEvaluation e = EvaluateSites(report.sites, false);
         QVERIFY(!e.success);
         QCOMPARE(e.score, 0);
     }
@@ -109,12 +104,13 @@ private Q_SLOTS:
     void theLoginIsSentOnlyWhenTheSiteAsks() {
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts());
-        QCOMPARE(worker.SetProxy(Proxy(m_recorder.port(), "HTTP")), 1);
-        QCOMPARE(worker.AddSite(Site("alice:s3cret@", "/open"), u"welcome"_s), 1);
-        QCOMPARE(worker.AddSite(Site("alice:s3cret@", "/guarded"), u"welcome, alice"_s), 1);
+        ProbeJob job = JobFor(Proxy(m_recorder.port(), "HTTP"));
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(Site("alice:s3cret@", "/open"), u"welcome"_s));
+        QVERIFY(job.AddSite(Site("alice:s3cret@", "/guarded"), u"welcome, alice"_s));
         m_recorder.clearRequests();
-        RunHere(worker);
-        QCOMPARE(Results(worker), (QList<int>{VR_OK, VR_OK}));
+        const JobReport report = RunHere(worker, job);
+        QCOMPARE(ResultsOf(report), (QList<int>{VR_OK, VR_OK}));
         const QList<RecordedRequest> requests = m_recorder.requests();
         QCOMPARE(requests.size(), 3);
         QCOMPARE(requests[0].path, QByteArray("/open"));
@@ -124,37 +120,62 @@ private Q_SLOTS:
         QCOMPARE(requests[2].path, QByteArray("/guarded"));
         QCOMPARE(requests[2].header("authorization"), kLogin);
         // The challenge's own page is not searched: a 401 page with the text would not count.
-        QVERIFY(worker.m_sites[1].seconds < 50.0);
+        QVERIFY(report.sites[1].seconds < 50.0);
     }
 
     // A wrong login is sent once; the site's refusal is the page.
     void aRefusedLoginIsTheFinalPage() {
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts());
-        QCOMPARE(worker.SetProxy(Proxy(m_recorder.port(), "HTTP")), 1);
-        QCOMPARE(worker.AddSite(Site("alice:wrong@", "/guarded"), u"login required"_s), 1);
+        ProbeJob job = JobFor(Proxy(m_recorder.port(), "HTTP"));
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(Site("alice:wrong@", "/guarded"), u"login required"_s));
         m_recorder.clearRequests();
-        RunHere(worker);
-        QCOMPARE(Results(worker), QList<int>{VR_OK});
+        const JobReport report = RunHere(worker, job);
+        QCOMPARE(ResultsOf(report), QList<int>{VR_OK});
         QCOMPARE(m_recorder.requestCount("/guarded"), 2);
     }
 
     // A stored password that did not open (sealed under a lost key) is never sent, not even when
     // the site asks.
     void aSealedPasswordIsNeverSent() {
-        const QString sealed =
-            u"{sb1}"_s + QString::fromLatin1(QByteArray(60, 'x').toBase64(QByteArray::Base64UrlEncoding |
-                                                                          QByteArray::OmitTrailingEquals));
+        const QString sealed = SealedPassword();
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts());
-        QCOMPARE(worker.SetProxy(Proxy(m_recorder.port(), "HTTP")), 1);
-        QCOMPARE(worker.AddSite(Site(qPrintable(u"alice:"_s + sealed + u'@'), "/guarded"), u"welcome"_s), 1);
+        ProbeJob job = JobFor(Proxy(m_recorder.port(), "HTTP"));
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(Site(qPrintable(u"alice:"_s + sealed + u'@'), "/guarded"), u"welcome"_s));
         m_recorder.clearRequests();
-        RunHere(worker);
-        QCOMPARE(Results(worker), QList<int>{VR_MISMATCH}); // the refusal arrived, without the text
+        const JobReport report = RunHere(worker, job);
+        QCOMPARE(ResultsOf(report), QList<int>{VR_MISMATCH}); // the refusal arrived, without the text
         const QList<RecordedRequest> requests = m_recorder.requests();
         QCOMPARE(requests.size(), 1);
         QVERIFY(!requests[0].hasHeader("authorization"));
+    }
+
+    // The site check, fetching directly, sends the login a probe sends: a plain password when the
+    // site asks, a sealed one never.
+    void theSiteCheckSendsTheProbesLogin_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("good");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("plain password") << u"s3cret"_s << true << 2;
+        QTest::newRow("sealed password") << SealedPassword() << false << 1;
+    }
+    void theSiteCheckSendsTheProbesLogin() {
+        QFETCH(QString, password);
+        QFETCH(bool, good);
+        QFETCH(int, requests);
+        m_recorder.clearRequests();
+        const SiteCheckResult r = CheckSite(Site(qPrintable(u"alice:"_s + password + u'@'), "/guarded"),
+                                            u"welcome, alice"_s, FastTimeouts());
+        QVERIFY(r.urlUsable);
+        QCOMPARE(r.Good(), good);
+        const QList<RecordedRequest> sent = m_recorder.requests();
+        QCOMPARE(sent.size(), requests);
+        QVERIFY(!sent[0].hasHeader("authorization"));
+        if (requests == 2)
+            QCOMPARE(sent[1].header("authorization"), kLogin);
     }
 
     // With the worker's own time-outs a probe whose request goes unanswered is given up after the
@@ -169,20 +190,22 @@ private Q_SLOTS:
         QFETCH(QString, route);
         CVerifyProxyThread worker;
         QString site = u"http://127.0.0.1:%1/"_s.arg(m_silent.Port());
+        ProbeJob job;
         if (route == u"http-proxy") {
-            QCOMPARE(worker.SetProxy(Proxy(m_silent.Port(), "HTTP")), 1);
+            job = JobFor(Proxy(m_silent.Port(), "HTTP"));
             site = u"http://127.0.0.1:9/"_s;
         } else if (route == u"socks5") {
-            QCOMPARE(worker.SetProxy(m_microsocks.Address() + u"@SOCKS5"_s), 1);
+            job = JobFor(m_microsocks.Address() + u"@SOCKS5"_s);
         } else {
-            QCOMPARE(worker.SetProxy(Proxy(m_tinyproxy.Port(), "HTTP")), 1);
+            job = JobFor(Proxy(m_tinyproxy.Port(), "HTTP"));
         }
-        QCOMPARE(worker.AddSite(site, u"OK"_s), 1);
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(site, u"OK"_s));
         QElapsedTimer clock;
         clock.start();
-        RunHere(worker);
+        const JobReport report = RunHere(worker, job);
         const qint64 elapsed = clock.elapsed();
-        QCOMPARE(Results(worker), QList<int>{VR_CONNECT_FAILED});
+        QCOMPARE(ResultsOf(report), QList<int>{VR_CONNECT_FAILED});
         QVERIFY2(elapsed >= 6900 && elapsed < 7600, qPrintable(QString::number(elapsed)));
     }
 };

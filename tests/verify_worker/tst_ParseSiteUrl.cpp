@@ -1,6 +1,7 @@
 // Site URLs into their parts, proxy texts into a job's proxy and the sites a job accepts.
+#include "WorkerTestSupport.h"
 #include "common/TestRegistry.h"
-#include "verify/CVerifyProxyThread.h"
+#include "verify/SiteUrl.h"
 
 #include <QTest>
 
@@ -73,16 +74,81 @@ private Q_SLOTS:
     void parse() {
         QFETCH(QString, url);
         QFETCH(int, ok);
-        CVerifyProxyThread worker;
-        // Fields left from an earlier URL must not leak into this one.
-        QCOMPARE(worker.ParseSiteUrl(u"ftp://old:pw@old.example:21/old"_s), 1);
-        QCOMPARE(worker.ParseSiteUrl(url), ok);
-        QTEST(worker.m_urlScheme, "scheme");
-        QTEST(worker.m_urlUser, "user");
-        QTEST(worker.m_urlPassword, "password");
-        QTEST(worker.m_urlHost, "host");
-        QTEST(int(worker.m_urlPort), "port");
-        QTEST(worker.m_urlPath, "path");
+        // Each reading stands alone: an earlier one leaves nothing in the next.
+        QVERIFY(SiteUrl(u"ftp://old:pw@old.example:21/old"_s).IsReadable());
+        const SiteUrl read(url);
+        QCOMPARE(int(read.IsReadable()), ok);
+        QTEST(int(read.GetScheme()), "scheme");
+        QTEST(read.User(), "user");
+        QTEST(read.Password(), "password");
+        QTEST(read.Host(), "host");
+        QTEST(int(read.Port()), "port");
+        QTEST(read.Path(), "path");
+    }
+
+    // What a probe asks for: through an HTTP proxy or the site itself for http://, through an
+    // HTTP proxy for an ftp:// login.
+    void requestAddresses_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("http");
+        QTest::addColumn<QString>("ftpGateway");
+        QTest::newRow("user part dropped, port kept") << "http://alice:s3cret@h.example:81/a?b=1"
+                                                      << "http://h.example:81/a?b=1"
+                                                      << "ftp://h.example:81/";
+        QTest::newRow("empty path is /") << "ftp://u:p@files.example"
+                                         << "http://files.example/"
+                                         << "ftp://files.example/";
+        QTest::newRow("port read as digits") << "http://h:0080x/p"
+                                             << "http://h:80/p"
+                                             << "ftp://h:80/";
+        QTest::newRow("spaces and non-ASCII encoded") << "http://h/a b/塔"
+                                                      << "http://h/a%20b/%E5%A1%94"
+                                                      << "ftp://h/";
+    }
+    void requestAddresses() {
+        QFETCH(QString, url);
+        const SiteUrl read(url);
+        QVERIFY(read.IsReadable());
+        QTEST(read.HttpRequestUrl(), "http");
+        QTEST(read.FtpGatewayUrl(), "ftpGateway");
+    }
+
+    // The scheme before the first "://", and the sites a job takes: "http://" or "ftp://" first.
+    void schemes_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("scheme"); // -1: no "://"
+        QTest::addColumn<bool>("jobSite");
+        QTest::newRow("http") << "http://h/" << int(SiteUrl::Scheme::Http) << true;
+        QTest::newRow("FTP in capitals") << "FTP://h/" << int(SiteUrl::Scheme::Ftp) << true;
+        QTest::newRow("https") << "https://h/" << int(SiteUrl::Scheme::Other) << false;
+        QTest::newRow("space before the scheme") << " http://h/" << int(SiteUrl::Scheme::Other) << false;
+        QTest::newRow("first :// decides") << "h/?u=http://x" << int(SiteUrl::Scheme::Other) << false;
+        QTest::newRow("later :// is the path's")
+            << "http://h/?u=ftp://x" << int(SiteUrl::Scheme::Http) << true;
+        QTest::newRow("bare ://") << "://h" << int(SiteUrl::Scheme::Other) << false;
+        QTest::newRow("none") << "h/index" << -1 << false;
+        QTest::newRow("ftp:/ is none") << "ftp:/h" << -1 << false;
+    }
+    void schemes() {
+        QFETCH(QString, url);
+        const std::optional<SiteUrl::Scheme> scheme = SiteUrl::SchemeOf(url);
+        QTEST(scheme ? int(*scheme) : -1, "scheme");
+        QTEST(SiteUrl::IsJobSite(url), "jobSite");
+    }
+
+    // A password in the sealed form did not open under this user's key: no login is read.
+    void sealedPasswordIsNoLogin() {
+        const QString sealed =
+            u"{sb1}"_s + QString::fromLatin1(QByteArray(60, 'x').toBase64(QByteArray::Base64UrlEncoding |
+                                                                          QByteArray::OmitTrailingEquals));
+        const SiteUrl read(u"ftp://alice:"_s + sealed + u"@files.example/"_s);
+        QVERIFY(read.IsReadable());
+        QCOMPARE(read.User(), QString());
+        QCOMPARE(read.Password(), QString());
+        QCOMPARE(read.Host(), u"files.example"_s);
+        const SiteUrl plain(u"ftp://alice:{sb1}short@files.example/"_s); // too short to be sealed
+        QCOMPARE(plain.User(), u"alice"_s);
+        QCOMPARE(plain.Password(), u"{sb1}short"_s);
     }
 
     void setProxy_data() {
@@ -122,36 +188,41 @@ private Q_SLOTS:
     }
     void setProxy() {
         QFETCH(QString, text);
-        CVerifyProxyThread worker;
-        QTEST(worker.SetProxy(text), "accepted");
-        QCOMPARE(worker.m_hasProxy, worker.SetProxy(text));
-        QTEST(worker.m_proxyHost, "host");
-        QTEST(worker.m_proxyPort, "port");
-        QTEST(worker.m_proxyType, "type");
+        const std::optional<ProxyEndpoint> endpoint = ProxyEndpoint::FromProxyLine(text);
+        QTEST(int(endpoint.has_value()), "accepted");
+        QCOMPARE(JobFor(text).Proxy().has_value(), endpoint.has_value());
+        const ProxyEndpoint proxy = endpoint.value_or(ProxyEndpoint{});
+        QTEST(proxy.host, "host");
+        QTEST(proxy.port, "port");
+        QTEST(int(proxy.kind), "type");
     }
 
     void addSite() {
-        CVerifyProxyThread worker;
-        QCOMPARE(worker.AddSite(u"https://www.example.com/"_s, u"x"_s), 0);
-        QCOMPARE(worker.AddSite(u"HTTPS://www.example.com/"_s, u"x"_s), 0);
-        QCOMPARE(worker.AddSite(u" http://www.example.com/"_s, u"x"_s), 0);
-        QCOMPARE(worker.AddSite(u"www.example.com"_s, u"x"_s), 0);
-        QCOMPARE(worker.m_siteCount, 0);
-        QCOMPARE(worker.AddSite(u"HTTP://One.Example/"_s, u"One"_s), 1);
-        QCOMPARE(worker.AddSite(u"Ftp://two.example/"_s, QString()), 1);
+        ProbeJob job;
+        QVERIFY(!job.AddSite(u"https://www.example.com/"_s, u"x"_s));
+        QVERIFY(!job.AddSite(u"HTTPS://www.example.com/"_s, u"x"_s));
+        QVERIFY(!job.AddSite(u" http://www.example.com/"_s, u"x"_s));
+        QVERIFY(!job.AddSite(u"www.example.com"_s, u"x"_s));
+        QCOMPARE(job.SiteCount(), 0);
+        QVERIFY(job.AddSite(u"HTTP://One.Example/"_s, u"One"_s));
+        QVERIFY(job.AddSite(u"Ftp://two.example/"_s, QString()));
         for (int i = 3; i <= 5; ++i) {
-            QCOMPARE(worker.AddSite(u"http://h%1/"_s.arg(i), u"v"_s), 1);
+            QVERIFY(job.AddSite(u"http://h%1/"_s.arg(i), u"v"_s));
         }
-        QCOMPARE(worker.AddSite(u"http://sixth/"_s, u"v"_s), 0);
-        QCOMPARE(worker.m_siteCount, 5);
-        QCOMPARE(worker.m_sites[0].url, u"HTTP://One.Example/"_s);
-        QCOMPARE(worker.m_sites[0].verifyString, u"One"_s);
-        QCOMPARE(worker.m_sites[0].result, int(VR_NOT_VERIFIED));
-        QCOMPARE(worker.m_sites[0].seconds, 50.0);
-        worker.ClearSites();
-        QCOMPARE(worker.m_siteCount, 0);
-        QCOMPARE(worker.AddSite(u"http://again/"_s, u"v"_s), 1);
-        QCOMPARE(worker.m_sites[0].url, u"http://again/"_s);
+        QVERIFY(!job.AddSite(u"http://sixth/"_s, u"v"_s));
+        QCOMPARE(job.SiteCount(), 5);
+        QCOMPARE(job.Sites()[0].url, u"HTTP://One.Example/"_s);
+        QCOMPARE(job.Sites()[0].verifyString, u"One"_s);
+        // A site not probed yet (this job has no proxy) is reported not verified, unmeasured.
+        CVerifyProxyThread worker;
+        const JobReport unprobed = RunHere(worker, job);
+        QCOMPARE(unprobed.sites.size(), 5);
+        QCOMPARE(unprobed.sites[0].result, int(VR_NOT_VERIFIED));
+        QCOMPARE(unprobed.sites[0].seconds, 50.0);
+        job = ProbeJob();
+        QCOMPARE(job.SiteCount(), 0);
+        QVERIFY(job.AddSite(u"http://again/"_s, u"v"_s));
+        QCOMPARE(job.Sites()[0].url, u"http://again/"_s);
     }
 };
 

@@ -1,12 +1,12 @@
 // Every route of a verify job against real peers on 127.0.0.1: HTTP, SOCKS4/5 and FTP-gateway
 // proxies, an HTTP destination, an FTP server with a user, and peers that misbehave.
 #include "WorkerTestSupport.h"
-#include "common/DantePeer.h"
 #include "common/FtpPeer.h"
 #include "common/LoopbackPorts.h"
 #include "common/MicroSocksPeer.h"
 #include "common/MisbehavingPeer.h"
 #include "common/ScriptedHttpServer.h"
+#include "common/SshSocksPeer.h"
 #include "common/TestRegistry.h"
 #include "common/TinyProxyPeer.h"
 #include "res/resource.h"
@@ -28,14 +28,6 @@ const QString kFtpPassword = u"pa:ss word"_s; // a colon and a space: the URL ke
 const QByteArray kPage =
     "<html><head><title>Tarnwick</title></head><body>Destination \xe5\xa1\x94 OK</body></html>";
 
-QList<int> Results(const CVerifyProxyThread& worker) {
-    QList<int> results;
-    for (int i = 0; i < worker.m_siteCount; ++i) {
-        results.append(worker.m_sites[i].result);
-    }
-    return results;
-}
-
 } // namespace
 
 class TestProbes : public QObject {
@@ -43,7 +35,7 @@ class TestProbes : public QObject {
     ScriptedHttpServer m_destination;
     TinyProxyPeer m_tinyproxy;
     MicroSocksPeer m_microsocks;
-    DantePeer m_dante;
+    SshSocksPeer m_sshSocks;
     FtpPeer m_ftp;
     MisbehavingPeer m_socks4Only;
     MisbehavingPeer m_ftpGateway;
@@ -60,8 +52,8 @@ class TestProbes : public QObject {
             port = m_tinyproxy.Port();
         } else if (peer == u"microsocks") {
             port = m_microsocks.Port();
-        } else if (peer == u"dante") {
-            port = m_dante.Port();
+        } else if (peer == u"ssh") {
+            port = m_sshSocks.Port();
         } else if (peer == u"socks4only") {
             port = m_socks4Only.Port();
         } else if (peer == u"ftpgateway") {
@@ -87,7 +79,7 @@ private Q_SLOTS:
         m_destination.setResponse("/gbk", gbkPage);
         QVERIFY2(m_tinyproxy.Start(), qPrintable(m_tinyproxy.Output()));
         QVERIFY2(m_microsocks.Start(), qPrintable(m_microsocks.Output()));
-        QVERIFY2(m_dante.Start(), qPrintable(m_dante.Output()));
+        QVERIFY2(m_sshSocks.Start(), qPrintable(m_sshSocks.Output()));
         QVERIFY2(m_ftp.Start(kFtpUser, kFtpPassword), qPrintable(m_ftp.Output()));
         QVERIFY2(m_socks4Only.Start(MisbehavingPeer::Mode::Socks4Only), qPrintable(m_socks4Only.Output()));
         QVERIFY2(m_ftpGateway.Start(MisbehavingPeer::Mode::FtpGateway), qPrintable(m_ftpGateway.Output()));
@@ -114,12 +106,12 @@ private Q_SLOTS:
         QTest::newRow("SOCKS5 (microsocks), http site") << "microsocks"
                                                         << "SOCKS5"
                                                         << "page" << int(VR_OK);
-        QTest::newRow("SOCKS5 (dante), http site") << "dante"
-                                                   << "SOCKS5"
-                                                   << "page" << int(VR_OK);
-        QTest::newRow("SOCKS4 (dante), http site") << "dante"
-                                                   << "SOCKS4"
-                                                   << "page" << int(VR_OK);
+        QTest::newRow("SOCKS5 (ssh -D), http site") << "ssh"
+                                                    << "SOCKS5"
+                                                    << "page" << int(VR_OK);
+        QTest::newRow("SOCKS4 (ssh -D), http site") << "ssh"
+                                                    << "SOCKS4"
+                                                    << "page" << int(VR_OK);
         QTest::newRow("SOCKS (microsocks), http site") << "microsocks"
                                                        << "SOCKS"
                                                        << "page" << int(VR_OK);
@@ -135,9 +127,9 @@ private Q_SLOTS:
         QTest::newRow("SOCKS5 (microsocks), ftp login") << "microsocks"
                                                         << "SOCKS5"
                                                         << "ftp" << int(VR_OK);
-        QTest::newRow("SOCKS4 (dante), ftp login") << "dante"
-                                                   << "SOCKS4"
-                                                   << "ftp" << int(VR_OK);
+        QTest::newRow("SOCKS4 (ssh -D), ftp login") << "ssh"
+                                                    << "SOCKS4"
+                                                    << "ftp" << int(VR_OK);
         QTest::newRow("SOCKS falls back to SOCKS4, ftp login") << "socks4only"
                                                                << "SOCKS"
                                                                << "ftp" << int(VR_OK);
@@ -188,26 +180,27 @@ private Q_SLOTS:
 
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts());
-        QCOMPARE(worker.SetProxy(ProxyText(peer, type)), 1);
+        ProbeJob job = JobFor(ProxyText(peer, type));
+        QVERIFY(job.Proxy());
         if (site == u"page") {
-            QCOMPARE(worker.AddSite(Dest("/page"), u"Destination 塔 OK"_s), 1);
+            QVERIFY(job.AddSite(Dest("/page"), u"Destination 塔 OK"_s));
         } else if (site == u"ftp") {
-            QCOMPARE(worker.AddSite(FtpUrl(kFtpUser, kFtpPassword), u"not used for FTP"_s), 1);
+            QVERIFY(job.AddSite(FtpUrl(kFtpUser, kFtpPassword), u"not used for FTP"_s));
         } else if (site == u"ftp-refused") {
-            QCOMPARE(worker.AddSite(FtpUrl(kFtpUser, u"wrong"_s), QString()), 1);
+            QVERIFY(job.AddSite(FtpUrl(kFtpUser, u"wrong"_s), QString()));
         } else {
-            // AddSite admits only http:// and ftp://; a stored job may still hold another scheme.
-            worker.m_sites[0].url = u"gopher://127.0.0.1:70/"_s;
-            worker.m_siteCount = 1;
+            // AddSite admits only http:// and ftp://; a job made of its sites as they are may
+            // still hold another scheme.
+            job = ProbeJob(job.Proxy(), {{u"gopher://127.0.0.1:70/"_s, QString()}}, 0, 0);
         }
         const int requestsBefore = m_destination.requestCount("/page");
-        RunHere(worker);
-        QCOMPARE(worker.m_sites[0].result, expected);
+        const JobReport report = RunHere(worker, job);
+        QCOMPARE(report.sites[0].result, expected);
         if (expected == VR_OK || expected == VR_MISMATCH) {
-            QVERIFY(worker.m_sites[0].seconds >= 0.0);
-            QVERIFY(worker.m_sites[0].seconds < 5.0);
+            QVERIFY(report.sites[0].seconds >= 0.0);
+            QVERIFY(report.sites[0].seconds < 5.0);
         } else {
-            QCOMPARE(worker.m_sites[0].seconds, 50.0);
+            QCOMPARE(report.sites[0].seconds, 50.0);
         }
         if (site == u"page" && expected == VR_OK) {
             QCOMPARE(m_destination.requestCount("/page"), requestsBefore + 1);
@@ -232,10 +225,11 @@ private Q_SLOTS:
     // The proxy really carries the request: its own log names it.
     void httpProxyCarriesTheRequest() {
         CVerifyProxyThread worker;
-        QCOMPARE(worker.SetProxy(m_tinyproxy.Address() + u"@HTTP"_s), 1);
-        QCOMPARE(worker.AddSite(Dest("/missing?via=tinyproxy"), u"not found"_s), 1);
-        RunHere(worker);
-        QCOMPARE(worker.m_sites[0].result, int(VR_OK));
+        ProbeJob job = JobFor(m_tinyproxy.Address() + u"@HTTP"_s);
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(Dest("/missing?via=tinyproxy"), u"not found"_s));
+        const JobReport report = RunHere(worker, job);
+        QCOMPARE(report.sites[0].result, int(VR_OK));
         QTRY_VERIFY(m_tinyproxy.Log().contains(u"GET "_s + Dest("/missing?via=tinyproxy") + u" HTTP/1.0"_s));
     }
     void socksProxyCarriesTheRequest_data() {
@@ -245,26 +239,28 @@ private Q_SLOTS:
     }
     void socksProxyCarriesTheRequest() {
         QFETCH(QString, type);
-        const QString before = m_dante.Log();
+        const QString before = m_sshSocks.Log();
         CVerifyProxyThread worker;
-        QCOMPARE(worker.SetProxy(m_dante.Address() + u'@' + type), 1);
-        QCOMPARE(worker.AddSite(Dest("/page"), u"Destination"_s), 1);
-        RunHere(worker);
-        QCOMPARE(worker.m_sites[0].result, int(VR_OK));
-        const QString target = u"127.0.0.1.%1"_s.arg(m_destination.port());
-        QTRY_VERIFY(m_dante.Log().mid(before.size()).contains(target));
+        ProbeJob job = JobFor(m_sshSocks.Address() + u'@' + type);
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(Dest("/page"), u"Destination"_s));
+        const JobReport report = RunHere(worker, job);
+        QCOMPARE(report.sites[0].result, int(VR_OK));
+        const QString target = u"connected to 127.0.0.1 port %1"_s.arg(m_destination.port());
+        QTRY_VERIFY(m_sshSocks.Log().mid(before.size()).contains(target));
     }
 
     // What a probe sends: HTTP/1.0 GET, accepted type */*, no caching, the agent, and no login
     // the site did not ask for.
     void requestHeaders() {
         CVerifyProxyThread worker;
-        QCOMPARE(worker.SetProxy(m_microsocks.Address() + u"@SOCKS5"_s), 1);
+        ProbeJob job = JobFor(m_microsocks.Address() + u"@SOCKS5"_s);
+        QVERIFY(job.Proxy());
         const QString url = u"http://alice:s3cret@127.0.0.1:%1/a/b?x=1"_s.arg(m_destination.port());
-        QCOMPARE(worker.AddSite(url, QString()), 1);
+        QVERIFY(job.AddSite(url, QString()));
         m_destination.clearRequests();
-        RunHere(worker);
-        QCOMPARE(worker.m_sites[0].result, int(VR_OK)); // the 404 page arrived: any page counts
+        const JobReport report = RunHere(worker, job);
+        QCOMPARE(report.sites[0].result, int(VR_OK)); // the 404 page arrived: any page counts
         const QList<RecordedRequest> requests = m_destination.requests();
         QCOMPARE(requests.size(), 1);
         const RecordedRequest& r = requests.first();
@@ -330,7 +326,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, expected);
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts());
-        QCOMPARE(worker.SetProxy(ProxyText(peer, peer == u"microsocks" ? u"SOCKS5"_s : u"HTTP"_s)), 1);
+        ProbeJob job = JobFor(ProxyText(peer, peer == u"microsocks" ? u"SOCKS5"_s : u"HTTP"_s));
+        QVERIFY(job.Proxy());
         for (qsizetype i = 0; i < urls.size(); ++i) {
             QString url = urls[i];
             if (url.startsWith(u'@')) {
@@ -342,12 +339,12 @@ private Q_SLOTS:
             } else if (url == u"ftp-silent") {
                 url = u"ftp://u:p@127.0.0.1:%1/"_s.arg(m_silent.Port());
             }
-            QCOMPARE(worker.AddSite(url, verify[i]), 1);
+            QVERIFY(job.AddSite(url, verify[i]));
         }
         QElapsedTimer clock;
         clock.start();
-        RunHere(worker);
-        QCOMPARE(Results(worker), expected);
+        const JobReport report = RunHere(worker, job);
+        QCOMPARE(ResultsOf(report), expected);
         QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
     }
 
@@ -355,15 +352,19 @@ private Q_SLOTS:
     void rerunResetsResults() {
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts());
-        QCOMPARE(worker.SetProxy(m_tinyproxy.Address()), 1);
-        QCOMPARE(worker.AddSite(Dest("/page"), u"OK"_s), 1);
-        QCOMPARE(worker.AddSite(Dest("/page"), u"OK"_s), 1);
-        RunHere(worker);
-        QCOMPARE(Results(worker), (QList<int>{VR_OK, VR_OK}));
-        QCOMPARE(worker.SetProxy(ProxyText(u"closed"_s, u"HTTP"_s)), 1);
-        RunHere(worker);
-        QCOMPARE(Results(worker), (QList<int>{VR_CONNECT_FAILED, VR_NOT_VERIFIED}));
-        QCOMPARE(worker.m_sites[1].seconds, 50.0);
+        ProbeJob job = JobFor(m_tinyproxy.Address());
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(Dest("/page"), u"OK"_s));
+        QVERIFY(job.AddSite(Dest("/page"), u"OK"_s));
+        const JobReport first = RunHere(worker, job);
+        QCOMPARE(ResultsOf(first), (QList<int>{VR_OK, VR_OK}));
+        // The same sites through a refusing proxy, on the same worker.
+        const ProbeJob again(ProxyEndpoint::FromProxyLine(ProxyText(u"closed"_s, u"HTTP"_s)), job.Sites(), 0,
+                             0);
+        QVERIFY(again.Proxy());
+        const JobReport second = RunHere(worker, again);
+        QCOMPARE(ResultsOf(second), (QList<int>{VR_CONNECT_FAILED, VR_NOT_VERIFIED}));
+        QCOMPARE(second.sites[1].seconds, 50.0);
     }
 };
 

@@ -94,12 +94,13 @@ private Q_SLOTS:
         const qint64 peakBefore = PeakRssKiB();
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts(kTransferCapMs));
-        QCOMPARE(worker.SetProxy(m_endless.Address() + u"@HTTP"_s), 1);
-        QCOMPARE(worker.AddSite(m_destination.url(u"/final"_s), verify), 1);
+        ProbeJob job = JobFor(m_endless.Address() + u"@HTTP"_s);
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(m_destination.url(u"/final"_s), verify));
         QElapsedTimer clock;
         clock.start();
-        RunHere(worker);
-        QCOMPARE(worker.m_sites[0].result, expected);
+        const JobReport report = RunHere(worker, job);
+        QCOMPARE(report.sites[0].result, expected);
         QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
         const qint64 growth = PeakRssKiB() - peakBefore;
         QVERIFY2(growth < 8 * 1024, qPrintable(u"peak memory grew by %1 KiB"_s.arg(growth)));
@@ -120,14 +121,15 @@ private Q_SLOTS:
     void drippingBodyHitsTheCap() {
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts(kTransferCapMs));
-        QCOMPARE(worker.SetProxy(m_drip.Address()), 1);
-        QCOMPARE(worker.AddSite(m_destination.url(u"/final"_s), u"y"_s), 1);
-        QCOMPARE(worker.AddSite(m_destination.url(u"/final"_s), u"y"_s), 1);
+        ProbeJob job = JobFor(m_drip.Address());
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(m_destination.url(u"/final"_s), u"y"_s));
+        QVERIFY(job.AddSite(m_destination.url(u"/final"_s), u"y"_s));
         QElapsedTimer clock;
         clock.start();
-        RunHere(worker);
-        QCOMPARE(worker.m_sites[0].result, int(VR_CONNECT_FAILED));
-        QCOMPARE(worker.m_sites[1].result, int(VR_NOT_VERIFIED));
+        const JobReport report = RunHere(worker, job);
+        QCOMPARE(report.sites[0].result, int(VR_CONNECT_FAILED));
+        QCOMPARE(report.sites[1].result, int(VR_NOT_VERIFIED));
         QVERIFY2(clock.elapsed() >= 2400 && clock.elapsed() < 5000,
                  qPrintable(QString::number(clock.elapsed())));
     }
@@ -153,11 +155,12 @@ private Q_SLOTS:
         const int before = m_destination.requestCount("/final");
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts(kTransferCapMs));
-        QCOMPARE(worker.SetProxy(m_proxy.Address() + u"@HTTP"_s), 1);
+        ProbeJob job = JobFor(m_proxy.Address() + u"@HTTP"_s);
+        QVERIFY(job.Proxy());
         QFETCH(QString, verify);
-        QCOMPARE(worker.AddSite(m_destination.url(path), verify), 1);
-        RunHere(worker);
-        QTEST(worker.m_sites[0].result, "expected");
+        QVERIFY(job.AddSite(m_destination.url(path), verify));
+        const JobReport report = RunHere(worker, job);
+        QTEST(report.sites[0].result, "expected");
         QCOMPARE(m_destination.requestCount("/final") - before, finalRequests);
     }
     void redirectBodiesAreNotSearched() {
@@ -265,10 +268,11 @@ private Q_SLOTS:
     void streamSearchThroughSmallPieces() {
         CVerifyProxyThread worker;
         worker.SetTimeouts(FastTimeouts(kTransferCapMs));
-        QCOMPARE(worker.SetProxy(m_socks5.Address() + u"@SOCKS5"_s), 1);
-        QCOMPARE(worker.AddSite(m_destination.url(u"/pieces"_s), u"needle-at-the-end"_s), 1);
-        RunHere(worker);
-        QCOMPARE(worker.m_sites[0].result, int(VR_OK));
+        ProbeJob job = JobFor(m_socks5.Address() + u"@SOCKS5"_s);
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(m_destination.url(u"/pieces"_s), u"needle-at-the-end"_s));
+        const JobReport report = RunHere(worker, job);
+        QCOMPARE(report.sites[0].result, int(VR_OK));
     }
 };
 

@@ -45,16 +45,13 @@ public:
             return QObject::event(e);
         }
         const auto* done = static_cast<VerifyDoneEvent*>(e);
-        Report r{done->slot(),
-                 done->row(),
-                 done->worker(),
-                 done->jobId(),
-                 {},
-                 thread() == QThread::currentThread(),
-                 done->worker()->m_busy.load() != 0};
-        for (int i = 0; i < done->worker()->m_siteCount; ++i) {
-            r.results.append(done->worker()->m_sites[i].result);
-        }
+        const Report r{done->slot(),
+                       done->row(),
+                       done->worker(),
+                       done->jobId(),
+                       ResultsOf(done->report()),
+                       thread() == QThread::currentThread(),
+                       done->worker()->IsBusy()};
         reports.append(r);
         if (onReport) {
             onReport(*done);
@@ -85,17 +82,19 @@ private Q_SLOTS:
         ReportTarget target;
         auto* worker = new CVerifyProxyThread;
         worker->SetTimeouts(FastTimeouts());
-        worker->SetReportTarget(&target, WM_VERIFY_DONE, 17, 3);
-        QCOMPARE(worker->SetProxy(m_proxy.Address()), 1);
-        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_s), u"hello"_s), 1);
+        worker->SetReportTarget(&target, WM_VERIFY_DONE);
+        ProbeJob job = JobFor(m_proxy.Address(), 17, 3);
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(m_destination.url(u"/page"_s), u"hello"_s));
+        worker->SetJob(job);
         target.onReport = [&](const VerifyDoneEvent& done) {
             if (done.row() != 3) {
                 return;
             }
-            done.worker()->SetReportTarget(&target, WM_VERIFY_DONE, 17, 4);
-            done.worker()->ClearSites();
-            done.worker()->AddSite(m_destination.url(u"/page"_s), u"absent"_s);
-            done.worker()->AddSite(m_destination.url(u"/page"_s), u"hello"_s);
+            ProbeJob next(job.Proxy(), 17, 4);
+            next.AddSite(m_destination.url(u"/page"_s), u"absent"_s);
+            next.AddSite(m_destination.url(u"/page"_s), u"hello"_s);
+            done.worker()->SetJob(next);
             done.worker()->PostStart();
         };
         worker->start();
@@ -108,12 +107,12 @@ private Q_SLOTS:
         QCOMPARE(first.jobId, quint64(1));
         QCOMPARE(first.results, QList<int>{VR_OK});
         QVERIFY(first.onOwnThread);
-        QVERIFY(first.workerBusy); // still inside its job: the fields are the handler's now
+        QVERIFY(first.workerBusy); // still inside its job: the next job is the handler's to give
         const Report& second = target.reports[1];
         QCOMPARE(second.row, 4);
         QCOMPARE(second.jobId, quint64(2));
         QCOMPARE(second.results, (QList<int>{VR_MISMATCH, VR_OK}));
-        QTRY_COMPARE(worker->m_busy.load(), 0);
+        QTRY_VERIFY(!worker->IsBusy());
 
         worker->PostQuit();
         QVERIFY(worker->wait(5000));
@@ -135,13 +134,13 @@ private Q_SLOTS:
         QFETCH(int, slot);
         ReportTarget target;
         CVerifyProxyThread worker;
-        worker.SetReportTarget(&target, WM_VERIFY_DONE, slot, 9);
-        if (withProxy) {
-            QCOMPARE(worker.SetProxy(m_silent.Address()), 1);
-        }
+        worker.SetReportTarget(&target, WM_VERIFY_DONE);
+        ProbeJob job = withProxy ? JobFor(m_silent.Address(), slot, 9) : ProbeJob(std::nullopt, slot, 9);
+        QCOMPARE(job.Proxy().has_value(), withProxy);
         if (withSite) {
-            QCOMPARE(worker.AddSite(m_destination.url(u"/page"_s), u"hello"_s), 1);
+            QVERIFY(job.AddSite(m_destination.url(u"/page"_s), u"hello"_s));
         }
+        worker.SetJob(job);
         QElapsedTimer clock;
         clock.start();
         worker.start();
@@ -159,22 +158,26 @@ private Q_SLOTS:
     void abandonCutsTransferShort() {
         ReportTarget target;
         auto* worker = new CVerifyProxyThread; // default time-outs: 7 s of silence before an error
-        worker->SetReportTarget(&target, WM_VERIFY_DONE, 0, 0);
-        QCOMPARE(worker->SetProxy(m_silent.Address() + u"@HTTP"_s), 1);
-        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_s), u"hello"_s), 1);
-        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_s), u"hello"_s), 1);
+        worker->SetReportTarget(&target, WM_VERIFY_DONE);
+        ProbeJob job = JobFor(m_silent.Address() + u"@HTTP"_s);
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(m_destination.url(u"/page"_s), u"hello"_s));
+        QVERIFY(job.AddSite(m_destination.url(u"/page"_s), u"hello"_s));
+        worker->SetJob(job);
         QPointer<CVerifyProxyThread> alive(worker);
+        const int heldBefore = EstablishedConnections(m_silent.Port());
         worker->start();
         worker->PostStart();
-        QTRY_COMPARE(worker->m_busy.load(), 1);
-        QTest::qWait(500); // well inside the transfer
+        QTRY_VERIFY(worker->IsBusy());
+        // Inside the transfer: the silent proxy has taken the worker's connection.
+        QTRY_VERIFY_WITH_TIMEOUT(EstablishedConnections(m_silent.Port()) > heldBefore, 10000);
         QElapsedTimer clock;
         clock.start();
         worker->Abandon();
         QVERIFY(worker->IsAbandoned());
         QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 3000);
         QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
-        QTest::qWait(200);
+        QTest::qWait(200); // a report would come as a posted event: none does
         QVERIFY(target.reports.isEmpty());
     }
 
@@ -183,15 +186,17 @@ private Q_SLOTS:
     void lateReportIsDropped() {
         ReportTarget target;
         auto* worker = new CVerifyProxyThread;
-        worker->SetReportTarget(&target, WM_VERIFY_DONE, 5, 1);
-        QCOMPARE(worker->SetProxy(u"127.0.0.1:%1"_s.arg(FreeLoopbackPort())), 1); // refuses at once
-        QCOMPARE(worker->AddSite(m_destination.url(u"/page"_s), u"hello"_s), 1);
+        worker->SetReportTarget(&target, WM_VERIFY_DONE);
+        ProbeJob job = JobFor(u"127.0.0.1:%1"_s.arg(FreeLoopbackPort()), 5, 1); // refuses at once
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(m_destination.url(u"/page"_s), u"hello"_s));
+        worker->SetJob(job);
         QPointer<CVerifyProxyThread> alive(worker);
         worker->start();
         worker->PostStart();
         // Keep this thread from handling the report: the worker is blocked in it meanwhile.
         QThread::msleep(700);
-        QCOMPARE(worker->m_busy.load(), 1);
+        QVERIFY(worker->IsBusy());
         worker->Abandon();
         QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 3000);
         QVERIFY(target.reports.isEmpty());
@@ -209,15 +214,17 @@ private Q_SLOTS:
     void targetDestroyedWhileReporting() {
         auto* target = new ReportTarget;
         CVerifyProxyThread worker;
-        worker.SetReportTarget(target, WM_VERIFY_DONE, 0, 0);
-        QCOMPARE(worker.SetProxy(u"127.0.0.1:%1"_s.arg(FreeLoopbackPort())), 1);
-        QCOMPARE(worker.AddSite(m_destination.url(u"/page"_s), u"hello"_s), 1);
+        worker.SetReportTarget(target, WM_VERIFY_DONE);
+        ProbeJob job = JobFor(u"127.0.0.1:%1"_s.arg(FreeLoopbackPort()));
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(m_destination.url(u"/page"_s), u"hello"_s));
+        worker.SetJob(job);
         worker.start();
         worker.PostStart();
         QThread::msleep(500);
-        QCOMPARE(worker.m_busy.load(), 1);
+        QVERIFY(worker.IsBusy());
         delete target;
-        QTRY_COMPARE(worker.m_busy.load(), 0);
+        QTRY_VERIFY(!worker.IsBusy());
         worker.PostQuit();
         QVERIFY(worker.wait(5000));
     }
@@ -233,9 +240,11 @@ private Q_SLOTS:
             QList<CVerifyProxyThread*> workers;
             for (int i = 0; i < 40; ++i) {
                 auto* worker = new CVerifyProxyThread;
-                worker->SetReportTarget(target, WM_VERIFY_DONE, 0, 0);
-                QCOMPARE(worker->SetProxy(proxy), 1);
-                QCOMPARE(worker->AddSite(m_destination.url(u"/page"_s), u"hello"_s), 1);
+                worker->SetReportTarget(target, WM_VERIFY_DONE);
+                ProbeJob job = JobFor(proxy);
+                QVERIFY(job.Proxy());
+                QVERIFY(job.AddSite(m_destination.url(u"/page"_s), u"hello"_s));
+                worker->SetJob(job);
                 worker->start();
                 worker->PostStart();
                 workers << worker;

@@ -26,10 +26,12 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <cstring>
 #include <memory>
 
 using x11test::DoubleClick;
@@ -59,7 +61,7 @@ public:
     }
     void TrayBlinkStep() override {
         CFloatWnd::TrayBlinkStep();
-        trayIcons << TrayIconId();
+        trayIcons << Tray().IconId();
     }
     void ShowManager() override {
         ++managerShown;
@@ -111,9 +113,8 @@ public:
         return children;
     }
     QPoint AbsolutePosition(xcb_window_t window) const {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-            m_connection, xcb_translate_coordinates(m_connection, window, root, 0, 0), nullptr);
+            m_connection, xcb_translate_coordinates(m_connection, window, Root(), 0, 0), nullptr);
         if (!reply)
             return QPoint(-99999, -99999);
         const QPoint position(reply->dst_x, reply->dst_y);
@@ -121,15 +122,90 @@ public:
         return position;
     }
 
+    // The innermost window under the pointer.
+    xcb_window_t WindowUnderPointer() const {
+        xcb_window_t window = Root();
+        for (;;) {
+            xcb_query_pointer_reply_t* reply =
+                xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, window), nullptr);
+            const xcb_window_t child = reply ? reply->child : xcb_window_t(XCB_WINDOW_NONE);
+            std::free(reply);
+            if (child == XCB_WINDOW_NONE)
+                return window;
+            window = child;
+        }
+    }
+
+    // The windows the window manager has taken (_NET_CLIENT_LIST of the root).
+    QList<xcb_window_t> ManagedWindows() const {
+        QList<xcb_window_t> windows;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, Root(), Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096),
+            nullptr);
+        if (!reply)
+            return windows;
+        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / int(sizeof(xcb_window_t)); ++i)
+            windows << ids[i];
+        std::free(reply);
+        return windows;
+    }
+
+    // Openbox reads its events in order and answers _NET_REQUEST_FRAME_EXTENTS for a window it does
+    // not manage by setting _NET_FRAME_EXTENTS on it: once the answer is there, the window manager
+    // has handled everything that reached the server before the request (a map, a button release).
+    bool WindowManagerCaughtUp(int timeoutMs = 10000) {
+        const xcb_atom_t extents = Atom("_NET_FRAME_EXTENTS");
+        if (m_probe == XCB_WINDOW_NONE) {
+            m_probe = xcb_generate_id(m_connection);
+            xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_probe, Root(), 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        xcb_delete_property(m_connection, m_probe, extents);
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = m_probe;
+        request.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(m_connection, 0, Root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&request));
+        xcb_flush(m_connection);
+        return WaitFor(
+            [&] {
+                xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                    m_connection, xcb_get_property(m_connection, 0, m_probe, extents, XCB_ATOM_ANY, 0, 4),
+                    nullptr);
+                const bool answered = reply && reply->value_len > 0;
+                std::free(reply);
+                return answered;
+            },
+            timeoutMs);
+    }
+
 private:
+    xcb_window_t Root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
+    xcb_atom_t Atom(const char* name) const {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
     xcb_connection_t* m_connection;
+    xcb_window_t m_probe = XCB_WINDOW_NONE; // unmapped, for WindowManagerCaughtUp
 };
 
 QString hex(quint64 id) {
     return QStringLiteral("0x%1").arg(id, 0, 16);
 }
 
-bool activate(XcbDesktopWindows& desktop, quint64 window) {
+// Puts the window in front once the window manager has taken it: before that it ignores the request.
+bool activate(const XConnection& x, XcbDesktopWindows& desktop, quint64 window) {
+    if (!WaitFor([&] { return x.ManagedWindows().contains(static_cast<xcb_window_t>(window)); }, 10000))
+        return false;
     RunTool(QStringLiteral("xdotool"),
             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), hex(window)});
     return WaitFor([&] { return desktop.ForegroundWindow() == window; }, 5000);
@@ -144,13 +220,41 @@ QString helperPath(const char* name) {
     return QStringLiteral(TARNWICK_BINARY_DIR "/tests/") + QString::fromLatin1(name);
 }
 
-// The window of Qt's tray icon, docked into the tray host or not; 0 when there is none.
-quint64 trayIconWindow() {
+// The widget of Qt's tray icon that has a window, docked into the tray host or not; null when
+// there is none.
+QWidget* trayIconWidget() {
     for (QWidget* widget : QApplication::allWidgets()) {
         if (widget->inherits("QSystemTrayIconSys") && widget->internalWinId())
-            return widget->internalWinId();
+            return widget;
     }
-    return 0;
+    return nullptr;
+}
+
+// The window of Qt's tray icon; 0 when there is none.
+quint64 trayIconWindow() {
+    const QWidget* widget = trayIconWidget();
+    return widget ? widget->internalWinId() : 0;
+}
+
+// What the screen shows of the tray icon.
+QImage trayIconOnScreen() {
+    return QGuiApplication::primaryScreen()->grabWindow(trayIconWindow()).toImage();
+}
+
+// The tray icon's window is on the screen with the icon painted into it: the picture holds more
+// than the tray host's plain background.
+bool trayIconPainted() {
+    const QWidget* widget = trayIconWidget();
+    if (!widget || !widget->windowHandle() || !widget->windowHandle()->isExposed())
+        return false;
+    const QImage shown = trayIconOnScreen();
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != shown.pixel(0, 0))
+                return true;
+        }
+    }
+    return false;
 }
 
 // How many tray icon windows the program has on the display.
@@ -219,6 +323,27 @@ bool withNextPopup(const std::function<void()>& open, const std::function<void(Q
     open();
     return WaitFor([&] { return acted && QApplication::activePopupWidget() == nullptr; }, 8000);
 }
+
+// Handles what is pending, a repaint among it, then asks the server something on the program's own
+// connection: the answer comes after everything the program sent before, its painting included.
+void paintedOnTheServer() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1, 1);
+}
+
+// Counts the drag events a window gets: an enter or a move over it.
+class DragEventCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // The texts of a menu's items (separators left out), or of its checked items only.
 QStringList menuTexts(QMenu* menu, bool checkedOnly) {
@@ -349,11 +474,14 @@ private Q_SLOTS:
                       "navigator", "firefox", "Mozilla Firefox", "xterm", "XTerm", "myie 3 - 首页", "gedit",
                       "Gedit", "notes.txt - gedit"});
         QVERIFY(helper.waitForStarted());
-        QVERIFY(WaitFor([&] { return helper.canReadLine() && helper.bytesAvailable() > 30; }, 5000));
-        QTest::qWait(200);
         QList<quint64> ids;
-        while (helper.canReadLine())
-            ids << helper.readLine().trimmed().toULongLong(nullptr, 16);
+        QVERIFY(WaitFor(
+            [&] {
+                while (helper.canReadLine())
+                    ids << helper.readLine().trimmed().toULongLong(nullptr, 16);
+                return ids.size() >= 5;
+            },
+            10000));
         QCOMPARE(ids.size(), 5);
         const quint64 ie = ids[0], firefoxOld = ids[1], firefox = ids[2], myie = ids[3], editor = ids[4];
 
@@ -366,7 +494,7 @@ private Q_SLOTS:
             {editor, false}, {ie, true},      {editor, false}, {firefoxOld, true}, {editor, false},
             {firefox, true}, {editor, false}, {myie, true},    {editor, false}};
         for (const auto& [window, visible] : sequence) {
-            QVERIFY2(activate(*m_desktop, window), qPrintable(hex(window)));
+            QVERIFY2(activate(*m_x, *m_desktop, window), qPrintable(hex(window)));
             const int ticks = wnd.visibilityTicks;
             QVERIFY2(WaitFor([&] { return wnd.isVisible() == visible; }, 3000), qPrintable(hex(window)));
             QVERIFY2(wnd.visibilityTicks - ticks <= 2,
@@ -374,11 +502,11 @@ private Q_SLOTS:
         }
         // The program's own manager dialog in front keeps the window visible.
         wnd.ShowManager();
-        QVERIFY(WaitFor([&] { return m_desktop->ForegroundWindow() == wnd.m_managerDlg.winId(); }, 5000));
+        QVERIFY(WaitFor([&] { return m_desktop->ForegroundWindow() == wnd.ManagerDlg().winId(); }, 5000));
         QVERIFY(WaitFor([&] { return wnd.isVisible(); }, 3000));
-        QTest::qWait(350);
+        QTest::qWait(350); // a few more ticks of the rule, which must not hide it meanwhile
         QVERIFY(wnd.isVisible());
-        wnd.m_managerDlg.hide();
+        wnd.ManagerDlg().hide();
         helper.closeWriteChannel();
         QVERIFY(helper.waitForFinished(5000));
     }
@@ -389,7 +517,7 @@ private Q_SLOTS:
         QWidget window;
         QVERIFY(showPlainWindow(window, QStringLiteral("front window")));
         const quint64 id = window.winId();
-        QVERIFY(activate(*m_desktop, id));
+        QVERIFY(activate(*m_x, *m_desktop, id));
         const auto setActive = [](const QString& value) {
             RunTool(QStringLiteral("xprop"),
                     {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_ACTIVE_WINDOW"),
@@ -416,7 +544,7 @@ private Q_SLOTS:
         // The window manager writes it again at the next activation.
         QWidget next;
         QVERIFY(showPlainWindow(next, QStringLiteral("next window")));
-        QVERIFY(activate(*m_desktop, next.winId()));
+        QVERIFY(activate(*m_x, *m_desktop, next.winId()));
         QVERIFY2(activeType().contains(QStringLiteral("WINDOW")), qPrintable(activeType()));
     }
 
@@ -429,7 +557,7 @@ private Q_SLOTS:
         QVERIFY(wnd.Create());
         wnd.show();
         wnd.ShowManager();
-        QVERIFY(WaitFor([&] { return m_desktop->ForegroundWindow() == wnd.m_managerDlg.winId(); }, 5000));
+        QVERIFY(WaitFor([&] { return m_desktop->ForegroundWindow() == wnd.ManagerDlg().winId(); }, 5000));
         QVERIFY(WaitFor([&] { return wnd.isVisible(); }, 3000));
 
         const auto inFront = [&](QDialog& dialog, bool keepsVisible) {
@@ -438,10 +566,10 @@ private Q_SLOTS:
                 return name + QStringLiteral(" never came in front");
             if (!WaitFor([&] { return wnd.isVisible() == keepsVisible; }, 3000))
                 return name + (keepsVisible ? QStringLiteral(" hid the window") : QStringLiteral(" kept it"));
-            QTest::qWait(350); // a few more ticks of the rule
+            QTest::qWait(350); // a few more ticks of the rule, which must not change it meanwhile
             return wnd.isVisible() == keepsVisible ? QString() : name + QStringLiteral(" changed it later");
         };
-        CProxyManagerDlg& manager = wnd.m_managerDlg;
+        CProxyManagerDlg& manager = wnd.ManagerDlg();
         const QList<std::pair<QDialog*, bool>> dialogs = {{&manager.DownloadSettingsDlg(), true},
                                                           {&manager.RunSettingsDlg(), false},
                                                           {&manager.VerifySettingsDlg(), true},
@@ -491,7 +619,7 @@ private Q_SLOTS:
         QVERIFY(helper.waitForStarted());
         QVERIFY(WaitFor([&] { return helper.canReadLine(); }, 5000));
         const quint64 editor = helper.readLine().trimmed().toULongLong(nullptr, 16);
-        QVERIFY(activate(*m_desktop, editor));
+        QVERIFY(activate(*m_x, *m_desktop, editor));
 
         qputenv(variable.constData(), value);
         const auto restore = qScopeGuard([&] { qunsetenv(variable.constData()); });
@@ -546,28 +674,31 @@ private Q_SLOTS:
         QVERIFY(WaitFor(
             [&] { return trayIconWindow() != 0 && dockedInTrayHost(*m_x, *m_desktop, trayIconWindow()); },
             10000));
-        QCOMPARE(wnd.TrayIcon()->toolTip(), QStringLiteral("塔恩维克"));
-        QTest::qWait(1300);
+        QCOMPARE(wnd.Tray().Icon()->toolTip(), QStringLiteral("塔恩维克"));
+        QVERIFY(WaitFor([&] { return wnd.trayIcons.size() >= 2 && trayIconPainted(); }, 10000));
         QVERIFY(!wnd.trayIcons.isEmpty());
         for (const int icon : wnd.trayIcons)
             QCOMPARE(icon, IDR_MAINFRAME); // no verification: no blinking
-        const QImage still = QGuiApplication::primaryScreen()->grabWindow(trayIconWindow()).toImage();
+        const QImage still = trayIconOnScreen();
 
         wnd.State().Model().AddProxy(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()), false);
         wnd.VerifyAll();
         QVERIFY(wnd.VerificationRunning());
         wnd.trayIcons.clear();
+        // The alternate icon as the screen shows it: taken once its picture has reached the screen,
+        // while the alternate icon is up.
         QImage blinkFrame;
         QVERIFY(WaitFor(
             [&] {
                 if (!wnd.trayIcons.isEmpty() && wnd.trayIcons.last() == IDI_TRAY_ALTERNATE &&
                     blinkFrame.isNull()) {
-                    QTest::qWait(100);
-                    blinkFrame = QGuiApplication::primaryScreen()->grabWindow(trayIconWindow()).toImage();
+                    const QImage shown = trayIconOnScreen();
+                    if (shown != still)
+                        blinkFrame = shown;
                 }
                 return wnd.trayIcons.size() >= 4;
             },
-            5000));
+            10000));
         QCOMPARE(wnd.trayIcons.mid(0, 4),
                  QList<int>({IDI_TRAY_ALTERNATE, IDR_MAINFRAME, IDI_TRAY_ALTERNATE, IDR_MAINFRAME}));
         QVERIFY(!blinkFrame.isNull());
@@ -580,8 +711,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return wnd.trayIcons.size() >= 3; }, 5000));
         QCOMPARE(wnd.trayIcons.last(), IDR_MAINFRAME);
         QCOMPARE(wnd.trayIcons.mid(1), QList<int>({IDR_MAINFRAME, IDR_MAINFRAME}));
-        QTest::qWait(100);
-        QCOMPARE(QGuiApplication::primaryScreen()->grabWindow(trayIconWindow()).toImage(), still);
+        QTRY_COMPARE_WITH_TIMEOUT(trayIconOnScreen(), still, 10000);
         qDeleteAll(held);
     }
 
@@ -589,8 +719,8 @@ private Q_SLOTS:
         RecordingFloatWnd wnd;
         storeRunSettings(false, false);
         QVERIFY(wnd.Create());
-        QTest::qWait(1000);
-        QVERIFY(!wnd.TrayIcon());
+        QTest::qWait(1000); // the program's timers run for a second: no icon may come meanwhile
+        QVERIFY(!wnd.Tray().Icon());
         QCOMPARE(trayIconWindow(), quint64(0));
         // Switched on by the run settings, it docks; off again, it leaves the tray host.
         wnd.State().Run().SetTrayIcon(true);
@@ -612,15 +742,15 @@ private Q_SLOTS:
             return trayIconWindow() != 0 && dockedInTrayHost(*m_x, *m_desktop, trayIconWindow());
         };
         QVERIFY(WaitFor(docked, 10000));
-        CRunSettingsDlg& dialog = wnd.m_managerDlg.RunSettingsDlg();
+        CRunSettingsDlg& dialog = wnd.ManagerDlg().RunSettingsDlg();
         auto* trayBox = qobject_cast<QCheckBox*>(dialog.Control(IDC_RS_TRAY_ICON));
         const auto pressOk = [&](bool ticked) {
-            wnd.m_managerDlg.OnRunSettings();
+            wnd.ManagerDlg().OnRunSettings();
             trayBox->setChecked(ticked);
             QTest::mouseClick(qobject_cast<QPushButton*>(dialog.Control(IDC_BUTTON_OK)), Qt::LeftButton);
         };
         pressOk(true);
-        QTest::qWait(500);
+        QTest::qWait(500); // a second icon would dock within this time
         QCOMPARE(trayIconWindowCount(), 1);
         QVERIFY(docked());
         pressOk(false);
@@ -632,7 +762,7 @@ private Q_SLOTS:
     }
 
     // The docked icon clicked through the pointer: a double click opens the manager, the right
-    // button menu 129 at the pointer.
+    // button IDR_MAIN_MENU at the pointer.
     void trayIconClicksThroughThePointer() {
         storeRunSettings(false, true);
         placeSavedPosition(300, 500);
@@ -642,12 +772,24 @@ private Q_SLOTS:
         QVERIFY(WaitFor(
             [&] { return trayIconWindow() != 0 && dockedInTrayHost(*m_x, *m_desktop, trayIconWindow()); },
             10000));
-        QTest::qWait(300);
-        const QPoint icon = m_x->AbsolutePosition(static_cast<xcb_window_t>(trayIconWindow())) + QPoint(8, 8);
-        movePointer(icon);
+        // The tray host lays its icons out after taking one: the pointer goes onto the icon until the
+        // icon holds still under it.
+        QPoint icon;
+        QVERIFY(WaitFor(
+            [&] {
+                const QPoint at =
+                    m_x->AbsolutePosition(static_cast<xcb_window_t>(trayIconWindow())) + QPoint(8, 8);
+                const bool settled = at == icon;
+                icon = at;
+                movePointer(icon);
+                return settled && trayIconPainted() &&
+                       m_x->WindowUnderPointer() == static_cast<xcb_window_t>(trayIconWindow());
+            },
+            10000));
         DoubleClick();
         QVERIFY(WaitFor([&] { return wnd.managerShown == 1; }, 3000));
 
+        // The double-click time passes: the right click is a click of its own.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         QStringList texts;
         QRect menuRect;
@@ -674,12 +816,12 @@ private Q_SLOTS:
         testsupport::MessageBoxRecorder boxes;
         x11test::Session()->StopTrayHost();
         const auto restart = qScopeGuard([] { x11test::Session()->StartTrayHost(); });
-        QTest::qWait(300);
+        QVERIFY(WaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
         storeRunSettings(false, true);
         RecordingFloatWnd wnd;
         QVERIFY(wnd.Create());
         QVERIFY(waitShownAt(wnd, *m_x));
-        QTest::qWait(500);
+        QTest::qWait(500); // the program runs a while: nothing may be said nor docked meanwhile
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
         QVERIFY(boxes.Shown().isEmpty());
         QVERIFY(trayIconWindow() == 0 || !dockedInTrayHost(*m_x, *m_desktop, trayIconWindow()));
@@ -711,7 +853,14 @@ private Q_SLOTS:
             QVERIFY(wnd.Create());
             QVERIFY(waitShownAt(wnd, *m_x));
             QCOMPARE(m_x->AbsolutePosition(static_cast<xcb_window_t>(wnd.winId())), shown);
-            QTest::qWait(300);
+            // The window manager is done with the window, and the program knows where it put it.
+            QVERIFY(m_x->WindowManagerCaughtUp());
+            QVERIFY(WaitFor(
+                [&] {
+                    return m_x->AbsolutePosition(static_cast<xcb_window_t>(wnd.winId())) ==
+                           wnd.geometry().topLeft();
+                },
+                10000));
             wnd.SaveAndRemoveTrayIcon(); // not dragged during the run
         }
         QCOMPARE(GetProfileInt(settings::kWindowPosition, settings::kWindowPosLeft, -1), shown.x());
@@ -741,7 +890,7 @@ private Q_SLOTS:
         constexpr int kTries = 20;
         for (int i = 0; i < kTries; ++i) {
             DoubleClick();
-            QVERIFY2(WaitFor([&] { return wnd.managerShown == i + 1; }, 2000),
+            QVERIFY2(WaitFor([&] { return wnd.managerShown == i + 1; }, 10000),
                      qPrintable(QStringLiteral("double click %1 of %2 not seen").arg(i + 1).arg(kTries)));
             QTest::qWait(QApplication::doubleClickInterval() + 50); // the next pair is no triple click
         }
@@ -753,11 +902,11 @@ private Q_SLOTS:
         DoubleClick();
         QVERIFY(WaitFor(
             [&] {
-                return wnd.m_managerDlg.isVisible() && wnd.m_managerDlg.isActiveWindow() &&
-                       m_desktop->ForegroundWindow() == wnd.m_managerDlg.winId();
+                return wnd.ManagerDlg().isVisible() && wnd.ManagerDlg().isActiveWindow() &&
+                       m_desktop->ForegroundWindow() == wnd.ManagerDlg().winId();
             },
             5000));
-        wnd.m_managerDlg.hide();
+        wnd.ManagerDlg().hide();
     }
 
     void dragMovesByThePointerAndStaysOnScreen() {
@@ -766,34 +915,54 @@ private Q_SLOTS:
         storeRunSettings(false, false);
         QVERIFY(wnd.Create());
         QVERIFY(waitShownAt(wnd, *m_x));
+        const auto onServer = [&] { return m_x->AbsolutePosition(static_cast<xcb_window_t>(wnd.winId())); };
+        const auto wholeOnScreen = [&] {
+            return QRect(0, 0, 1280, 800).contains(QRect(onServer(), QSize(kSize, kSize)));
+        };
+        // True once the window manager (or the program) took the move and handled the release.
         const auto drag = [&](const QPoint& from, const QList<QPoint>& path) {
+            const QPoint before = onServer();
             movePointer(from);
             RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+            bool taken = false;
             for (const QPoint& point : path) {
-                QTest::qWait(60);
                 movePointer(point);
+                if (taken || (point - from).manhattanLength() < QApplication::startDragDistance())
+                    continue;
+                // Past the drag distance the program hands the move to the window manager, which
+                // follows only the motions that come after it took the pointer: the pointer shakes
+                // by a pixel until the window leaves its place.
+                taken = WaitFor(
+                    [&] {
+                        movePointer(point + QPoint(1, 0));
+                        movePointer(point);
+                        return onServer() != before;
+                    },
+                    10000);
             }
-            QTest::qWait(150);
             RunTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-            QTest::qWait(300);
-            return m_x->AbsolutePosition(static_cast<xcb_window_t>(wnd.winId()));
+            return m_x->WindowManagerCaughtUp() && taken;
         };
         // The window follows the pointer by the whole way, the drag distance included.
-        QCOMPARE(drag(QPoint(616, 316), {QPoint(620, 320), QPoint(650, 340), QPoint(816, 416)}),
-                 QPoint(800, 400));
+        QVERIFY(drag(QPoint(616, 316), {QPoint(620, 320), QPoint(650, 340), QPoint(816, 416)}));
+        QTRY_COMPARE_WITH_TIMEOUT(onServer(), QPoint(800, 400), 10000);
         // Thrown at the screen's corners, it stays whole on the screen.
-        const QPoint lowerRight = drag(QPoint(816, 416), {QPoint(900, 500), QPoint(1279, 799)});
-        QVERIFY2(QRect(0, 0, 1280, 800).contains(QRect(lowerRight, QSize(kSize, kSize))),
-                 qPrintable(QStringLiteral("%1,%2").arg(lowerRight.x()).arg(lowerRight.y())));
-        const QPoint upperLeft = drag(lowerRight + QPoint(16, 16), {QPoint(900, 500), QPoint(0, 0)});
-        QVERIFY2(QRect(0, 0, 1280, 800).contains(QRect(upperLeft, QSize(kSize, kSize))),
-                 qPrintable(QStringLiteral("%1,%2").arg(upperLeft.x()).arg(upperLeft.y())));
-        QCOMPARE(wnd.geometry().topLeft(), upperLeft);
+        QVERIFY(drag(QPoint(816, 416), {QPoint(900, 500), QPoint(1279, 799)}));
+        QTRY_VERIFY2_WITH_TIMEOUT(wholeOnScreen(),
+                                  qPrintable(QStringLiteral("%1,%2").arg(onServer().x()).arg(onServer().y())),
+                                  10000);
+        const QPoint lowerRight = onServer();
+        QVERIFY(drag(lowerRight + QPoint(16, 16), {QPoint(900, 500), QPoint(0, 0)}));
+        QTRY_VERIFY2_WITH_TIMEOUT(wholeOnScreen(),
+                                  qPrintable(QStringLiteral("%1,%2").arg(onServer().x()).arg(onServer().y())),
+                                  10000);
+        const QPoint upperLeft = onServer();
+        QTRY_COMPARE_WITH_TIMEOUT(wnd.geometry().topLeft(), upperLeft, 10000);
         wnd.SaveAndRemoveTrayIcon();
         QCOMPARE(GetProfileInt(settings::kWindowPosition, settings::kWindowPosLeft, -1), upperLeft.x());
     }
 
-    // ---- menu 129 on the screen, picked with the pointer
+    // ---- IDR_MAIN_MENU on the screen, picked with the pointer
 
     void mainMenuPickSwitchesTheGnomeProxy() {
         qputenv("XDG_CURRENT_DESKTOP", "GNOME");
@@ -881,7 +1050,7 @@ private Q_SLOTS:
                                             QStringLiteral("900"), QStringLiteral("560")});
         RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), hex(browserWindow),
                                             QStringLiteral("60"), QStringLiteral("80")});
-        QVERIFY(activate(*m_desktop, browserWindow));
+        QVERIFY(activate(*m_x, *m_desktop, browserWindow));
 
         placeSavedPosition(900, 120);
         RecordingFloatWnd wnd;
@@ -895,7 +1064,8 @@ private Q_SLOTS:
         QVERIFY(WaitFor(
             [&] { return trayIconWindow() != 0 && dockedInTrayHost(*m_x, *m_desktop, trayIconWindow()); },
             10000));
-        QTest::qWait(500);
+        QVERIFY(WaitFor(trayIconPainted, 10000));
+        QVERIFY(m_x->WindowManagerCaughtUp());
 
         const QString desktopShot = folder + QStringLiteral("/floating-window-menu.png");
         QVERIFY(withNextPopup(
@@ -904,9 +1074,17 @@ private Q_SLOTS:
                 RunTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
             },
             [&](QMenu* menu) {
-                QTest::qWait(300); // painted
-                movePointer(menu->geometry().topLeft() + QPoint(40, menu->height() - 12));
-                QTest::qWait(300);
+                QVERIFY(WaitFor([&] { return menu->windowHandle() && menu->windowHandle()->isExposed(); },
+                                10000));
+                const QPoint lastItem = menu->geometry().topLeft() + QPoint(40, menu->height() - 12);
+                movePointer(lastItem);
+                QVERIFY(WaitFor(
+                    [&] {
+                        return menu->activeAction() != nullptr &&
+                               menu->activeAction() == menu->actionAt(menu->mapFromGlobal(lastItem));
+                    },
+                    10000));
+                paintedOnTheServer();
                 RunTool(QStringLiteral("import"),
                         {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
                          QStringLiteral("1280x640+0+0"), QStringLiteral("+repage"), desktopShot});
@@ -960,29 +1138,35 @@ private Q_SLOTS:
         const quint64 sourceWindow = source.readLine().trimmed().mid(6).toULongLong(nullptr, 16);
         QVERIFY(sourceWindow != 0);
         QVERIFY(WaitFor(
-            [&] { return m_x->AbsolutePosition(static_cast<xcb_window_t>(sourceWindow)).x() > 0; }, 5000));
-        QTest::qWait(300);
+            [&] { return m_x->AbsolutePosition(static_cast<xcb_window_t>(sourceWindow)).x() > 0; }, 10000));
+        QVERIFY(m_x->WindowManagerCaughtUp()); // it has placed the window for good
         const QPoint start = m_x->AbsolutePosition(static_cast<xcb_window_t>(sourceWindow)) + QPoint(40, 40);
+        DragEventCounter toldOfTheDrag;
+        wnd.installEventFilter(&toldOfTheDrag);
         movePointer(start);
-        QTest::qWait(100);
         RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
         if (ctrl)
             RunTool(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("ctrl")});
         const QPoint target(816, 216);
-        for (int step = 1; step <= 8; ++step) {
-            QTest::qWait(60);
+        for (int step = 1; step <= 8; ++step)
             movePointer(start + (target - start) * step / 8);
-        }
-        QTest::qWait(150);
-        movePointer(target + QPoint(1, 0));
-        QTest::qWait(150);
+        // The source sends the next position only once the target answered the last one: the
+        // pointer shakes by a pixel until the floating window has been told of the drag over it
+        // (and has answered: its answer leaves before the release).
+        QVERIFY(WaitFor(
+            [&] {
+                movePointer(target + QPoint(1, 0));
+                movePointer(target);
+                return toldOfTheDrag.count > 0;
+            },
+            10000));
         RunTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
         if (ctrl)
             RunTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("ctrl")});
         QVERIFY(WaitFor([&] { return source.canReadLine(); }, 10000)); // "done <action>"
         const QByteArray done = source.readLine().trimmed();
         if (summary.isEmpty()) {
-            QTest::qWait(300);
+            QTest::qWait(300); // a drop would be handled and summed up within this time
             QVERIFY(boxes.Shown().isEmpty());
             QCOMPARE(wnd.State().Model().Count(), 0);
             QCOMPARE(done, QByteArray("done 0"));

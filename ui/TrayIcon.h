@@ -1,0 +1,46 @@
+#pragma once
+// The program's icon in the desktop's tray (ID_TRAY_ICON): IDR_MAINFRAME with the tip
+// IDS_APP_TITLE, alternating with IDI_TRAY_ALTERNATE on the IDT_TRAY_BLINK ticks while a
+// verification runs. Its callback (WM_TRAY_NOTIFY) turns a double click into a request for the
+// manager and a right click into a request for the main menu at the pointer; the owner decides
+// when the icon is there and what the requests do.
+#include <QObject>
+#include <QPoint>
+
+class QSystemTrayIcon;
+
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    explicit TrayIcon(QObject* parent = nullptr);
+    ~TrayIcon() override;
+
+    // Adds the icon (IDR_MAINFRAME, tip "塔恩维克") unless it is there; nothing is said when the
+    // desktop has no tray.
+    void Add();
+    // Deletes the icon, added or not; the blink starts over with the next verification.
+    void Remove();
+    // One IDT_TRAY_BLINK tick: back to IDR_MAINFRAME after an IDI_TRAY_ALTERNATE tick, else
+    // IDI_TRAY_ALTERNATE while `verifying`. So the icon is IDR_MAINFRAME again at most one tick
+    // after a verification.
+    void BlinkStep(bool verifying);
+    // The tray callback: WM_LBUTTONDBLCLK asks for the manager, WM_RBUTTONDOWN for the main menu
+    // at the pointer; every other mouse message is ignored.
+    void OnTrayNotify(int mouseMessage);
+
+    // The icon on the tray; null while there is none.
+    QSystemTrayIcon* Icon() const { return m_icon; }
+    // The icon shown (IDR_MAINFRAME or IDI_TRAY_ALTERNATE); 0 before the first is set.
+    int IconId() const { return m_iconId; }
+
+Q_SIGNALS:
+    void managerRequested();
+    void mainMenuRequested(const QPoint& globalPosition);
+
+private:
+    void SetImage(int iconId);
+
+    QSystemTrayIcon* m_icon = nullptr;
+    int m_iconId = 0;
+    bool m_alternateShown = false;
+};
