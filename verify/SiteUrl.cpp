@@ -59,6 +59,17 @@ qsizetype schemeLength(const QString& text) {
     return 0;
 }
 
+// Where the user information of an "http://" or "ftp://" URL ends: its first "@" before the path, as
+// a probe reads it (an "@" in the path or the query is no login); -1 without one, or for another
+// beginning (`schemeEnd` 0).
+qsizetype userInfoEnd(const QString& url, qsizetype schemeEnd) {
+    if (schemeEnd == 0)
+        return -1;
+    const qsizetype slash = url.indexOf(u'/', schemeEnd);
+    const qsizetype at = url.indexOf(u'@', schemeEnd);
+    return slash >= 0 && at > slash ? -1 : at;
+}
+
 } // namespace
 
 std::optional<SiteUrl::Scheme> SiteUrl::SchemeOf(const QString& url) {
@@ -138,12 +149,12 @@ QString BuildSiteUrl(const QString& scheme, const QString& userName, const QStri
 
 SiteUrlFields SplitSiteUrl(const QString& url) {
     SiteUrlFields fields{url, {}, {}};
-    const qsizetype at = url.indexOf(QLatin1Char('@'));
+    const qsizetype scheme = schemeLength(url);
+    const qsizetype at = userInfoEnd(url, scheme);
     if (at < 0)
         return fields;
     const QString before = url.left(at);
-    const qsizetype scheme = schemeLength(before);
-    const QString userInfo = scheme > 0 ? before.mid(scheme) : QString();
+    const QString userInfo = before.mid(scheme);
     const qsizetype colon = userInfo.indexOf(QLatin1Char(':'));
     fields.userName = colon < 0 ? userInfo : userInfo.left(colon);
     fields.password = colon < 0 ? QString() : userInfo.mid(colon + 1);
@@ -153,11 +164,9 @@ SiteUrlFields SplitSiteUrl(const QString& url) {
 }
 
 QString MaskedSiteUrl(const QString& url) {
-    const qsizetype at = url.indexOf(QLatin1Char('@'));
+    const qsizetype scheme = schemeLength(url);
+    const qsizetype at = userInfoEnd(url, scheme);
     if (at < 0)
-        return url;
-    const qsizetype scheme = schemeLength(url.left(at));
-    if (scheme == 0)
         return url;
     const qsizetype colon = url.indexOf(QLatin1Char(':'), scheme);
     if (colon < 0 || colon >= at || colon + 1 == at)

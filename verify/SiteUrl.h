@@ -61,10 +61,11 @@ private:
 QString BuildSiteUrl(const QString& scheme, const QString& userName, const QString& password,
                      const QString& rest);
 
-// What the site dialog shows for a stored URL. With an "@", the part before the first "@" less a
-// leading "http://" or "ftp://" (any letter case; another beginning gives no user information) is
-// the user name and, after its first ":", the password; when the user name is not empty, the URL
-// shown is that scheme and the part after the "@", otherwise the stored URL as it is.
+// What the site dialog shows for a stored URL. The user information is read as a probe reads it:
+// after a leading "http://" or "ftp://" (any letter case; another beginning gives none), up to the
+// first "@" before the path (an "@" in the path or query is no login). It holds the user name and,
+// after its first ":", the password; when the user name is not empty, the URL shown is that scheme
+// and the part after the "@", otherwise the stored URL as it is.
 struct SiteUrlFields {
     QString url;
     QString userName;

@@ -42,6 +42,10 @@ private Q_SLOTS:
                                                        << "http://:pw@host/"
                                                        << ""
                                                        << "pw";
+        QTest::newRow("an @ in the path is no login") << "http://host/a:b@c"
+                                                      << "http://host/a:b@c"
+                                                      << ""
+                                                      << "";
         QTest::newRow("another beginning: no user information") << "gopher://u:p@host/"
                                                                 << "gopher://u:p@host/"
                                                                 << ""
@@ -110,8 +114,8 @@ private Q_SLOTS:
                                      << "http://user@host/";
         QTest::newRow("empty password") << "http://user:@host/"
                                         << "http://user:@host/";
-        QTest::newRow("as the edit splits it: at the first @") << "http://host/?a=b:c@d"
-                                                               << "http://host/?a=b:******@d";
+        QTest::newRow("an @ in the query is no login") << "http://host/?a=b:c@d"
+                                                       << "http://host/?a=b:c@d";
         QTest::newRow("another beginning") << "gopher://u:p@h/"
                                            << "gopher://u:p@h/";
         QTest::newRow("port is not a password") << "http://host:8080/x"
