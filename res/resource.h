@@ -57,7 +57,7 @@ constexpr int IDI_TRAY_ALTERNATE = 141; // tray icon in the blink phase
 // The tray icon's identifier.
 constexpr int ID_TRAY_ICON = 101;
 
-// Commands of the main popup menu (129), sent to the main window.
+// Commands of the main popup menu (IDR_MAIN_MENU), sent to the main window.
 constexpr int ID_SETTINGS = 32771;       // "参数设置"
 constexpr int ID_NO_PROXY = 32772;       // "不使用代理"
 constexpr int ID_EXIT = 32776;           // "退出程序"
@@ -65,7 +65,8 @@ constexpr int ID_VERIFY_ALL = 32777;     // "验证全部代理"
 constexpr int ID_PROXY_FIRST = 1124;     // the first favourite proxy item
 constexpr int ID_PROXY_LAST = 1174;      // the last command the main window accepts for them
 constexpr int MAX_PROXY_MENU_ITEMS = 50; // items 1124 to 1173
-// Commands of the list menu (136) and the export menu (142), sent to the manager dialog.
+// Commands of the list menu (IDR_LIST_MENU) and the export menu (IDR_EXPORT_MENU), sent to the
+// manager dialog.
 constexpr int ID_SET_FAVOURITE = 32773;    // "设定为常用代理"
 constexpr int ID_SET_NORMAL = 32774;       // "设定为一般代理"
 constexpr int ID_SORT_BY_RESULT = 32775;   // "按验证结果排序"
