@@ -52,10 +52,10 @@ QPoint ProgramState::LoadWindowPosition(const QRect& workArea) const {
     return settingsstore::LoadWindowPosition(workArea);
 }
 
-void ProgramState::SaveSettings(const QPoint& windowPosition) {
+bool ProgramState::SaveSettings(const QPoint& windowPosition) {
     settingsstore::SaveWindowPosition(windowPosition);
     settingsstore::SaveProxyList(m_model);
-    Registry::instance().flush();
+    return Registry::instance().flush();
 }
 
 bool ProgramState::SaveProxyList() {

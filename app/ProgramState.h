@@ -51,8 +51,10 @@ public:
     void LoadSettings();
     // The window position saved beside the list, read with the work area it must lie in.
     QPoint LoadWindowPosition(const QRect& workArea) const;
-    // Writes the window position and the list, and the store at once (the session may end now).
-    void SaveSettings(const QPoint& windowPosition);
+    // Writes the window position and the list, and the store at once (the session may end now);
+    // false when the store was not written. The changes then stay pending: the program's exit
+    // tries once more and reports a failure there.
+    bool SaveSettings(const QPoint& windowPosition);
     // Writes the list alone, and the store at once; false when the store was not written.
     bool SaveProxyList();
 

@@ -5,10 +5,40 @@
 #include "cli/CliOutput.h"
 #include "download/ProxyListImport.h"
 #include "proxy/ListFile.h"
+#include "util/MessageBox.h"
 
 #include <QEventLoop>
 
 namespace cli {
+
+namespace {
+
+// Every error of the command line is one line: while it lives, the download's failure message
+// gets its cause after "：" instead of on a second line.
+class OneLineDownloadFailure {
+public:
+    OneLineDownloadFailure() {
+        m_previous =
+            SetMessageBoxHandler([this](const QString& text, const QString& caption, unsigned flags) {
+                return m_previous ? m_previous(OneLine(text), caption, flags) : int(IDOK);
+            });
+    }
+    ~OneLineDownloadFailure() { SetMessageBoxHandler(std::move(m_previous)); }
+    OneLineDownloadFailure(const OneLineDownloadFailure&) = delete;
+    OneLineDownloadFailure& operator=(const OneLineDownloadFailure&) = delete;
+
+private:
+    static QString OneLine(const QString& text) {
+        const QString twoLines = ListDownloader::FailureMessage({}) + QLatin1Char('\n');
+        if (!text.startsWith(twoLines))
+            return text;
+        return ListDownloader::FailureMessage({}) + QStringLiteral("：") + text.mid(twoLines.size());
+    }
+
+    MessageBoxHandler m_previous;
+};
+
+} // namespace
 
 int CliImportCommand::Run(const QStringList& args) {
     QCommandLineParser parser;
@@ -62,6 +92,7 @@ bool CliImportCommand::ImportUrl(const QString& url, bool keepOldList, bool favo
     });
     CliDownloadProgress progress;
     downloader.Job().SetView(&progress);
+    const OneLineDownloadFailure oneLine;
 
     QEventLoop loop;
     int result = -1;

@@ -95,8 +95,13 @@ int CliProgram::Run(const QStringList& args) {
         CliOutput::Error(QStringLiteral("未知的命令“%1”（tarnwick-cli --help 列出所有命令）").arg(command));
         return kExitUsage;
     }
-    const int exitCode = handler->Run(rest);
+    int exitCode = handler->Run(rest);
     m_store.Close();
+    ShowPostedMessageBoxes();
+    // The command did its job, but on defaults: the user's stored data was set aside or could not
+    // be read, and a script must not take that for done.
+    if (exitCode == kExitDone && m_store.FoundUnreadable())
+        exitCode = kExitFailed;
     return exitCode;
 }
 

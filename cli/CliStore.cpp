@@ -3,10 +3,26 @@
 #include "cli/CliOutput.h"
 #include "platform/RegFileRegistry.h"
 #include "platform/Registry.h"
+#include "util/MessageBox.h"
 
 namespace cli {
 
 CliStore::Opened CliStore::Open(Access access, const QString& lockPath) {
+    const Opened opened = TakeLock(access, lockPath);
+    ReadStore();
+    if (opened != Opened::Writable)
+        KeepStoreInMemory();
+    return opened;
+}
+
+void CliStore::ReadStore() {
+    const auto* file = dynamic_cast<const RegFileRegistry*>(&Registry::instance());
+    m_foundUnreadable = file && (!file->setAsideFilePath().isEmpty() || file->isReadOnly());
+    // What the load had to say, now: the command line never runs the loop it is posted to.
+    ShowPostedMessageBoxes();
+}
+
+CliStore::Opened CliStore::TakeLock(Access access, const QString& lockPath) {
     if (access != Access::Read) {
         switch (m_lock.acquire(lockPath, SingleInstanceLock::Holder::CommandLine)) {
         case SingleInstanceLock::Outcome::Acquired:
@@ -21,7 +37,6 @@ CliStore::Opened CliStore::Open(Access access, const QString& lockPath) {
             break;
         }
     }
-    KeepStoreInMemory();
     return access == Access::Write ? Opened::Refused : Opened::ReadOnly;
 }
 

@@ -19,9 +19,13 @@ public:
     };
     enum class Opened { Writable, ReadOnly, Refused };
 
-    // Decides before the store is first read; `lockPath` is the running-instance lock.
+    // Decides before the store is first read, then reads it; `lockPath` is the running-instance lock.
+    // The store's messages (a damaged file set aside, say) are on standard error when it returns.
     Opened Open(Access access, const QString& lockPath = SingleInstanceLock::defaultLockPath());
     bool IsWritable() const { return m_writable; }
+    // The store could not be read: it was set aside as damaged, or left where it is and kept from
+    // being written. The command ran on defaults and ends with exit code 1.
+    bool FoundUnreadable() const { return m_foundUnreadable; }
     // Writes pending changes now; false when nothing could be written (read only, or it failed).
     bool Flush();
     // Flushes a writable store and lets the lock go.
@@ -32,6 +36,8 @@ public:
     QString ReadOnlyText() const;
 
 private:
+    Opened TakeLock(Access access, const QString& lockPath);
+    void ReadStore();
     static void KeepStoreInMemory();
     bool HeldByAnotherCommand() const;
     // "塔恩维克正在运行，设置由它保管" or "另一个 tarnwick-cli 命令正在修改代理列表或设置（进程 N）".
@@ -39,6 +45,7 @@ private:
 
     SingleInstanceLock m_lock;
     bool m_writable = false;
+    bool m_foundUnreadable = false;
 };
 
 } // namespace cli

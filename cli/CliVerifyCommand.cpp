@@ -3,6 +3,8 @@
 #include "app/ProgramState.h"
 #include "app/SignalWatcher.h"
 #include "platform/OpenFileLimit.h"
+#include "proxy/ProxyListModel.h"
+#include "verify/SiteUrl.h"
 #include "verify/VerifyRun.h"
 
 #include <QEventLoop>
@@ -15,6 +17,12 @@ namespace cli {
 namespace {
 
 const QString kName = QStringLiteral("verify");
+
+// A site a probe can fetch: an http:// or ftp:// address that reads as a probe reads it. Any other
+// would fail every proxy of the run.
+bool IsProbedSite(const QString& url) {
+    return SiteUrl::IsJobSite(url) && SiteUrl(url).IsReadable();
+}
 
 } // namespace
 
@@ -66,7 +74,10 @@ int CliVerifyCommand::Run(const QStringList& args) {
                                         QStringLiteral("只验证常用代理（打勾的）"));
     const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("输出格式：text（默认）或 json"),
                                     QStringLiteral("text|json"), QStringLiteral("text"));
-    parser.addOptions({threads, site, expect, favourites, format});
+    const QCommandLineOption switchBest(
+        QStringLiteral("switch-best"),
+        QStringLiteral("验证完后把系统代理切换到最好的代理（只用于保存的列表）"));
+    parser.addOptions({threads, site, expect, favourites, format, switchBest});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("验证这个代理列表文件，而不是保存的列表"),
                                  QStringLiteral("[FILE]"));
@@ -88,6 +99,12 @@ int CliVerifyCommand::Run(const QStringList& args) {
     const QStringList expected = parser.values(expect);
     if (sites.size() != expected.size())
         return UsageError(kName, QStringLiteral("每个 --site 都要有一个 --expect"));
+    for (const QString& url : sites) {
+        if (!IsProbedSite(url.trimmed()))
+            return UsageError(
+                kName,
+                QStringLiteral("无法验证网站“%1”：目的网站要以 http:// 或 ftp:// 起始").arg(url.trimmed()));
+    }
     const QString chosenFormat = parser.value(format);
     if (chosenFormat != QLatin1String("text") && chosenFormat != QLatin1String("json"))
         return UsageError(kName, QStringLiteral("未知的输出格式“%1”").arg(chosenFormat));
@@ -95,6 +112,8 @@ int CliVerifyCommand::Run(const QStringList& args) {
 
     // A list file is only read; the stored list is stored again after a completed run.
     const bool onFile = !files.isEmpty();
+    if (onFile && parser.isSet(switchBest))
+        return UsageError(kName, QStringLiteral("--switch-best 只用于保存的列表，不能和文件一起使用"));
     if (!OpenStore(onFile ? CliStore::Access::Read : CliStore::Access::WriteIfFree, exitCode))
         return exitCode;
     if (onFile) {
@@ -115,9 +134,12 @@ int CliVerifyCommand::Run(const QStringList& args) {
     if (threadCount == 0)
         threadCount = std::clamp(config.settings().threads, 0, kMaxThreads);
     config.settings().threads = threadCount > 0 ? FitThreadsToFileLimit(threadCount) : 0;
-    // Only a run whose list is stored may switch the desktop to its best proxy.
-    if (onFile || !m_store.IsWritable())
+    // The desktop's proxy changes only when asked to, whatever the stored "use the best proxy"
+    // says, and only after a run whose list is stored.
+    config.settings().useBest = parser.isSet(switchBest) ? 1 : 0;
+    if (onFile || !m_store.IsWritable() || !parser.isSet(switchBest))
         m_state.Scheduler().SetSwitchSystemProxy({});
+    const ListMarks before = MarksOf(m_state.Model());
 
     VerifyRun run(m_state.Scheduler(), m_state.Model(), config);
     const bool terminal = !json && CliOutput::StdoutIsTerminal();
@@ -176,11 +198,48 @@ int CliVerifyCommand::Run(const QStringList& args) {
         CliOutput::Error(QStringLiteral("验证已停止：%1 个代理验证完毕").arg(finished.size()));
         return kExitFailed;
     }
-    if (!onFile && m_store.IsWritable() && !m_state.SaveProxyList()) {
-        CliOutput::Error(QStringLiteral("代理列表无法保存"));
+    if (!onFile && m_store.IsWritable()) {
+        if (!m_state.SaveProxyList()) {
+            CliOutput::Error(QStringLiteral("代理列表无法保存"));
+            return kExitFailed;
+        }
+        const QString edits = EditsText(before, MarksOf(m_state.Model()));
+        if (!edits.isEmpty())
+            CliOutput::Error(edits);
+    }
+    // A script reads from the exit code that no proxy passed.
+    if (const VerifyRun::Progress p = run.CurrentProgress(); p.done == p.failed) {
+        CliOutput::Error(QStringLiteral("没有代理通过验证"));
         return kExitFailed;
     }
     return kExitDone;
+}
+
+CliVerifyCommand::ListMarks CliVerifyCommand::MarksOf(const ProxyListModel& list) {
+    ListMarks marks;
+    for (int row = 0; row < list.Count(); ++row)
+        marks.insert(list.GetProxyText(row, false), list.IsChecked(row));
+    return marks;
+}
+
+QString CliVerifyCommand::EditsText(const ListMarks& before, const ListMarks& after) {
+    int deleted = 0;
+    int ticked = 0;
+    int unticked = 0;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            ++deleted;
+        else if (after.value(it.key()) && !it.value())
+            ++ticked;
+        else if (!after.value(it.key()) && it.value())
+            ++unticked;
+    }
+    if (deleted == 0 && ticked == 0 && unticked == 0)
+        return {};
+    return QStringLiteral("验证后列表的修改：删除 %1 个代理，%2 个代理设为常用，%3 个常用代理取消")
+        .arg(deleted)
+        .arg(ticked)
+        .arg(unticked);
 }
 
 } // namespace cli

@@ -19,6 +19,13 @@ constexpr long kConnectTimeoutSeconds = 60;
 constexpr long kStallSeconds = 60;
 constexpr long kMaxRedirects = 10;
 constexpr std::uint32_t kMinimumElapsedMs = 10;
+// The transfer checks its overall limit itself, on libcurl's progress calls (at least one a
+// second), so that the end is told apart from a stall; libcurl's own time-out, this much later,
+// only backs that up.
+constexpr int kTimeLimitBackupMs = 5000;
+
+const QString kCreateFailedCause = QStringLiteral("本地文件无法创建");
+const QString kWriteFailedCause = QStringLiteral("本地文件无法写入");
 
 QMutex& clockMutex() {
     static QMutex mutex;
@@ -39,38 +46,88 @@ std::uint32_t systemMilliseconds() {
 class Transfer final : public CurlTransfer {
 public:
     Transfer(CURL* curl, IDownloadProgressView* window, int textControlId, int progressControlId,
-             const QString& localPath, const std::atomic_bool* cancel, DownloadClock clock)
+             const QString& localPath, const std::atomic_bool* cancel, DownloadClock clock, int timeLimitMs)
         : m_curl(curl), m_window(window), m_textControlId(textControlId),
-          m_progressControlId(progressControlId), m_cancel(cancel), m_clock(std::move(clock)) {
+          m_progressControlId(progressControlId), m_cancel(cancel), m_clock(std::move(clock)),
+          m_timeLimit(timeLimitMs), m_started(std::chrono::steady_clock::now()) {
         m_file.setFileName(localPath);
     }
 
-    // Maps what libcurl and the callbacks saw to the result code.
-    int finish(CURLcode code) {
+    // Maps what libcurl and the callbacks saw to the result code and its cause.
+    DownloadOutcome finish(CURLcode code) {
         if (code == CURLE_OK) {
             if (!m_file.isOpen() && !openLocalFile())
-                return kDownloadCreateFailed; // an empty body still creates the file
+                return {kDownloadCreateFailed, kCreateFailedCause}; // an empty body still creates the file
             m_file.close();
-            return m_file.error() == QFileDevice::NoError ? kDownloadOk : kDownloadReadFailed;
+            if (m_file.error() != QFileDevice::NoError)
+                return {kDownloadReadFailed, kWriteFailedCause};
+            return {};
         }
         switch (m_failure) {
         case Failure::Create:
-            return kDownloadCreateFailed;
+            return {kDownloadCreateFailed, kCreateFailedCause};
         case Failure::Write:
+            return {kDownloadReadFailed, kWriteFailedCause};
         case Failure::TooLarge:
-            return kDownloadReadFailed;
+            return {kDownloadReadFailed,
+                    QStringLiteral("文件超过 %1 MB 的上限").arg(kDownloadMaxBodySize >> 20)};
         case Failure::None:
+        case Failure::TimedOut:
             break;
         }
+        if (code == CURLE_HTTP_RETURNED_ERROR) {
+            long status = 0;
+            curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+            return {kDownloadHttpError, QStringLiteral("服务器回答 HTTP %1").arg(status)};
+        }
+        const QString cause = causeOf(code);
         if (!m_file.isOpen() && !m_replyStarted)
-            return kDownloadOpenFailed;
+            return {kDownloadOpenFailed, cause};
         if (!m_file.isOpen() && !openLocalFile())
-            return kDownloadCreateFailed;
-        return kDownloadReadFailed; // the reply broke off after it began; what arrived stays
+            return {kDownloadCreateFailed, kCreateFailedCause};
+        return {kDownloadReadFailed, cause}; // the reply broke off after it began; what arrived stays
     }
 
 private:
-    enum class Failure { None, Create, Write, TooLarge };
+    enum class Failure { None, Create, Write, TooLarge, TimedOut };
+
+    // Why libcurl ended the transfer, as the user is told it.
+    QString causeOf(CURLcode code) const {
+        const bool replyBegun = m_replyStarted || m_file.isOpen();
+        if (m_failure == Failure::TimedOut || (code == CURLE_OPERATION_TIMEDOUT && timeLimitReached()))
+            return QStringLiteral("下载超过 %1 秒仍未完成").arg((m_timeLimit.count() + 999) / 1000);
+        switch (code) {
+        case CURLE_OPERATION_TIMEDOUT:
+            if (replyBegun)
+                return QStringLiteral("服务器 %1 秒没有送来数据").arg(kStallSeconds);
+            return connected() ? QStringLiteral("服务器 %1 秒没有回答").arg(kStallSeconds)
+                               : QStringLiteral("%1 秒内连不上服务器").arg(kConnectTimeoutSeconds);
+        case CURLE_TOO_MANY_REDIRECTS:
+            return QStringLiteral("重定向次数过多");
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT:
+            return m_sawReply ? QStringLiteral("重定向到了不能下载的地址") : QStringLiteral("下载地址无效");
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return QStringLiteral("找不到服务器");
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return QStringLiteral("找不到代理服务器");
+        case CURLE_COULDNT_CONNECT:
+            return QStringLiteral("无法连接服务器");
+        case CURLE_ABORTED_BY_CALLBACK:
+            if (cancelled())
+                return QStringLiteral("下载已停止");
+            break;
+        default:
+            break;
+        }
+        return replyBegun ? QStringLiteral("下载的内容不完整") : QStringLiteral("服务器没有正常回答");
+    }
+
+    bool connected() const {
+        curl_off_t connectTime = 0;
+        return curl_easy_getinfo(m_curl, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK &&
+               connectTime > 0;
+    }
 
     size_t OnBody(const char* data, size_t size) override { return writeBlock(data, size); }
 
@@ -78,7 +135,17 @@ private:
         noteHeaderLine(QByteArray::fromRawData(data, qsizetype(size)));
     }
 
-    bool OnProgress() override { return !cancelled(); }
+    bool OnProgress() override {
+        if (cancelled())
+            return false;
+        if (timeLimitReached()) {
+            m_failure = Failure::TimedOut;
+            return false;
+        }
+        return true;
+    }
+
+    bool timeLimitReached() const { return std::chrono::steady_clock::now() - m_started >= m_timeLimit; }
 
     bool cancelled() const { return m_cancel && m_cancel->load(); }
 
@@ -132,6 +199,7 @@ private:
     // Tells the head of the reply that is the download from the heads of redirects that are followed.
     void noteHeaderLine(const QByteArray& line) {
         if (line.startsWith("HTTP/")) {
+            m_sawReply = true;
             m_replyStarted = false;
             m_hasLocation = false;
             return;
@@ -159,10 +227,13 @@ private:
     Failure m_failure = Failure::None;
     bool m_replyStarted = false; // the head of the final reply is complete
     bool m_hasLocation = false;  // the reply being read names a redirect target
+    bool m_sawReply = false;     // some reply (a redirect perhaps) has begun
     std::uint32_t m_total = 0;
     std::uint32_t m_received = 0;
     std::uint32_t m_start = 0;
     std::uint32_t m_elapsed = kMinimumElapsedMs;
+    std::chrono::milliseconds m_timeLimit;
+    std::chrono::steady_clock::time_point m_started;
 };
 
 } // namespace
@@ -189,9 +260,15 @@ int DownloadFile(IDownloadProgressView* window, int textControlId, int progressC
 
 int DownloadFile(IDownloadProgressView* window, int textControlId, int progressControlId, const QString& url,
                  const QString& localPath, const DownloadOptions& options) {
+    return DownloadToFile(window, textControlId, progressControlId, url, localPath, options).result;
+}
+
+DownloadOutcome DownloadToFile(IDownloadProgressView* window, int textControlId, int progressControlId,
+                               const QString& url, const QString& localPath, const DownloadOptions& options) {
+    const DownloadOutcome noSession{kDownloadNoSession, QStringLiteral("无法建立网络连接")};
     const curlbase::EasyHandle curl = curlbase::NewEasyHandle();
     if (!curl)
-        return kDownloadNoSession;
+        return noSession;
 
     const QByteArray agent = "Agent" + QByteArray::number(DownloadClockNow());
     const QByteArray address = url.toUtf8();
@@ -199,10 +276,11 @@ int DownloadFile(IDownloadProgressView* window, int textControlId, int progressC
     const curlbase::HeaderList headers =
         curlbase::MakeHeaderList({"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache"});
     if (!headers)
-        return kDownloadNoSession;
+        return noSession;
 
-    Transfer transfer(curl.get(), window, textControlId, progressControlId, localPath, options.cancel,
-                      [] { return DownloadClockNow(); });
+    Transfer transfer(
+        curl.get(), window, textControlId, progressControlId, localPath, options.cancel,
+        [] { return DownloadClockNow(); }, options.timeLimitMs);
     CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, address.constData());
     curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData());
@@ -221,6 +299,9 @@ int DownloadFile(IDownloadProgressView* window, int textControlId, int progressC
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(options.timeLimitMs) + kTimeLimitBackupMs);
+    // An error page is no list: it is not stored over the last good download.
+    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
     transfer.AttachTo(h);
 
     return transfer.finish(curl_easy_perform(h));

@@ -15,17 +15,22 @@ constexpr int kDownloadOpenFailed = 1;   // the URL could not be opened (connect
 constexpr int kDownloadCreateFailed = 2; // the local file could not be created
 constexpr int kDownloadReadFailed = 3;   // the transfer broke off; the part written stays in the file
 constexpr int kDownloadNoSession = 4;    // no network session could be set up
+constexpr int kDownloadHttpError = 5;    // the server answered 400 or above; the previous file stays
 
 // The body is read and written in blocks of at most this size; memory does not grow with the file.
 constexpr int kDownloadBlockSize = 16384;
 // A body larger than this is cut off with kDownloadReadFailed, so that a hostile server cannot
 // fill the disk; the first kDownloadMaxBodySize bytes stay in the file.
 constexpr std::int64_t kDownloadMaxBodySize = 64 * 1024 * 1024;
+// A download that has not ended after this long is stopped (kDownloadOpenFailed before the reply,
+// kDownloadReadFailed after it): the stall rule alone lets a server that drips a byte now and then
+// hold the one download slot for ever. A list file is small; two minutes is plenty.
+constexpr int kDownloadTimeLimitSeconds = 120;
 
 // Downloads `url` into `localPath` (created or truncated) and returns a result code above. The agent
 // is "Agent<milliseconds>", the request carries "Accept: */*" and asks every cache to be bypassed,
-// and the program's preconfigured proxy is used (DownloadProxyUrl). The HTTP status is not examined:
-// whatever body comes is stored. When `window` is given, after every block its control
+// and the program's preconfigured proxy is used (DownloadProxyUrl). A final HTTP status of 400 or
+// above is kDownloadHttpError and stores nothing. When `window` is given, after every block its control
 // `textControlId` shows "%d KB / %d KB @ %1.1f KB/s" (received, total or 0 when the length is
 // unknown, average speed) and, when the length is known and `progressControlId` is not 0, that
 // progress bar shows the percentage. The calls to `window` are made on the calling thread.
@@ -38,9 +43,20 @@ struct DownloadOptions {
     // The libcurl proxy URL to use (empty: direct) instead of DownloadProxyUrl(url); a caller that
     // runs the transfer on another thread reads the desktop's settings on its own thread first.
     std::optional<QString> proxyUrl;
+    // The whole transfer, connection included, ends after this long.
+    int timeLimitMs = kDownloadTimeLimitSeconds * 1000;
 };
 int DownloadFile(IDownloadProgressView* window, int textControlId, int progressControlId, const QString& url,
                  const QString& localPath, const DownloadOptions& options);
+
+// The result code and, for a failure, its cause: one plain line for the user under
+// "下载中发生错误" ("重定向次数过多", "服务器回答 HTTP 404", ...); empty when the download succeeded.
+struct DownloadOutcome {
+    int result = kDownloadOk;
+    QString cause;
+};
+DownloadOutcome DownloadToFile(IDownloadProgressView* window, int textControlId, int progressControlId,
+                               const QString& url, const QString& localPath, const DownloadOptions& options);
 
 // The millisecond clock of the downloads (the agent number and the speed): milliseconds since the
 // system started, in 32 bits. Tests replace it; an empty function restores the system clock.

@@ -38,7 +38,7 @@ private:
 
 } // namespace
 
-DownloadJob::DownloadJob(QObject* parent) : QObject(parent) {
+DownloadJob::DownloadJob(QObject* parent) : QObject(parent), m_timeLimitMs(kDownloadTimeLimitSeconds * 1000) {
     m_startTimer.setSingleShot(true);
     m_startTimer.setInterval(PERIOD_RUN_DOWNLOAD_MS);
     connect(&m_startTimer, &QTimer::timeout, this, &DownloadJob::RunJob);
@@ -73,23 +73,27 @@ void DownloadJob::RunJob() {
     DownloadOptions options;
     options.cancel = &m_cancel;
     options.proxyUrl = DownloadProxyUrl(url); // the desktop's settings are read on this thread
+    options.timeLimitMs = m_timeLimitMs;
     auto view = m_view ? std::make_shared<QueuedProgressView>(this, m_view) : nullptr;
     m_thread = std::thread([this, view, url, localPath, interactive, options] {
-        const int result =
-            DownloadFile(view.get(), IDC_DL_PROGRESS_TEXT, IDC_DL_PROGRESS_BAR, url, localPath, options);
+        const DownloadOutcome outcome =
+            DownloadToFile(view.get(), IDC_DL_PROGRESS_TEXT, IDC_DL_PROGRESS_BAR, url, localPath, options);
         QMetaObject::invokeMethod(
-            this, [this, result, interactive] { OnTransferDone(result, interactive); }, Qt::QueuedConnection);
+            this,
+            [this, outcome, interactive] { OnTransferDone(outcome.result, outcome.cause, interactive); },
+            Qt::QueuedConnection);
     });
 }
 
-void DownloadJob::OnTransferDone(int result, int interactive) {
+void DownloadJob::OnTransferDone(int result, const QString& cause, int interactive) {
     m_thread.join();
     m_finishing = true;
     m_result = result;
+    m_failureCause = cause;
     if (m_view)
         m_view->CloseProgressDialog();
     if (m_receiver) {
-        DownloadFinishedEvent event(result, interactive);
+        DownloadFinishedEvent event(result, interactive, cause);
         QCoreApplication::sendEvent(m_receiver, &event);
     }
     Q_EMIT finished(result, interactive);

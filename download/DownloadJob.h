@@ -40,10 +40,14 @@ public:
     QString localPath() const { return m_localPath; }
     int interactiveFlag() const { return m_interactive; }
     int result() const { return m_result; }
+    // Why the last transfer failed, one plain line; empty when it succeeded.
+    QString failureCause() const { return m_failureCause; }
     bool isPending() const { return m_startTimer.isActive() || m_runWhenIdle; }
     // From the start of the transfer until its completion has been handled (the import included).
     bool isRunning() const { return m_thread.joinable() || m_finishing; }
     const QTimer& startTimer() const { return m_startTimer; }
+    // Test seam: the overall limit of a transfer (kDownloadTimeLimitSeconds otherwise).
+    void SetTimeLimitMs(int ms) { m_timeLimitMs = ms; }
 
 Q_SIGNALS:
     void transferStarted(const QString& url, const QString& localPath);
@@ -51,7 +55,7 @@ Q_SIGNALS:
 
 private:
     void RunJob();
-    void OnTransferDone(int result, int interactive);
+    void OnTransferDone(int result, const QString& cause, int interactive);
 
     QTimer m_startTimer; // IDT_RUN_DOWNLOAD
     IDownloadProgressView* m_view = nullptr;
@@ -60,6 +64,8 @@ private:
     QString m_localPath;
     int m_interactive = 0;
     int m_result = 0;
+    QString m_failureCause;
+    int m_timeLimitMs;
     bool m_runWhenIdle = false;
     bool m_finishing = false; // the receiver handles the end of the last transfer
     std::thread m_thread;

@@ -2,9 +2,10 @@
 
 #include "settings/Profile.h"
 #include "settings/SettingNames.h"
+#include "util/TextRules.h"
 
 QString DownloadSettings::BuiltInListUrl() {
-    const QString host = GetProfileString(settings::kBuiltInListHostSetting).trimmed();
+    const QString host = Trim(GetProfileString(settings::kBuiltInListHostSetting));
     if (host.isEmpty())
         return settings::kProxyFileListUrlSetting.defaultValue;
     return QStringLiteral("http://%1/proxy/proxy_update/proxy.txt").arg(host);
@@ -32,7 +33,7 @@ void DownloadSettings::LoadDownloadSettings() {
             AddListUrl(offered);
     }
 
-    m_listUrl = GetProfileString(settings::kProxyFileListUrlSetting.WithDefault(builtIn)).trimmed();
+    m_listUrl = Trim(GetProfileString(settings::kProxyFileListUrlSetting.WithDefault(builtIn)));
     AddListUrl(m_listUrl);
 
     m_autoDownload = GetProfileInt(settings::kAutoDownloadAtStartSetting) != 0;
@@ -43,7 +44,7 @@ void DownloadSettings::LoadDownloadSettings() {
     const int count = GetProfileInt(settings::kOtherListUrlCountSetting);
     int appended = 0;
     for (const int index : GetProfileNumbersInUse(settings::kOtherListUrls, count)) {
-        const QString url = GetProfileString(settings::kOtherListUrls.At(index)).trimmed();
+        const QString url = Trim(GetProfileString(settings::kOtherListUrls.At(index)));
         if (AddListUrl(url))
             ++appended;
     }
@@ -51,7 +52,7 @@ void DownloadSettings::LoadDownloadSettings() {
 }
 
 void DownloadSettings::SaveDownloadSettings() {
-    m_listUrl = m_listUrl.trimmed();
+    m_listUrl = Trim(m_listUrl);
     WriteProfileString(settings::kProxyFileListUrlSetting, m_listUrl);
     WriteProfileInt(settings::kAutoDownloadAtStartSetting, m_autoDownload ? 1 : 0);
     WriteProfileInt(settings::kAutoDownloadIntervalSetting, m_interval);
@@ -60,7 +61,7 @@ void DownloadSettings::SaveDownloadSettings() {
 
     int written = 0;
     for (const QString& entry : std::as_const(m_urlList)) {
-        const QString url = entry.trimmed();
+        const QString url = Trim(entry);
         if (url.isEmpty())
             continue;
         WriteProfileString(settings::kOtherListUrls.At(written), url);

@@ -82,6 +82,8 @@ QString DownloadFailureText(int code) {
         return QStringLiteral("no temporary file could be written");
     case kDownloadReadFailed:
         return QStringLiteral("the transfer broke off");
+    case kDownloadHttpError:
+        return QStringLiteral("the server answered with an HTTP error status (400 or above)");
     default:
         return QStringLiteral("no network session could be set up");
     }

@@ -25,13 +25,18 @@ void ListDownloader::FillScheduleSettings(ScheduleSettings& schedule) const {
     schedule.autoDownloadInterval = m_settings.m_interval;
 }
 
-void ListDownloader::OnDownloadFinished(int result, int interactive) {
+QString ListDownloader::FailureMessage(const QString& cause) {
+    const QString message = LoadResString(IDS_DOWNLOAD_ERROR);
+    return cause.isEmpty() ? message : message + QLatin1Char('\n') + cause;
+}
+
+void ListDownloader::OnDownloadFinished(int result, int interactive, const QString& cause) {
     if (result == kDownloadOk) {
         if (m_importer)
             m_importer(LocalListPath(), m_settings.m_keepOldList, interactive != 0, m_settings.m_favourite);
     } else if (interactive != 0) {
         // The user waited for this download; an automatic one fails silently.
-        ShowMessageBox(LoadResString(IDS_DOWNLOAD_ERROR), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+        ShowMessageBox(FailureMessage(cause), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
     }
     Q_EMIT downloadHandled(result, interactive);
 }
@@ -40,7 +45,7 @@ bool ListDownloader::event(QEvent* event) {
     if (event->type() != DownloadFinishedEvent::kType)
         return QObject::event(event);
     const auto* finished = static_cast<DownloadFinishedEvent*>(event);
-    OnDownloadFinished(finished->result(), finished->interactive());
+    OnDownloadFinished(finished->result(), finished->interactive(), finished->cause());
     return true;
 }
 

@@ -7,7 +7,7 @@
 // It is the job's WM_DOWNLOAD_FINISHED receiver: on result 0 the importer reads the local file with
 // keep old list = m_keepOldList, show messages = the job's interactive flag and favourite =
 // m_favourite; on any other result the list stays as it was, and a download the user started ends
-// with the message "下载中发生错误".
+// with the message "下载中发生错误" and, on a second line, the cause of the failure.
 #include "DownloadJob.h"
 #include "DownloadSettings.h"
 #include "settings/ScheduleCounters.h"
@@ -41,8 +41,11 @@ public:
     // Puts auto download and its interval, as the hourly timer reads them, into `schedule`.
     void FillScheduleSettings(ScheduleSettings& schedule) const;
 
-    // The completion handling of WM_DOWNLOAD_FINISHED (result, interactive flag).
-    void OnDownloadFinished(int result, int interactive);
+    // The completion handling of WM_DOWNLOAD_FINISHED (result, interactive flag, cause).
+    void OnDownloadFinished(int result, int interactive, const QString& cause = {});
+
+    // "下载中发生错误", and the cause on a second line when there is one.
+    static QString FailureMessage(const QString& cause);
 
 Q_SIGNALS:
     // A download the user asked for is about to be started: its progress is to be shown.

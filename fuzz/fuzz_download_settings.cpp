@@ -14,6 +14,7 @@
 #include "settings/Profile.h"
 #include "settings/SettingNames.h"
 #include "util/MessageBox.h"
+#include "util/TextRules.h"
 
 #include <QRegularExpression>
 
@@ -88,9 +89,8 @@ QStringList ExpectedList() {
     };
     for (const QString& url : DownloadSettings::OfferedListUrls())
         add(url);
-    add(GetProfileString(settings::kDownloadSettings, settings::kProxyFileListUrl,
-                         DownloadSettings::BuiltInListUrl())
-            .trimmed());
+    add(Trim(GetProfileString(settings::kDownloadSettings, settings::kProxyFileListUrl,
+                              DownloadSettings::BuiltInListUrl())));
     const int count = GetProfileInt(settings::kDownloadSettings, settings::kOtherListUrlCount, 0);
     static const QRegularExpression kNumbered(QStringLiteral("^proxy file list url \\(([0-9]{2,10})\\)$"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -107,7 +107,7 @@ QStringList ExpectedList() {
         const std::optional<RegistryValue> value =
             reg.queryValue(RegistryRoot::CurrentUser, SectionKey(), name);
         if (value && value->type == RegistryType::String)
-            numbered[number] = value->text.trimmed();
+            numbered[number] = Trim(value->text);
     }
     for (const auto& [number, url] : numbered)
         add(url);
@@ -142,8 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loaded.LoadDownloadSettings();
     FuzzRequire(loaded.m_urlList == expected, "the list holds exactly what the store offers, in order",
                 Detail(loaded, expected));
-    FuzzRequire(loaded.m_listUrl == loaded.m_listUrl.trimmed(), "the list address is trimmed",
-                loaded.m_listUrl);
+    FuzzRequire(loaded.m_listUrl == Trim(loaded.m_listUrl), "the list address is trimmed", loaded.m_listUrl);
     const QStringList listed = loaded.m_urlList;
     loaded.LoadDownloadSettings();
     FuzzRequire(loaded.m_urlList == listed, "loading again appends nothing", Detail(loaded, listed));

@@ -1,5 +1,6 @@
 #include "main/CProxyApp.h"
 
+#include "platform/RegFileRegistry.h"
 #include "platform/Registry.h"
 #include "platform/ShellHelpers.h"
 #include "res/ResIcons.h"
@@ -9,6 +10,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
+
+#include <csignal>
+#include <cstdio>
 
 CProxyApp::CProxyApp() = default;
 
@@ -23,6 +27,9 @@ void CProxyApp::SetApplicationIdentity() {
 }
 
 bool CProxyApp::InitInstance(const QString& lockPath) {
+    // A write past a file-size limit fails (EFBIG) and is reported like any failed save, instead of
+    // ending the program with the session's changes unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     switch (m_instanceLock.acquire(lockPath)) {
     case SingleInstanceLock::Outcome::HeldByRunningOne:
         // Another instance runs: end without a word. A command of the command line that changes
@@ -73,7 +80,19 @@ void CProxyApp::ExportDesktopIcon() {
 
 int CProxyApp::ExitInstance(int exitCode) {
     m_signals.reset();
+    // Written before the lock goes, so that no command of the command line writes in between.
+    const bool saved = Registry::instance().flush();
     m_instanceLock.release();
-    Registry::instance().flush();
-    return exitCode;
+    if (saved)
+        return exitCode;
+    // The last save: nobody may be there to answer a box (the session is ending), so the failure
+    // goes to standard error and into the exit code. A store that is read only for the run was
+    // never to be written, and said so at the start.
+    const auto* file = dynamic_cast<const RegFileRegistry*>(&Registry::instance());
+    const QString reason = file ? file->lastSaveError() : QString();
+    if (reason.isEmpty())
+        return exitCode;
+    std::fprintf(stderr, "tarnwick: %s\n",
+                 QStringLiteral("无法保存设置到 %1：%2").arg(file->filePath(), reason).toUtf8().constData());
+    return exitCode != 0 ? exitCode : 1;
 }

@@ -23,7 +23,8 @@ public:
     // a start while a command of the command line changes the store ends with a word on it. A lock
     // that cannot be taken for another reason is reported, and the program runs.
     bool InitInstance(const QString& lockPath = SingleInstanceLock::defaultLockPath());
-    // Releases the single-instance lock and writes the settings store; gives the exit code.
+    // Writes the settings store and releases the single-instance lock; gives the exit code, 1 in
+    // place of 0 when the store could not be written (said on standard error, never in a box).
     int ExitInstance(int exitCode);
 
     ProgramState m_state;

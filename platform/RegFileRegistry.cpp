@@ -1,9 +1,11 @@
 #include "platform/RegFileRegistry.h"
 
+#include "util/AtomicFileWrite.h"
 #include "util/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -298,35 +301,76 @@ bool splitRoot(const QString& path, RegistryRoot& root, QString& key) {
     return true;
 }
 
-// Tells the user once, from the event loop when there is one, so that the box never opens in the
-// middle of whatever first touched the registry.
+// Tells the user once the work under way is done, so that the box never opens in the middle of
+// whatever first touched the registry: from the event loop, or where the command line delivers it.
 void tellUser(const QString& text) {
-    const QString caption = QStringLiteral("塔恩维克");
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        QTimer::singleShot(0, app,
-                           [text, caption] { ShowMessageBox(text, caption, MB_OK | MB_ICONWARNING); });
-        return;
-    }
-    ShowMessageBox(text, caption, MB_OK | MB_ICONWARNING);
-}
-
-bool writeAll(int fd, const QByteArray& data) {
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
+    PostMessageBox(text, QStringLiteral("塔恩维克"), MB_OK | MB_ICONWARNING);
 }
 
 bool failing(RegFileRegistry::SaveStep step) {
     return g_failingStep.load() == static_cast<int>(step);
 }
+
+bool failing(AtomicWriteStep step) {
+    switch (step) {
+    case AtomicWriteStep::Write:
+        return failing(RegFileRegistry::SaveStep::WriteTemp);
+    case AtomicWriteStep::Sync:
+        return failing(RegFileRegistry::SaveStep::SyncTemp);
+    case AtomicWriteStep::Rename:
+        return failing(RegFileRegistry::SaveStep::Rename);
+    }
+    return false;
+}
+
+// The advisory lock (flock) on the store's folder, which is never replaced as the store file is.
+// Saves hold it shared from before their temporary file exists until after the rename; a load
+// removes what killed saves left only while it holds it alone. So a load, in whatever process, never
+// locks or removes the temporary file of a save under way.
+class FolderLock {
+public:
+    enum class Use { Save, Cleanup };
+    FolderLock(const QString& folder, Use use)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (m_fd < 0)
+            return;
+        if (use == Use::Cleanup) {
+            m_held = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+            return;
+        }
+        // A cleanup holds it for one look at the folder: a save waits for that, not forever.
+        const QDeadlineTimer deadline(kSaveWaitMs);
+        for (;;) {
+            if (::flock(m_fd, LOCK_SH | LOCK_NB) == 0) {
+                m_held = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK)
+                return; // a folder that takes no lock: the save goes on without
+            if (deadline.hasExpired()) {
+                m_busy = true;
+                return;
+            }
+            ::usleep(1000);
+        }
+    }
+    ~FolderLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool held() const { return m_held; }
+    // Held by another all the while: false also where the folder takes no lock at all.
+    bool busy() const { return m_busy; }
+
+private:
+    static constexpr int kSaveWaitMs = 5000;
+    int m_fd;
+    bool m_held = false;
+    bool m_busy = false;
+};
 
 } // namespace
 
@@ -427,6 +471,7 @@ void RegFileRegistry::removeStaleTempFiles() const {
     const QFileInfo store(m_filePath);
     const QString prefix = store.fileName() + QString::fromLatin1(kTempInfix);
     const QDir dir = store.absoluteDir();
+    QStringList left;
     for (const QString& name :
          dir.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
         const QString pid = name.mid(prefix.size());
@@ -434,13 +479,21 @@ void RegFileRegistry::removeStaleTempFiles() const {
         for (const QChar c : pid)
             digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
         if (digits)
-            removeIfUnheld(QFile::encodeName(dir.filePath(name)));
+            left << name;
     }
+    if (left.isEmpty())
+        return;
+    // While no save runs: what is there then is what killed saves left. Else a later load removes it.
+    const FolderLock alone(dir.absolutePath(), FolderLock::Use::Cleanup);
+    if (!alone.held())
+        return;
+    for (const QString& name : left)
+        removeIfUnheld(QFile::encodeName(dir.filePath(name)));
 }
 
 void RegFileRegistry::removeIfUnheld(const QByteArray& path) {
-    // A save holds its temporary file locked from creation to rename; a file nobody holds is what a
-    // save that was killed left behind.
+    // A save holds its temporary file locked while it writes it (older programs look for no more
+    // than that); a file nobody holds is what a save that was killed left behind.
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -591,29 +644,17 @@ bool RegFileRegistry::saveLocked() {
         return false;
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    const QByteArray target = QFile::encodeName(m_filePath);
-    const QByteArray temp = target + kTempInfix + QByteArray::number(::getpid());
-    ::unlink(temp.constData());
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const FolderLock saving(dir, FolderLock::Use::Save);
+    if (saving.busy())
         return false;
-    // Held until the file is renamed or removed: the next load leaves a locked one alone.
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    const bool written =
-        locked && !failing(SaveStep::WriteTemp) && ::fchmod(fd, 0600) == 0 && writeAll(fd, serialize());
-    const bool synced = written && !failing(SaveStep::SyncTemp) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !synced || !closed || failing(SaveStep::Rename) ||
-        ::rename(temp.constData(), target.constData()) != 0) {
-        ::unlink(temp.constData());
+    const QString temp = m_filePath + QString::fromLatin1(kTempInfix) + QString::number(::getpid());
+    ::unlink(QFile::encodeName(temp).constData());
+    AtomicWriteOptions options;
+    options.temporaryPath = temp;
+    options.lockTemporary = true; // what the loads of older programs look for
+    options.mayProceed = [](AtomicWriteStep step) { return !failing(step); };
+    if (!WriteFileAtomically(m_filePath, serialize(), 0600, options))
         return false;
-    }
-    // Make the rename itself durable.
-    const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
     ++m_saveCount;
     m_dirty = false;
     return true;
@@ -624,7 +665,32 @@ bool RegFileRegistry::flush() {
     m_saveScheduled = false;
     if (!m_dirty)
         return !m_readOnly;
-    return saveLocked();
+    errno = 0;
+    const bool saved = saveLocked();
+    // The system's reason, read before anything else can change errno; none for a read-only store,
+    // which is never written and says so at its load.
+    m_saveErrno = saved || m_readOnly ? 0 : (errno != 0 ? errno : EIO);
+    return saved;
+}
+
+QString RegFileRegistry::lastSaveError() const {
+    QMutexLocker lock(&m_mutex);
+    return m_saveErrno == 0 ? QString() : QString::fromLocal8Bit(std::strerror(m_saveErrno));
+}
+
+void RegFileRegistry::deferredSave() {
+    // Nobody waits on this save's result: the user hears of a failure, once a run, and the changes
+    // stay pending for the next save.
+    if (flush() || m_toldSaveFailure)
+        return;
+    const QString reason = lastSaveError();
+    if (reason.isEmpty())
+        return;
+    m_toldSaveFailure = true;
+    ShowMessageBox(
+        QStringLiteral("无法保存设置到 %1：%2\n本次运行中的更改仍保留在内存中，程序会在下次保存时重试。")
+            .arg(QDir::toNativeSeparators(m_filePath), reason),
+        QStringLiteral("塔恩维克"), MB_OK | MB_ICONWARNING);
 }
 
 void RegFileRegistry::KeepChangesInMemory() {
@@ -642,7 +708,7 @@ void RegFileRegistry::markChanged() {
     if (!m_eventGuard || m_saveScheduled || QThread::currentThread() != m_eventGuard->thread())
         return;
     m_saveScheduled = true;
-    QTimer::singleShot(m_saveDelayMs, m_eventGuard.get(), [this] { flush(); });
+    QTimer::singleShot(m_saveDelayMs, m_eventGuard.get(), [this] { deferredSave(); });
 }
 
 RegFileRegistry::KeyData* RegFileRegistry::ensureKey(RegistryRoot root, const QString& key) {

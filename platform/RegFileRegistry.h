@@ -18,7 +18,9 @@
 // parses completely.
 // Changes are kept in memory and written in batches: a deferred save on the event loop, at the
 // application's quit, at flush() and on destruction. Every save writes a temporary file, syncs it
-// and renames it over the old one, so the file on disk is always the old or the new one.
+// and renames it over the old one, so the file on disk is always the old or the new one. A save
+// that fails leaves the changes pending for the next one; a failed deferred save tells the user so,
+// once a run.
 // A file that cannot be read is moved aside (never overwritten), the store starts empty, and the
 // user is told once; so is anything at the path that is no regular file, and a file above
 // kMaxFileBytes. Temporary files that killed saves left behind are removed at load.
@@ -68,6 +70,10 @@ public:
     // From now on changes stay in memory and the file is never written: for a reader of a store
     // that another process owns.
     void KeepChangesInMemory();
+    // The system's reason (errno text) the last save failed; empty after one that worked and for a
+    // read-only store. A deferred save that fails tells the user so once a run; a caller of flush()
+    // reads it here.
+    QString lastSaveError() const;
     // How many times the file was written (tests check that bursts are batched).
     int saveCount() const { return m_saveCount; }
     bool hasPendingChanges() const;
@@ -99,6 +105,7 @@ private:
     static void removeIfUnheld(const QByteArray& path);
     void setAside(const QString& reason);
     void markChanged();
+    void deferredSave();
     bool saveLocked();
     KeyData* ensureKey(RegistryRoot root, const QString& key);
     const KeyData* findKey(RegistryRoot root, const QString& key) const;
@@ -110,6 +117,8 @@ private:
     bool m_dirty = false;
     bool m_saveScheduled = false;
     int m_saveCount = 0;
+    int m_saveErrno = 0;            // of the last save that failed, 0 after one that worked
+    bool m_toldSaveFailure = false; // the user heard of a failed save this run
     KeyMap m_keys;
     mutable QMutex m_mutex;
     std::unique_ptr<QObject> m_eventGuard; // deferred saves run only while it lives

@@ -1,9 +1,10 @@
 #include "platform/ShellHelpers.h"
 
+#include "util/AtomicFileWrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <gio/gio.h>
 
@@ -124,15 +125,10 @@ bool isPlainFileName(const QString& fileName) {
            fileName != QLatin1String("..");
 }
 
-// Writes the whole file at once (a reader never sees half an entry) with the given permissions.
-bool saveEntryFile(const QString& path, const QString& entry, QFileDevice::Permissions permissions) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(entry.toUtf8());
-    if (!file.commit())
-        return false;
-    return QFile::setPermissions(path, permissions);
+// Writes the whole entry at once (a reader never sees half of one) in place of whatever is at the
+// path: a link planted there is replaced by the entry, and the file it points at stays as it is.
+bool saveEntryFile(const QString& path, const QString& entry, mode_t mode) {
+    return WriteFileAtomically(path, entry.toUtf8(), mode);
 }
 
 } // namespace
@@ -173,9 +169,7 @@ bool CreateDesktopShortcut(const QString& targetPath, const QString& linkFileNam
     // Desktops start only entries that are marked executable.
     return saveEntryFile(
         desktop + linkFileName,
-        applicationEntry(name, description, targetPath, QStringLiteral("Categories=Network;\n")),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-            QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        applicationEntry(name, description, targetPath, QStringLiteral("Categories=Network;\n")), 0755);
 }
 
 bool MarkDesktopEntryTrusted(const QString& entryFile) {
@@ -205,7 +199,7 @@ bool CreateAutostartEntry(const QString& targetPath, const QString& entryFileNam
     return saveEntryFile(
         folder + entryFileName,
         applicationEntry(name, description, targetPath, QStringLiteral("X-GNOME-Autostart-enabled=true\n")),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        0644);
 }
 
 QString ReadAutostartCommand(const QString& entryFileName) {

@@ -22,6 +22,7 @@ bool ImportListFile(ProxyListModel& model, const QString& path, bool keepOldList
                     bool favourite, IListUrlSink* urlSink = nullptr,
                     ListFileSource source = ListFileSource::ChosenFile);
 
-// Writes every row, or only the selected ones, as host:port[@TYPE] followed by CR LF, and reports
-// the count. False (after a message) when the file cannot be written.
+// Writes every row, or only the selected ones, as host:port[@TYPE] followed by CR LF, in UTF-8 (the
+// import reads it as it reads a code page 936 list), and reports the count. False (after a message) when the
+// file cannot be written.
 bool ExportListFile(const ProxyListModel& model, const QString& path, bool selectedOnly);

@@ -10,7 +10,13 @@ data=${XDG_DATA_HOME:-}
 case "$data" in /*) ;; *) data="$HOME/.local/share" ;; esac
 file="$data/Tarnwick/wry.dll"
 
+# A file there, or a link to one, is the user's own and stays as it is. A link that leads nowhere is
+# no location file: the tool puts the file it makes in the link's place and never writes where the
+# link points (so neither does this script: it creates nothing at that path itself).
 [ -e "$file" ] && exit 0
+if [ -L "$file" ]; then
+    echo "$file is a link to nothing; a new location file takes its place." >&2
+fi
 if ! { mkdir -p "$data/Tarnwick" && "$build_dir/tools/tarnwick-mklocation" --geoip "$file"; }; then
     echo "No location file was made; the program starts without one." >&2
 fi

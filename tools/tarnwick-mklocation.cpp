@@ -6,18 +6,22 @@
 //   tarnwick-mklocation --geoip [GeoIP.dat] wry.dll
 // which walks the database block by block, names each block after its country (an empty area),
 // and gives the blocks of private, loopback and other special-use space names of their own.
+// The output is written whole in place of whatever is at its path: a link there is replaced by the
+// new file, never written through.
 #include "proxy/CountryNames.h"
 #include "proxy/LocationFileBuilder.h"
 #include "proxy/ReservedAddressRanges.h"
+#include "util/AtomicFileWrite.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 #include <GeoIP.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -135,9 +139,10 @@ int main(int argc, char** argv) {
                                     geoip ? LocationFileLayout::Packed : LocationFileLayout::Standard))
         return fail(error);
 
-    QSaveFile saved(output);
-    if (!saved.open(QIODevice::WriteOnly) || saved.write(file) != file.size() || !saved.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(output, saved.errorString()));
+    // In place of whatever is at the path: a link there is replaced, never written through.
+    if (!WriteFileAtomically(output, file, 0644))
+        return fail(
+            QStringLiteral("cannot write %1: %2").arg(output, QString::fromLocal8Bit(std::strerror(errno))));
     std::printf("%lld ranges written to %s\n", static_cast<long long>(ranges.size()), qPrintable(output));
     return 0;
 }

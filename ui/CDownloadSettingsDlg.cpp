@@ -3,6 +3,7 @@
 #include "download/DownloadSettings.h"
 #include "res/resource.h"
 #include "ui/DataExchange.h"
+#include "util/TextRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,7 +74,7 @@ void CDownloadSettingsDlg::OnOK() {
         ExchangeIntegerField(ControlAs<QLineEdit>(IDC_DL_INTERVAL), kIntervalMinimum, kIntervalMaximum);
     if (!interval)
         return;
-    m_settings.m_listUrl = ControlAs<QComboBox>(IDC_DL_URL)->currentText().trimmed();
+    m_settings.m_listUrl = Trim(ControlAs<QComboBox>(IDC_DL_URL)->currentText());
     m_settings.m_autoDownload = ControlAs<QCheckBox>(IDC_DL_AUTO_DOWNLOAD)->isChecked();
     m_settings.m_interval = *interval;
     m_settings.m_favourite = ControlAs<QCheckBox>(IDC_DL_FAVOURITE)->isChecked();

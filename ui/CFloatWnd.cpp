@@ -16,6 +16,7 @@
 #include "ui/WindowManagerMove.h"
 #include "ui/XcbDesktopWindows.h"
 #include "util/MessageBox.h"
+#include "util/TextRules.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -496,7 +497,7 @@ void CFloatWnd::OnProxyDropped(const QString& droppedText) {
     int duplicates = 0;
     int errors = 0;
     for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed().toString();
+        const QString trimmed = Trim(line); // the six white-space characters, as a list file's lines
         if (trimmed.isEmpty())
             continue;
         ++lines;

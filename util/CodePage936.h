@@ -7,7 +7,9 @@
 
 // A leading U+FEFF is kept in both directions: it is a character of the text, not a mark.
 QByteArray ToCodePage936(const QString& text);
-// Bytes that are not valid GB18030 become U+FFFD, an incomplete sequence at the end included.
+// Bytes that are not valid GB18030 become U+FFFD, one for each broken byte where a sequence
+// breaks (the bytes after it are read again, see CodePage936Scanner) and one for an incomplete
+// sequence at the end.
 QString FromCodePage936(QByteArrayView bytes);
 // The two texts as code page 936 bytes, compared byte by byte as unsigned values: <0, 0 or >0.
 int CompareCodePage936(const QString& a, const QString& b);

@@ -1,5 +1,10 @@
 #include "util/MessageBox.h"
 
+#include <QCoreApplication>
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <cstdio>
 
 namespace {
@@ -7,6 +12,22 @@ namespace {
 MessageBoxHandler& currentHandler() {
     static MessageBoxHandler handler;
     return handler;
+}
+
+struct PostedBox {
+    QString text;
+    QString caption;
+    unsigned flags = MB_OK;
+};
+
+QMutex& postedMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+QList<PostedBox>& postedBoxes() {
+    static QList<PostedBox> boxes;
+    return boxes;
 }
 
 int defaultAnswer(unsigned flags) {
@@ -22,6 +43,32 @@ int ShowMessageBox(const QString& text, const QString& caption, unsigned flags) 
         return currentHandler()(text, title, flags);
     std::fprintf(stderr, "[%s] %s\n", title.toUtf8().constData(), text.toUtf8().constData());
     return defaultAnswer(flags);
+}
+
+void PostMessageBox(const QString& text, const QString& caption, unsigned flags) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        ShowMessageBox(text, caption, flags);
+        return;
+    }
+    {
+        QMutexLocker lock(&postedMutex());
+        postedBoxes().append({text, caption, flags});
+    }
+    QMetaObject::invokeMethod(app, [] { ShowPostedMessageBoxes(); }, Qt::QueuedConnection);
+}
+
+void ShowPostedMessageBoxes() {
+    for (;;) {
+        PostedBox box;
+        {
+            QMutexLocker lock(&postedMutex());
+            if (postedBoxes().isEmpty())
+                return;
+            box = postedBoxes().takeFirst();
+        }
+        ShowMessageBox(box.text, box.caption, box.flags);
+    }
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {

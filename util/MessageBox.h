@@ -22,6 +22,14 @@ using MessageBoxHandler = std::function<int(const QString& text, const QString& 
 // An empty caption means the application name "Tarnwick".
 int ShowMessageBox(const QString& text, const QString& caption = {}, unsigned flags = MB_OK);
 
+// A box that waits until whatever is under way has finished, so that it never opens in the middle
+// of it: shown from the event loop of the application's thread, or by ShowPostedMessageBoxes(),
+// whichever comes first. Without an application object it is shown at once.
+void PostMessageBox(const QString& text, const QString& caption = {}, unsigned flags = MB_OK);
+// Shows every posted box not shown yet, in the order posted: a program that does not return to its
+// event loop (the command line) calls it.
+void ShowPostedMessageBoxes();
+
 // Installs the handler and returns the previous one. Without a handler a box is answered with
 // IDOK (IDYES for Yes/No questions) and written to standard error.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);

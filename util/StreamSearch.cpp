@@ -29,16 +29,17 @@ StreamSearch::StreamSearch(const QByteArray& needle, Boundaries boundaries)
     : m_needle(needle), m_boundaries(boundaries), m_found(needle.isEmpty()) {}
 
 void StreamSearch::MarkStarts(const char* data, std::size_t size, std::vector<char>& starts) {
-    starts.resize(size);
+    if (m_boundaries == Boundaries::CodePage936) {
+        MarkCodePage936Starts(data, size, starts);
+        return;
+    }
+    const std::size_t first = starts.size();
+    starts.resize(first + size);
     for (std::size_t i = 0; i < size; ++i) {
         const auto b = static_cast<unsigned char>(data[i]);
-        if (m_boundaries == Boundaries::CodePage936) {
-            starts[i] = m_codePage936.Next(b);
-            continue;
-        }
         if (m_utf8Pending > 0) {
             if (IsContinuation(b)) {
-                starts[i] = false;
+                starts[first + i] = false;
                 if (--m_utf8Pending == 0)
                     m_utf8Broken = false;
                 continue;
@@ -46,10 +47,22 @@ void StreamSearch::MarkStarts(const char* data, std::size_t size, std::vector<ch
             m_utf8Pending = 0; // the sequence broke off: this byte begins anew
             m_utf8Broken = true;
         }
-        starts[i] = !m_utf8Broken;
+        starts[first + i] = !m_utf8Broken;
         const int continuations = Utf8Continuations(b);
         m_utf8Pending = std::max(continuations, 0);
         m_utf8Broken = continuations < 0;
+    }
+}
+
+// The scanner settles the second and third bytes of a four-byte sequence only at its fourth byte:
+// they are the last Unsettled() bytes of the kept tail and stay kUnsettled until then.
+void StreamSearch::MarkCodePage936Starts(const char* data, std::size_t size, std::vector<char>& starts) {
+    std::size_t next = starts.size() - static_cast<std::size_t>(m_codePage936.Unsettled());
+    starts.resize(starts.size() + size, kUnsettled);
+    for (std::size_t i = 0; i < size; ++i) {
+        const CodePage936Scanner::Settled step = m_codePage936.Next(static_cast<unsigned char>(data[i]));
+        for (int k = 0; k < step.count; ++k)
+            starts[next++] = step.starts[static_cast<std::size_t>(k)] ? kStart : kNoStart;
     }
 }
 
@@ -82,18 +95,18 @@ void StreamSearch::Feed(const char* data, std::size_t size) {
         return;
     }
 
-    std::vector<char> starts;
-    MarkStarts(data, size, starts);
-    const QByteArray joined = m_tail + chunk.toByteArray();
     std::vector<char> joinedStarts = m_tailStarts;
-    joinedStarts.insert(joinedStarts.end(), starts.begin(), starts.end());
+    MarkStarts(data, size, joinedStarts);
+    const QByteArray joined = m_tail + chunk.toByteArray();
     for (qsizetype at = joined.indexOf(m_needle); at >= 0; at = joined.indexOf(m_needle, at + 1)) {
-        if (joinedStarts[static_cast<std::size_t>(at)]) {
+        if (joinedStarts[static_cast<std::size_t>(at)] == kStart) {
             m_found = true;
             return;
         }
     }
-    const qsizetype kept = std::min(keep, joined.size());
+    // A match at an unsettled byte is looked at again once the byte is settled.
+    const qsizetype unsettled = m_boundaries == Boundaries::CodePage936 ? m_codePage936.Unsettled() : 0;
+    const qsizetype kept = std::min(std::max(keep, unsettled), joined.size());
     m_tail = joined.right(kept);
     m_tailStarts.assign(joinedStarts.end() - kept, joinedStarts.end());
 }

@@ -25,13 +25,17 @@ public:
     qint64 BytesSeen() const { return m_seen; }
 
 private:
-    // Whether each byte of the chunk may begin a match, carrying the decoder over chunks.
+    enum : char { kNoStart = 0, kStart = 1, kUnsettled = 2 };
+    // Appends whether each byte of the chunk may begin a match, carrying the decoder over chunks.
     void MarkStarts(const char* data, std::size_t size, std::vector<char>& starts);
+    // The same for code page 936, whose scanner settles some bytes only later: it also settles
+    // the bytes of starts still kUnsettled.
+    void MarkCodePage936Starts(const char* data, std::size_t size, std::vector<char>& starts);
 
     QByteArray m_needle;
     Boundaries m_boundaries;
-    QByteArray m_tail;              // the last needle-length-minus-one bytes seen
-    std::vector<char> m_tailStarts; // whether each of them may begin a match
+    QByteArray m_tail;              // the last needle-length-minus-one bytes seen, or the unsettled ones
+    std::vector<char> m_tailStarts; // whether each of them may begin a match: kNoStart, kStart, kUnsettled
     bool m_found;
     qint64 m_seen = 0;
     // Decoder state across chunks.

@@ -1,5 +1,6 @@
 #include "verify/SiteCheck.h"
 
+#include "util/TextRules.h"
 #include "verify/CVerifyProxyThread.h"
 #include "verify/SiteUrl.h"
 #include "verify/VerifyStringSearch.h"
@@ -60,7 +61,7 @@ QString SiteCheckResult::Summary(int timeLimitMs) const {
 SiteCheckResult CheckSite(const QString& url, const QString& verifyString, const InternetTimeouts& timeouts) {
     SiteCheckResult r;
     // Trimmed as the verify settings store a site, then read as a probe reads it.
-    const SiteUrl site(url.trimmed());
+    const SiteUrl site(Trim(url));
     if (!site.IsReadable() || site.GetScheme() == SiteUrl::Scheme::Other)
         return r;
     r.urlUsable = true;

@@ -2,6 +2,7 @@
 
 #include "platform/ShellHelpers.h"
 #include "util/MessageBox.h"
+#include "verify/SiteKeyService.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,8 @@ struct KeyRead {
     std::optional<QByteArray> key;
     bool missing = false; // no file at the path: one may be created
     QString problem;      // why the file there cannot be used
+    dev_t device = 0;     // which file was read, so that only that one is removed after a move
+    ino_t inode = 0;
 };
 
 KeyRead ReadKey() {
@@ -113,6 +116,8 @@ KeyRead ReadKey() {
         r.problem = QStringLiteral("密钥文件 %1 可被其他用户读取").arg(shown);
     else if (st.st_size != crypto_secretbox_KEYBYTES)
         r.problem = QStringLiteral("密钥文件 %1 的大小不对").arg(shown);
+    r.device = st.st_dev;
+    r.inode = st.st_ino;
     if (r.problem.isEmpty()) {
         QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
         if (::read(fd, key.data(), static_cast<size_t>(key.size())) == key.size())
@@ -149,14 +154,76 @@ KeyRead CreateKey() {
     return r;
 }
 
+void Forget(std::optional<QByteArray>& key) {
+    if (key)
+        sodium_memzero(key->data(), static_cast<size_t>(key->size()));
+    key.reset();
+}
+
+// Removes the key file once its key is in the service, and only the file that was read: one put
+// there since, or holding another key, stays.
+void RemoveMovedKeyFile(const KeyRead& moved) {
+    KeyRead now = ReadKey();
+    if (now.key && *now.key == *moved.key && now.device == moved.device && now.inode == moved.inode)
+        ::unlink(QFile::encodeName(KeyFilePath()).constData());
+    Forget(now.key);
+}
+
+struct ServiceKeys {
+    std::optional<QByteArray> key;     // the key the service keeps: seals, and opens first
+    std::optional<QByteArray> fileKey; // another key in the file beside it, for what it sealed
+};
+
+// The key from the Secret Service. When the service holds none yet, the key file's key is moved
+// there (the file removed once the service gives it back) or, with no file and mayCreate, a new
+// key is made there. No key when the service cannot be used: the key file then serves as before.
+ServiceKeys KeysFromService(bool mayCreate) {
+    ServiceKeys keys;
+    const SiteKeyService::Lookup found = SiteKeyService::Find(KeyFilePath());
+    if (found.answer == SiteKeyService::Answer::Unavailable)
+        return keys;
+    KeyRead file = ReadKey();
+    if (found.answer == SiteKeyService::Answer::Found) {
+        keys.key = found.key;
+        if (file.key && *file.key == found.key)
+            RemoveMovedKeyFile(file); // a move that ended before the file was removed
+        else if (file.key)
+            keys.fileKey = file.key; // sealed while the service was away
+        Forget(file.key);
+        return keys;
+    }
+    if (file.key) {
+        if (SiteKeyService::Store(KeyFilePath(), *file.key)) {
+            keys.key = file.key;
+            RemoveMovedKeyFile(file);
+        }
+        Forget(file.key);
+        return keys;
+    }
+    if (file.missing && mayCreate) {
+        QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
+        randombytes_buf(key.data(), static_cast<size_t>(key.size()));
+        if (SiteKeyService::Store(KeyFilePath(), key))
+            keys.key = key;
+        sodium_memzero(key.data(), static_cast<size_t>(key.size()));
+    }
+    return keys; // a file that cannot be used is refused and said as before
+}
+
 std::optional<QByteArray> Seal(const QByteArray& plain) {
     if (!EnsureSodium()) {
         TellPasswordNotKept(QStringLiteral("加密库无法初始化"));
         return std::nullopt;
     }
-    KeyRead read = ReadKey();
-    if (read.missing)
-        read = CreateKey();
+    ServiceKeys fromService = KeysFromService(true);
+    Forget(fromService.fileKey);
+    KeyRead read;
+    read.key = std::move(fromService.key);
+    if (!read.key) {
+        read = ReadKey();
+        if (read.missing)
+            read = CreateKey();
+    }
     if (!read.key) {
         TellPasswordNotKept(read.problem);
         return std::nullopt;
@@ -173,17 +240,7 @@ std::optional<QByteArray> Seal(const QByteArray& plain) {
     return sealed;
 }
 
-std::optional<QByteArray> Open(const QByteArray& sealed) {
-    if (!EnsureSodium()) {
-        TellPasswordsUnreadable(QStringLiteral("加密库无法初始化"));
-        return std::nullopt;
-    }
-    KeyRead read = ReadKey();
-    if (!read.key) {
-        TellPasswordsUnreadable(read.problem);
-        return std::nullopt;
-    }
-    QByteArray& key = *read.key;
+std::optional<QByteArray> OpenWith(const QByteArray& sealed, const QByteArray& key) {
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
     const auto* box = nonce + crypto_secretbox_NONCEBYTES;
     const qsizetype boxSize = sealed.size() - qsizetype(crypto_secretbox_NONCEBYTES);
@@ -191,8 +248,34 @@ std::optional<QByteArray> Open(const QByteArray& sealed) {
     const int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), box,
                                               static_cast<unsigned long long>(boxSize), nonce,
                                               reinterpret_cast<const unsigned char*>(key.constData()));
-    sodium_memzero(key.data(), static_cast<size_t>(key.size()));
-    if (rc != 0) {
+    if (rc != 0)
+        return std::nullopt;
+    return plain;
+}
+
+std::optional<QByteArray> Open(const QByteArray& sealed) {
+    if (!EnsureSodium()) {
+        TellPasswordsUnreadable(QStringLiteral("加密库无法初始化"));
+        return std::nullopt;
+    }
+    ServiceKeys fromService = KeysFromService(false);
+    std::optional<QByteArray> plain;
+    if (fromService.key) {
+        plain = OpenWith(sealed, *fromService.key);
+        if (!plain && fromService.fileKey)
+            plain = OpenWith(sealed, *fromService.fileKey);
+        Forget(fromService.key);
+        Forget(fromService.fileKey);
+    } else {
+        KeyRead read = ReadKey();
+        if (!read.key) {
+            TellPasswordsUnreadable(read.problem);
+            return std::nullopt;
+        }
+        plain = OpenWith(sealed, *read.key);
+        Forget(read.key);
+    }
+    if (!plain) {
         TellPasswordsUnreadable(
             QStringLiteral("它们无法用密钥文件 %1 解开，密钥文件可能已被删除或更换").arg(ShownKeyPath()));
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "verify/SiteUrl.h"
 
+#include "util/TextRules.h"
 #include "verify/SitePasswordVault.h"
 
 #include <QByteArray>
@@ -139,9 +140,9 @@ QString SiteUrl::FtpGatewayUrl() const {
 
 QString BuildSiteUrl(const QString& scheme, const QString& userName, const QString& password,
                      const QString& rest) {
-    if (rest.trimmed().isEmpty())
+    if (Trim(rest).isEmpty())
         return {};
-    const QString user = userName.trimmed();
+    const QString user = Trim(userName);
     if (user.isEmpty())
         return scheme + rest;
     return scheme + user + QLatin1Char(':') + password + QLatin1Char('@') + rest;
@@ -176,7 +177,7 @@ QString MaskedSiteUrl(const QString& url) {
 
 SiteInput CheckSiteInput(const QString& url, const QString& verifyString) {
     SiteInput input;
-    input.url = url.trimmed();
+    input.url = Trim(url);
     const std::optional<SiteUrl::Scheme> scheme = SiteUrl::SchemeOf(input.url);
     if (!scheme) {
         input.scheme = kHttp;

@@ -55,9 +55,10 @@ private:
 };
 
 // The stored URL: `scheme` ("http://" or "ftp://"), then "user:password@" when the user name,
-// trimmed of spaces, is not empty (the trimmed name, the password as typed), then `rest`. Empty when
-// nothing but spaces follows the scheme: such a site names no server, and a ticked one would fail
-// every proxy of a verification (and so delete them all where failed proxies are deleted).
+// trimmed of white space (Trim's six characters), is not empty (the trimmed name, the password as
+// typed), then `rest`. Empty when nothing but white space follows the scheme: such a site names no server,
+// and a ticked one would fail every proxy of a verification (and so delete them all where failed proxies are
+// deleted).
 QString BuildSiteUrl(const QString& scheme, const QString& userName, const QString& password,
                      const QString& rest);
 
@@ -76,7 +77,7 @@ SiteUrlFields SplitSiteUrl(const QString& url);
 // The URL as the site list shows it: the password of its user information as asterisks.
 QString MaskedSiteUrl(const QString& url);
 
-// The site dialog's checks on confirmation. The URL is trimmed; its scheme is read as a probe reads
+// The site dialog's checks on confirmation. The URL is trimmed (Trim); its scheme is read as a probe reads
 // it (SiteUrl::SchemeOf): "http://" and "ftp://" (any case) are recognised, another scheme is
 // refused, and a URL without "://" is taken as an "http://" one. An "http://" site's verify
 // string must not occur in the URL (letter case counts; an empty string occurs everywhere).

@@ -2,6 +2,7 @@
 
 #include "settings/Profile.h"
 #include "settings/SettingNames.h"
+#include "util/TextRules.h"
 #include "verify/SitePasswordVault.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ void VerifyConfig::LoadVerifySettings() {
         for (const int i : GetProfileNumbersInUse(list.urls, count)) {
             const QString url = GetProfileString(list.urls.At(i));
             const QString verify = GetProfileString(list.verifyStrings.At(i));
-            AppendSite(SitePasswordVault::RevealSiteUrl(url.trimmed()), verify, enabled);
+            AppendSite(SitePasswordVault::RevealSiteUrl(Trim(url)), verify, enabled);
         }
     };
     readList(settings::kFavoriteSites, true);
@@ -88,10 +89,10 @@ void VerifyConfig::SaveVerifySettings() const {
 }
 
 bool VerifyConfig::AppendSite(const QString& url, const QString& verifyString, bool enabled) {
-    const QString trimmedUrl = url.trimmed();
+    const QString trimmedUrl = Trim(url);
     if (trimmedUrl.isEmpty())
         return false;
-    m_sites.append({enabled, trimmedUrl, verifyString.trimmed()});
+    m_sites.append({enabled, trimmedUrl, Trim(verifyString)});
     CountEnabledSites();
     return true;
 }

@@ -66,8 +66,8 @@ VerifyRun::Progress VerifyRun::CurrentProgress() const {
 void VerifyRun::OnSchedulerEnded() {
     if (!m_running)
         return;
-    // The scheduler ends the run before its end-of-run actions, in the same call: the run is over
-    // once that call has returned.
+    // The scheduler ends the run before its end-of-run actions, in the same call, or after them
+    // where it fetched the sites first: the run is over once that call has returned.
     QTimer::singleShot(0, this, [this] {
         if (!m_running)
             return;

@@ -1,7 +1,8 @@
 #pragma once
 // One verification run driven to its end for a caller that is not the manager dialog (the command
 // line): starts the scheduler over the whole list or its favourites, counts what finished, and
-// tells when the run is over, after the end-of-run actions (delete, sort, favourites, best proxy).
+// tells when the run is over, after the end-of-run actions (delete, sort, favourites, best proxy;
+// where no row succeeded, after the scheduler fetched the sites directly to decide on them).
 // Stop() is the stop button: jobs not reported are abandoned and their rows read "未验证" again.
 #include <QElapsedTimer>
 #include <QObject>

@@ -6,6 +6,7 @@
 #include "util/MessageBox.h"
 #include "verify/CVerifyProxyThread.h"
 #include "verify/ProbeJob.h"
+#include "verify/SiteAnswerCheck.h"
 #include "verify/VerifyConfig.h"
 #include "verify/VerifyDoneEvent.h"
 
@@ -22,6 +23,8 @@ const QString kVerifying = LoadResString(IDS_VERIFYING);
 const QString kNotVerified = LoadResString(IDS_NOT_VERIFIED);
 const QString kCreateFailedText = QStringLiteral("创建验证线程中发生异常");
 const QString kCreateFailedCaption = QStringLiteral("验证失败");
+const QString kSitesSilentText =
+    QStringLiteral("验证站点都没有回应，本次验证结果没有用于删除代理、取消常用代理或切换代理。");
 
 } // namespace
 
@@ -42,6 +45,7 @@ VerifyScheduler::VerifyScheduler(ProxyListModel& list, VerifyConfig& config, QOb
 
 VerifyScheduler::~VerifyScheduler() {
     ReleaseWorkers();
+    AbandonSiteCheck();
     m_list.SetVerifyCounters(nullptr);
 }
 
@@ -100,9 +104,8 @@ bool VerifyScheduler::RowEligible(int row) const {
 }
 
 void VerifyScheduler::StartRun(RunKind kind) {
-    if (m_runningJobs != 0)
+    if (m_runningJobs != 0 || IsConcludingRun())
         return; // a run is in progress
-    Timer(IDT_VERIFY_NEW)->stop();
     const int rowCount = m_list.Count();
     const QList<int> selected = kind == RunKind::Selected ? m_list.SelectedRows() : QList<int>{};
     if (kind == RunKind::Selected && selected.isEmpty())
@@ -111,6 +114,9 @@ void VerifyScheduler::StartRun(RunKind kind) {
     if (rowCount == 0 || m_config.sites().isEmpty() || m_config.EnabledSiteCount() == 0)
         return;
 
+    // The run covers the rows the wait for new proxies would verify; a start that finds nothing to
+    // verify leaves the wait running.
+    Timer(IDT_VERIFY_NEW)->stop();
     Q_EMIT BeginVerifyUi();
     // The mode decides which rows the hand-out considers, so it is set before the first job.
     m_verifyAllMode = kind == RunKind::All;
@@ -261,10 +267,55 @@ void VerifyScheduler::OnVerifyDone(const JobReport& report) {
     Q_EMIT RowVerified(row, available);
 
     HandOutNextRow(slot);
-    if (m_nextRow >= m_list.Count() && m_runningJobs == 0) {
+    if (m_nextRow >= m_list.Count() && m_runningJobs == 0)
+        ConcludeRun();
+}
+
+bool VerifyScheduler::HasVerdictActions() const {
+    const VerifySettings& s = m_config.settings();
+    return s.deleteFailed || s.resetFavourites || (s.useBest && m_switchSystemProxy);
+}
+
+void VerifyScheduler::ConcludeRun() {
+    if (m_availableCount > 0 || !HasVerdictActions()) {
         EndRun();
         FinishVerifyRun(m_list, m_config.settings(), m_lastJobSiteCount, m_switchSystemProxy);
+        Q_EMIT RunConcluded();
+        return;
     }
+    // Not one proxy succeeded: either they all failed, or the sites answer nobody (down, or a
+    // scheme no probe fetches). Fetched directly once, on a thread, the sites tell which. The
+    // run stays open meanwhile (the stop button leaves the actions out), its workers released.
+    AbandonAllSlots();
+    QList<DestinationSite> enabled;
+    for (const DestinationSite& site : m_config.sites())
+        if (site.enabled)
+            enabled.append(site);
+    m_siteCheck = new SiteAnswerCheck(enabled, m_workerTimeouts.value_or(InternetTimeouts{}), this);
+    connect(m_siteCheck, &SiteAnswerCheck::answered, this, &VerifyScheduler::OnSitesChecked);
+    m_siteCheck->start();
+}
+
+void VerifyScheduler::OnSitesChecked(bool anySiteAnswered) {
+    m_siteCheck->deleteLater();
+    m_siteCheck = nullptr;
+    Q_EMIT EndVerifyRun();
+    if (anySiteAnswered) {
+        FinishVerifyRun(m_list, m_config.settings(), m_lastJobSiteCount, m_switchSystemProxy);
+    } else {
+        // The verdicts say nothing about the proxies: the list keeps its rows and ticks.
+        m_list.SortList(ProxyListModel::ColStatus, 1);
+        m_list.UpdateStatusText();
+        ShowMessageBox(kSitesSilentText, {}, MB_OK | MB_ICONWARNING);
+    }
+    Q_EMIT RunConcluded();
+}
+
+void VerifyScheduler::AbandonSiteCheck() {
+    if (!m_siteCheck)
+        return;
+    m_siteCheck->Abandon();
+    m_siteCheck = nullptr;
 }
 
 void VerifyScheduler::OnVerifyWatchdog(int slot) {
@@ -311,6 +362,7 @@ void VerifyScheduler::StopVerify() {
         AbandonSlot(slot);
     }
     m_runningJobs = 0;
+    AbandonSiteCheck(); // a stopped run has no end-of-run action
     EndRun();
     m_list.UpdateStatusText();
 }
@@ -322,6 +374,7 @@ void VerifyScheduler::EndRun() {
 
 void VerifyScheduler::ReleaseWorkers() {
     AbandonAllSlots();
+    AbandonSiteCheck();
     m_runningJobs = 0;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CVerifyProxyThread;
+class SiteAnswerCheck;
 class ProxyListModel;
 class QTimer;
 class VerifyConfig;
@@ -54,6 +55,9 @@ public:
     int availableCount() const override { return m_availableCount; }
     int remainingCount() const override { return m_remainingCount; }
     bool IsVerifyAllMode() const { return m_verifyAllMode; }
+    // A run in which no row succeeded is fetching its sites directly before its end-of-run
+    // actions: its jobs are done, and it ends (EndVerifyRun) once they are decided.
+    bool IsConcludingRun() const { return m_siteCheck != nullptr; }
     int MaxWorkers() const { return m_maxWorkers; }
     // The workers a run starts with now: the threads setting within the pool's limit.
     int ThreadLimit() const;
@@ -69,13 +73,17 @@ public:
 Q_SIGNALS:
     // The dialog disables its list and verify controls (enables stop) ...
     void BeginVerifyUi();
-    // ... and enables them again (disables stop) when the run ended or was stopped.
+    // ... and enables them again (disables stop) when the run ended or was stopped: right before
+    // the end-of-run actions (where the sites had to be fetched first, once they were fetched).
     void EndVerifyRun();
     // The row that just received a job, for the list view to scroll to.
     void RowHandedOut(int row);
     // A job was evaluated into its row (before the next row is handed out); `available` when a
     // site succeeded.
     void RowVerified(int row, bool available);
+    // A run that verified every row is over: its end-of-run actions ran, or were left out because
+    // no row succeeded and none of the sites answered when fetched directly (the user was told).
+    void RunConcluded();
 
 protected:
     bool event(QEvent* e) override;
@@ -96,6 +104,12 @@ private:
     // Every watchdog stopped, every job forgotten, every worker abandoned.
     void AbandonAllSlots();
     void EndRun();
+    // The end of a run that verified every row: the end-of-run actions, once the sites were found
+    // answering where no row succeeded.
+    void ConcludeRun();
+    bool HasVerdictActions() const;
+    void OnSitesChecked(bool anySiteAnswered);
+    void AbandonSiteCheck();
     QTimer* Timer(int timerId);
     void StartWatchdog(int slot);
 
@@ -119,4 +133,5 @@ private:
     QHash<int, QTimer*> m_timers; // by timer number: IDT_VERIFY_NEW, IDT_VERIFY_WATCHDOG_BASE + slot
     int m_watchdogMsPerSite = kWatchdogMsPerSite;
     std::optional<InternetTimeouts> m_workerTimeouts;
+    SiteAnswerCheck* m_siteCheck = nullptr;
 };

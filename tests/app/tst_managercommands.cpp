@@ -31,7 +31,7 @@ QStringList hosts(const ProxyListModel& model) {
 
 // Three rows, the middle one selected.
 void fillThree(ProxyListModel& model) {
-    for (const char* line : {"10.0.0.1:80", "10.0.0.2:8080@SOCKS5", "10.0.0.3:3128 ;office"})
+    for (const char* line : {"127.0.0.1:80", "127.0.0.2:8080@SOCKS5", "127.0.0.3:3128 ;office"})
         QCOMPARE(model.AddProxy(QString::fromLatin1(line), false), 1);
     for (int row = 0; row < model.Count(); ++row)
         model.SetSelected(row, row == 1);
@@ -146,8 +146,8 @@ private Q_SLOTS:
     void deleteAsksFirst_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("yes") << int(IDYES) << QStringList({"10.0.0.1", "10.0.0.3"});
-        QTest::newRow("no") << int(IDNO) << QStringList({"10.0.0.1", "10.0.0.2", "10.0.0.3"});
+        QTest::newRow("yes") << int(IDYES) << QStringList({"127.0.0.1", "127.0.0.3"});
+        QTest::newRow("no") << int(IDNO) << QStringList({"127.0.0.1", "127.0.0.2", "127.0.0.3"});
     }
     void deleteAsksFirst() {
         QFETCH(int, answer);
@@ -161,8 +161,8 @@ private Q_SLOTS:
         QCOMPARE(boxes.Shown()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION));
         QCOMPARE(hosts(model), left);
         QCOMPARE(model.FavouriteCount(), answer == IDYES ? 0 : 1);
-        QVERIFY(model.ContainsKey(QStringLiteral("10.0.0.1:80@HTTP")));
-        QCOMPARE(model.ContainsKey(QStringLiteral("10.0.0.2:8080@SOCKS")), answer != IDYES);
+        QVERIFY(model.ContainsKey(QStringLiteral("127.0.0.1:80@HTTP")));
+        QCOMPARE(model.ContainsKey(QStringLiteral("127.0.0.2:8080@SOCKS")), answer != IDYES);
     }
 
     void deleteWithoutSelectionAsksNothing() {
@@ -180,9 +180,9 @@ private Q_SLOTS:
     void exportChoosesRows_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("yes: selected") << int(IDYES) << QByteArray("10.0.0.2:8080@SOCKS5\r\n");
+        QTest::newRow("yes: selected") << int(IDYES) << QByteArray("127.0.0.2:8080@SOCKS5\r\n");
         QTest::newRow("no: all") << int(IDNO)
-                                 << QByteArray("10.0.0.1:80\r\n10.0.0.2:8080@SOCKS5\r\n10.0.0.3:3128\r\n");
+                                 << QByteArray("127.0.0.1:80\r\n127.0.0.2:8080@SOCKS5\r\n127.0.0.3:3128\r\n");
         QTest::newRow("cancel") << int(IDCANCEL) << QByteArray("<missing>");
     }
     void exportChoosesRows() {
@@ -242,7 +242,7 @@ private Q_SLOTS:
         dialogs.answers << path;
         QVERIFY(ExportListFileCommand(model));
         QCOMPARE(testsupport::readFile(path),
-                 QByteArray("10.0.0.1:80\r\n10.0.0.2:8080@SOCKS5\r\n10.0.0.3:3128\r\n"));
+                 QByteArray("127.0.0.1:80\r\n127.0.0.2:8080@SOCKS5\r\n127.0.0.3:3128\r\n"));
     }
 
     // A real list file in: the old rows stay, the new ones come unchecked, the summary is shown and
@@ -339,7 +339,10 @@ private Q_SLOTS:
         QVERIFY(ended.wait(20000));
         QVERIFY(VerifyAllCommand(state));
         QVERIFY(ended.wait(20000));
-        QVERIFY(boxes.boxes.isEmpty());
+        // Nothing answers on the site's port: each run kept the list as it was and said so.
+        const QString sitesSilent =
+            QStringLiteral("验证站点都没有回应，本次验证结果没有用于删除代理、取消常用代理或切换代理。");
+        QCOMPARE(boxes.texts, QStringList({sitesSilent, sitesSilent}));
     }
 };
 TARNWICK_TEST(TestManagerCommands)

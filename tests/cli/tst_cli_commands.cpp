@@ -227,11 +227,13 @@ private Q_SLOTS:
         QCOMPARE(shown.exitCode, 0);
         QVERIFY2(shown.out.contains(u"\r\x1b[K0 KB / 0 KB @ "_s), qPrintable(shown.out));
 
+        // A failed download is one line, its cause after the message.
         const CliResult missing = cli.Run({u"import"_s, server.url(u"/gone.txt"_s)});
         QCOMPARE(missing.exitCode, 1);
+        QCOMPARE(missing.err, u"tarnwick-cli: 下载中发生错误：服务器回答 HTTP 404\n"_s);
         const CliResult refused = cli.Run({u"import"_s, u"http://127.0.0.1:1/list.txt"_s});
         QCOMPARE(refused.exitCode, 1);
-        QVERIFY2(refused.err.contains(u"下载中发生错误"_s), qPrintable(refused.err));
+        QCOMPARE(refused.err, u"tarnwick-cli: 下载中发生错误：无法连接服务器\n"_s);
     }
 
     void exportKindsAndFlashGet() {

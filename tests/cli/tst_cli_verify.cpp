@@ -40,6 +40,18 @@ QMap<QString, QJsonObject> RowsByProxy(const QByteArray& json) {
     return rows;
 }
 
+// Sets one stored verify setting (a dword) in the store a command has written.
+void SetStoredSetting(const CliRunner& cli, const QString& name, int value) {
+    QString store = cli.Store();
+    const QString key = u"\"%1\"=dword:"_s.arg(name);
+    const qsizetype at = store.indexOf(key);
+    QVERIFY2(at >= 0, qPrintable(store));
+    store.replace(at + key.size(), 8, QString::number(value, 16).rightJustified(8, u'0'));
+    writeFile(cli.StoreFile(), store.toUtf8());
+}
+
+const QString kSitesSilent = u"验证站点都没有回应，本次验证结果没有用于删除代理、取消常用代理或切换代理。"_s;
+
 } // namespace
 
 class TestCliVerify : public QObject {
@@ -84,16 +96,115 @@ private Q_SLOTS:
             QVERIFY2(result.startsWith(u'[') && score >= 1100 && score <= 1200, qPrintable(r.out));
         }
 
-        // The end-of-run actions are stored: the working ones became favourites ahead of the
-        // failed one, and the desktop uses the best of them.
+        // The end-of-run actions are stored and told: the working ones became favourites ahead of
+        // the failed one. The desktop's proxy is left alone although "use the best proxy" is on.
+        QVERIFY2(r.err.contains(u"验证后列表的修改：删除 0 个代理，3 个代理设为常用，0 个常用代理取消"_s),
+                 qPrintable(r.err));
         const QString store = cli.Store();
         QVERIFY2(store.contains(u"\"FavoriteProxy\"=dword:00000003"_s), qPrintable(store));
         QVERIFY(store.contains(u"\"UnfavoriteProxy_000\"=\"%1\""_s.arg(closed)));
-        QVERIFY(store.contains(u"\"ProxyEnable\"=dword:00000001"_s));
+        QVERIFY2(store.contains(u"\"Auto use the best proxy\"=dword:00000001"_s), qPrintable(store));
+        QVERIFY2(!store.contains(u"\"ProxyEnable\"=dword:00000001"_s), qPrintable(store));
         // The verify settings of the run (threads, sites) are not stored.
         QVERIFY2(!store.contains(m_destination.url(u"/"_s)), qPrintable(store));
         const CliResult status = cli.Run({u"status"_s, u"--format"_s, u"json"_s});
-        QVERIFY2(status.out.contains(u"127.0.0.1:"_s), qPrintable(status.out));
+        QVERIFY2(!status.out.contains(u"127.0.0.1:"_s), qPrintable(status.out));
+
+        // Asked to, it switches the desktop to the best proxy, even with the setting off.
+        SetStoredSetting(cli, u"Auto use the best proxy"_s, 0);
+        const CliResult switching = cli.Run({u"verify"_s, u"--site"_s, m_destination.url(u"/"_s),
+                                             u"--expect"_s, u"welcome home"_s, u"--switch-best"_s});
+        QCOMPARE(switching.exitCode, 0);
+        QVERIFY(cli.Store().contains(u"\"ProxyEnable\"=dword:00000001"_s));
+        const CliResult switched = cli.Run({u"status"_s, u"--format"_s, u"json"_s});
+        QVERIFY2(switched.out.contains(u"127.0.0.1:"_s), qPrintable(switched.out));
+        // A list file is never switched to.
+        const CliResult onFile = cli.Run({u"verify"_s, cli.WriteList(u"f.txt"_s, list), u"--switch-best"_s});
+        QCOMPARE(onFile.exitCode, 2);
+    }
+
+    // A site no probe can fetch would fail every proxy: it is refused before anything runs.
+    void siteNoProbeFetchesIsAUsageError_data() {
+        QTest::addColumn<QString>("site");
+        QTest::newRow("https") << u"https://127.0.0.1:9/"_s;
+        QTest::newRow("another scheme") << u"gopher://127.0.0.1:9/"_s;
+        QTest::newRow("no scheme") << u"127.0.0.1:9/page"_s;
+        QTest::newRow("port 0") << u"http://127.0.0.1:0/"_s;
+    }
+    void siteNoProbeFetchesIsAUsageError() {
+        QFETCH(QString, site);
+        CliRunner cli;
+        QCOMPARE(cli.Run({u"import"_s, cli.WriteList(u"l.txt"_s, "127.0.0.1:1@HTTP\r\n")}).exitCode, 0);
+        const QByteArray before = readFile(cli.StoreFile());
+        const CliResult r = cli.Run({u"verify"_s, u"--site"_s, site, u"--expect"_s, u"foo"_s});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err.count(u'\n'), 1);
+        QVERIFY2(r.err.startsWith(u"tarnwick-cli: 无法验证网站“%1”"_s.arg(site)), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(readFile(cli.StoreFile()), before);
+    }
+
+    // A run in which no proxy passed fetches its sites directly before it deletes, unticks or
+    // switches: sites that answer nobody leave the list as it was, and the user is told once.
+    void endOfRunActionsNeedAnsweringSites_data() {
+        QTest::addColumn<bool>("siteAnswers");
+        QTest::addColumn<bool>("oneProxyWorks");
+        QTest::addColumn<bool>("deleteFailed");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<int>("favouritesAfter");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<int>("directFetches");
+        QTest::newRow("sites silent, failed ones deleted")
+            << false << false << true << 1 << 3 << 1 << true << 0;
+        QTest::newRow("sites silent, favourites reset")
+            << false << false << false << 1 << 3 << 1 << true << 0;
+        QTest::newRow("sites answer, proxies failed") << true << false << true << 1 << 0 << 0 << false << 1;
+        QTest::newRow("sites answer, favourites reset")
+            << true << false << false << 1 << 3 << 0 << false << 1;
+        QTest::newRow("a proxy passed") << true << true << true << 0 << 1 << 1 << false << 0;
+    }
+    void endOfRunActionsNeedAnsweringSites() {
+        QFETCH(bool, siteAnswers);
+        QFETCH(bool, oneProxyWorks);
+        QFETCH(bool, deleteFailed);
+        QFETCH(int, exitCode);
+        QFETCH(int, rowsAfter);
+        QFETCH(int, favouritesAfter);
+        QFETCH(bool, told);
+        QFETCH(int, directFetches);
+        const QByteArray path = "/" + QByteArray(QTest::currentDataTag()).toPercentEncoding();
+        m_destination.setPage(path, "<html>the verify text</html>");
+        const QString site = siteAnswers ? m_destination.url(QString::fromLatin1(path))
+                                         : u"http://127.0.0.1:%1/"_s.arg(m_closed);
+        CliRunner cli;
+        const quint16 second = FreeLoopbackPort();
+        const QString first =
+            oneProxyWorks ? m_tinyproxy.Address() + u"@HTTP"_s : u"127.0.0.1:%1@HTTP"_s.arg(m_closed);
+        const QByteArray normal = (first + u"\r\n127.0.0.1:%1@HTTP\r\n"_s.arg(second)).toUtf8();
+        QCOMPARE(cli.Run({u"import"_s, cli.WriteList(u"n.txt"_s, normal)}).exitCode, 0);
+        const QString favourite = u"127.0.0.1:%1@SOCKS5"_s.arg(m_closed);
+        QCOMPARE(cli.Run({u"import"_s, cli.WriteList(u"f.txt"_s, (favourite + u"\r\n"_s).toUtf8()),
+                          u"--favourite"_s})
+                     .exitCode,
+                 0);
+        SetStoredSetting(cli, u"Auto delete failed proxies"_s, deleteFailed ? 1 : 0);
+        const int fetchedBefore = m_destination.requestCount(path);
+
+        const CliResult r = cli.Run({u"verify"_s, u"--site"_s, site, u"--expect"_s, u"verify text"_s});
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.out.count(u'\n'), 3); // every proxy's result line
+        QCOMPARE(r.err.count(kSitesSilent), told ? 1 : 0);
+        QCOMPARE(r.err.contains(u"没有代理通过验证"_s), exitCode != 0);
+        QCOMPARE(m_destination.requestCount(path) - fetchedBefore, directFetches + (oneProxyWorks ? 1 : 0));
+        const QString store = cli.Store();
+        QVERIFY2(store.contains(u"\"FavoriteProxy\"=dword:%1"_s.arg(favouritesAfter, 8, 10, QChar(u'0'))),
+                 qPrintable(store));
+        QVERIFY2(store.contains(
+                     u"\"UnfavoriteProxy\"=dword:%1"_s.arg(rowsAfter - favouritesAfter, 8, 10, QChar(u'0'))),
+                 qPrintable(store));
+        if (told)
+            QVERIFY2(store.contains(u"\"FavoriteProxy_000\"=\"%1\""_s.arg(favourite)), qPrintable(store));
     }
 
     void listFileIsOnlyReadAndJsonHasEveryRow() {

@@ -71,6 +71,11 @@ void usePrivateFolders(const QString& root) {
     qunsetenv("KDE_FULL_SESSION");
     qunsetenv("KDE_SESSION_VERSION");
     qunsetenv("DESKTOP_SESSION");
+    // Nothing reaches the machine's session bus (the keyring on it above all): a test that needs a
+    // bus starts one of its own. Without the variable the private $XDG_RUNTIME_DIR has no bus. A
+    // child run of a test is handed its parent's private bus in TARNWICK_TEST_PRIVATE_BUS too.
+    if (qgetenv("DBUS_SESSION_BUS_ADDRESS") != qgetenv("TARNWICK_TEST_PRIVATE_BUS"))
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("GSETTINGS_BACKEND", "memory");
 }
 

@@ -75,7 +75,7 @@ private Q_SLOTS:
         QTest::newRow("chunked") << int(F::Chunked) << 50000 << 200 << false;
         QTest::newRow("empty body with length 0") << int(F::ContentLength) << 0 << 200 << true;
         QTest::newRow("empty body, no length") << int(F::CloseDelimited) << 0 << 200 << false;
-        QTest::newRow("error page is stored as well") << int(F::ContentLength) << 300 << 404 << true;
+        QTest::newRow("any success status") << int(F::ContentLength) << 300 << 203 << true;
     }
     void wholeBody() {
         QFETCH(int, framing);
@@ -333,6 +333,29 @@ private Q_SLOTS:
                                   m_dir.filePath(target)),
                      kDownloadCreateFailed);
         }
+    }
+
+    // An error status is a failure of its own: the error page is not stored over the last list.
+    void errorStatusStoresNothing_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("not found") << 404;
+        QTest::newRow("server error") << 503;
+    }
+    void errorStatusStoresNothing() {
+        QFETCH(int, status);
+        writeFile(m_path, "previous list");
+        ScriptedResponse response;
+        response.status = status;
+        response.reason = "Failed";
+        response.body = "<html>error page</html>";
+        m_server.setResponse("/list.txt", response);
+        RecordingProgressView view;
+        const DownloadOutcome outcome = DownloadToFile(
+            &view, kTextId, 0, m_server.url(QStringLiteral("/list.txt")), m_path, DownloadOptions{});
+        QCOMPARE(outcome.result, kDownloadHttpError);
+        QCOMPARE(outcome.cause, QStringLiteral("服务器回答 HTTP %1").arg(status));
+        QCOMPARE(readFile(m_path), QByteArray("previous list"));
+        QVERIFY(view.log.isEmpty());
     }
 
     void oversizedBodyIsCut() {

@@ -94,6 +94,39 @@ private Q_SLOTS:
         QCOMPARE(again.m_urlCount, 1); // only A was new among the numbered entries
     }
 
+    // The list address, as typed and as stored, is trimmed of the six white-space characters only:
+    // a no-break space or an ideographic space stays part of it.
+    void listUrlsAreTrimmedOfTheSixWhiteSpaces_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("trimmed");
+        QTest::newRow("six white spaces")
+            << QStringLiteral(" \t\n\v\f\r") << QStringLiteral("\r\n\t") << true;
+        QTest::newRow("no-break spaces") << QStringLiteral("\u00A0") << QStringLiteral("\u00A0") << false;
+        QTest::newRow("ideographic space") << QString() << QStringLiteral("\u3000") << false;
+    }
+    void listUrlsAreTrimmedOfTheSixWhiteSpaces() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, trimmed);
+        const auto typed = [&](const QString& url) { return before + url + after; };
+        const auto kept = [&](const QString& url) { return trimmed ? url : typed(url); };
+        DownloadSettings settings = loaded();
+        settings.m_listUrl = typed(kA);
+        QVERIFY(settings.AddListUrl(typed(kB)));
+        settings.SaveDownloadSettings();
+        QCOMPARE(settings.m_listUrl, kept(kA));
+        QCOMPARE(stored(settings::kProxyFileListUrl), kept(kA));
+        QCOMPARE(stored(QStringLiteral("Proxy File List URL (04)")), kept(kB));
+
+        WriteProfileString(settings::kDownloadSettings, settings::kProxyFileListUrl, typed(kA));
+        WriteProfileString(settings::kDownloadSettings, QStringLiteral("Proxy File List URL (04)"),
+                           typed(kB));
+        const DownloadSettings again = loaded();
+        QCOMPARE(again.m_listUrl, kept(kA));
+        QCOMPARE(again.m_urlList, (kOffered + QStringList{kept(kA), kept(kB)}));
+    }
+
     void equalInOtherCaseIsNotAddedTwice() {
         WriteProfileString(settings::kDownloadSettings, settings::kProxyFileListUrl, kA);
         WriteProfileInt(settings::kDownloadSettings, settings::kOtherListUrlCount, 5);

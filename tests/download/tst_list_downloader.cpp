@@ -2,6 +2,7 @@
 #include "common/FreshRegistry.h"
 #include "common/MessageBoxRecorder.h"
 #include "common/MicroSocksPeer.h"
+#include "common/MisbehavingPeer.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestFiles.h"
 #include "common/TestRegistry.h"
@@ -17,6 +18,7 @@
 #include "sysproxy/SystemProxySwitcher.h"
 #include "util/MessageBox.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -153,10 +155,87 @@ private Q_SLOTS:
         downloader->StartListDownload(interactive);
         QVERIFY(handled.wait(10000));
         QCOMPARE(m_log, QStringList{QStringLiteral("handled %1 %2").arg(result).arg(interactive ? 1 : 0)});
+        const QString cause = refused ? QStringLiteral("无法连接服务器") : QStringLiteral("下载的内容不完整");
         QCOMPARE(recorder.boxes,
-                 interactive ? QStringList{QStringLiteral("错误|下载中发生错误")} : QStringList());
+                 interactive ? QStringList{QStringLiteral("错误|下载中发生错误\n") + cause} : QStringList());
         if (!refused)
             QCOMPARE(readFile(ListDownloader::LocalListPath()), kList.left(20)); // the part stays
+    }
+
+    // Each way a download fails is told under the message, on a second line of its own; the
+    // previous download stays when nothing of the reply was kept.
+    void failureTellsItsCause_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("dripping server")
+            << QStringLiteral("drip") << kDownloadReadFailed << QStringLiteral("下载超过 2 秒仍未完成");
+        QTest::newRow("server that never answers")
+            << QStringLiteral("silent") << kDownloadOpenFailed << QStringLiteral("下载超过 2 秒仍未完成");
+        QTest::newRow("redirect loop")
+            << QStringLiteral("loop") << kDownloadOpenFailed << QStringLiteral("重定向次数过多");
+        QTest::newRow("body shorter than its length")
+            << QStringLiteral("cut") << kDownloadReadFailed << QStringLiteral("下载的内容不完整");
+        QTest::newRow("body over the limit")
+            << QStringLiteral("huge") << kDownloadReadFailed << QStringLiteral("文件超过 64 MB 的上限");
+        QTest::newRow("not found") << QStringLiteral("404") << kDownloadHttpError
+                                   << QStringLiteral("服务器回答 HTTP 404");
+    }
+    void failureTellsItsCause() {
+        QFETCH(QString, server);
+        QFETCH(int, result);
+        QFETCH(QString, cause);
+        constexpr int kShortLimitMs = 2000;
+        const bool misbehaving = server == QLatin1String("drip") || server == QLatin1String("silent");
+        testsupport::MisbehavingPeer peer;
+        ScriptedResponse response;
+        if (misbehaving) {
+            // A byte every 200 ms never stalls, so only the overall limit ends it; nor does a
+            // silent server stall within the limit.
+            using Mode = testsupport::MisbehavingPeer::Mode;
+            QVERIFY2(peer.Start(server == QLatin1String("drip") ? Mode::Drip : Mode::Silent, 1, 200),
+                     qPrintable(peer.Output()));
+        } else if (server == QLatin1String("loop")) {
+            response.status = 302;
+            response.reason = "Found";
+            response.headers = {{"Location", "/proxy/proxy_update/proxy.txt"}};
+        } else if (server == QLatin1String("cut")) {
+            response.body = kList;
+            response.contentLength = kList.size() + 100;
+        } else if (server == QLatin1String("huge")) {
+            response.framing = ScriptedResponse::Framing::CloseDelimited;
+            response.body = QByteArray(int(kDownloadMaxBodySize) + 5000, 'x');
+            response.pieceSize = 4 * 1024 * 1024;
+        } else {
+            response.status = 404;
+            response.reason = "Not Found";
+            response.body = "<html>no such list</html>";
+        }
+        m_server.setResponse("/proxy/proxy_update/proxy.txt", response);
+        QFile previous(ListDownloader::LocalListPath());
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("an earlier download");
+        previous.close();
+
+        auto downloader = makeDownloader();
+        if (misbehaving)
+            downloader->Settings().m_listUrl =
+                QStringLiteral("http://127.0.0.1:%1/proxy.txt").arg(peer.Port());
+        downloader->Job().SetTimeLimitMs(kShortLimitMs);
+        testsupport::MessageBoxRecorder recorder;
+        QSignalSpy handled(downloader.get(), &ListDownloader::downloadHandled);
+        QElapsedTimer clock;
+        clock.start();
+        downloader->StartListDownload(true);
+        QVERIFY(handled.wait(60000));
+        if (misbehaving) // the limit, give or take the loaded test machine
+            QVERIFY2(clock.elapsed() >= kShortLimitMs && clock.elapsed() < kShortLimitMs + 15000,
+                     qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_log, QStringList{QStringLiteral("handled %1 1").arg(result)});
+        QCOMPARE(recorder.boxes, QStringList{QStringLiteral("错误|下载中发生错误\n") + cause});
+        QCOMPARE(downloader->Job().failureCause(), cause);
+        if (result != kDownloadReadFailed)
+            QCOMPARE(readFile(ListDownloader::LocalListPath()), QByteArray("an earlier download"));
     }
 
     void theDialogIsHiddenBeforeTheImport() {

@@ -3,6 +3,7 @@
 #include "common/TestRegistry.h"
 #include "proxy/ListFile.h"
 #include "proxy/ProxyListModel.h"
+#include "util/CodePage936.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -90,6 +91,32 @@ private Q_SLOTS:
         QCOMPARE(copy.Count(), 3);
         for (int row = 0; row < 3; ++row)
             QCOMPARE(copy.GetProxyText(row, false), model.GetProxyText(row, false));
+    }
+
+    // The export writes UTF-8; the import reads a valid UTF-8 file as UTF-8 and any other as code
+    // page 936, so the export and a code page 936 list of the same rows import alike.
+    void exportIsUtf8AndImportsLikeCodePage936() {
+        ProxyListModel model;
+        QCOMPARE(model.AddProxy(QStringLiteral("127.0.0.9:80"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("代理.example:8080@HTTP"), false), 1);
+        testsupport::MessageBoxRecorder boxes;
+        const QString utf8Path = m_dir.filePath(QStringLiteral("utf8.txt"));
+        QVERIFY(ExportListFile(model, utf8Path, false));
+        const QByteArray utf8 = QStringLiteral("127.0.0.9:80\r\n代理.example:8080@HTTP\r\n").toUtf8();
+        QCOMPARE(readFile(utf8Path), utf8);
+        const QString codePagePath = m_dir.filePath(QStringLiteral("cp936.txt"));
+        {
+            QFile file(codePagePath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ToCodePage936(QString::fromUtf8(utf8)));
+        }
+        for (const QString& path : {utf8Path, codePagePath}) {
+            ProxyListModel copy;
+            QVERIFY(ImportListFile(copy, path, false, false, false));
+            QCOMPARE(copy.Count(), 2);
+            for (int row = 0; row < 2; ++row)
+                QCOMPARE(copy.GetProxyText(row, false), model.GetProxyText(row, false));
+        }
     }
 };
 TARNWICK_TEST(TestExportListFile)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The location file `make run` makes for a new user: made in the data folder when there is none,
-# found there by the program, never made over a file the user has, and its failure never stops
-# the start.
+# found there by the program, never made over a file the user has (a link to one included) nor
+# through a dangling link, and its failure never stops the start.
 # Usage: check-first-location.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: check-first-location.sh BUILD_DIR}" && pwd)
@@ -35,6 +35,26 @@ mkdir -p "$tmp/old/data/Tarnwick"
 echo "the user's own file" >"$tmp/old/data/Tarnwick/wry.dll"
 as_user old XDG_DATA_HOME="$tmp/old/data" bash "$script" "$build"
 [ "$(cat "$tmp/old/data/Tarnwick/wry.dll")" = "the user's own file" ] || fail "an existing file was replaced"
+
+# A link to a file is the user's file too: left as it is.
+mkdir -p "$tmp/linked/data/Tarnwick"
+echo "the user's linked file" >"$tmp/linked/own.dll"
+ln -s "$tmp/linked/own.dll" "$tmp/linked/data/Tarnwick/wry.dll"
+as_user linked XDG_DATA_HOME="$tmp/linked/data" bash "$script" "$build"
+[ -L "$tmp/linked/data/Tarnwick/wry.dll" ] || fail "a link to the user's file was replaced"
+[ "$(cat "$tmp/linked/own.dll")" = "the user's linked file" ] || fail "the file behind a link was changed"
+
+# A dangling link is no location file: the file made takes the link's place, and nothing appears
+# where the link points.
+mkdir -p "$tmp/dangling/data/Tarnwick" "$tmp/dangling/elsewhere"
+ln -s "$tmp/dangling/elsewhere/wry.dll" "$tmp/dangling/data/Tarnwick/wry.dll"
+as_user dangling XDG_DATA_HOME="$tmp/dangling/data" bash "$script" "$build" 2>"$tmp/err" ||
+    fail "the script failed over a dangling link"
+made="$tmp/dangling/data/Tarnwick/wry.dll"
+[ ! -L "$made" ] && [ -f "$made" ] && [ -s "$made" ] ||
+    fail "the dangling link was not replaced by a location file: $(cat "$tmp/err")"
+[ ! -e "$tmp/dangling/elsewhere/wry.dll" ] || fail "a file was made where the dangling link points"
+[ -z "$(ls -A "$tmp/dangling/elsewhere")" ] || fail "something was made where the dangling link points"
 
 # A relative XDG_DATA_HOME is ignored: the file goes to ~/.local/share.
 as_user rel XDG_DATA_HOME="relative/data" bash "$script" "$build"

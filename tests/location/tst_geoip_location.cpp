@@ -9,6 +9,7 @@
 #include "proxy/ReservedAddressRanges.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -19,6 +20,7 @@
 #include <GeoIP.h>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,6 +47,12 @@ int runTool(const QStringList& arguments, QString& output) {
         return -1;
     output = QString::fromUtf8(process.readAll());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// The permission bits of the file at the path (of a link itself, not of what it points at).
+int unixMode(const QString& path) {
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 // "region|area" as the program finds it, "-" when it finds nothing.
@@ -244,6 +252,54 @@ private Q_SLOTS:
         QCOMPARE(runTool({QStringLiteral("--geoip"), path, output}, messages), 1);
         QVERIFY2(messages.contains(path), qPrintable(messages));
         QVERIFY(!QFileInfo::exists(output));
+    }
+
+    // A link planted at the output is replaced by the new file, never written through: the file it
+    // points at keeps its bytes and mode, and a dangling one makes no file where it points.
+    void toolReplacesALinkAtTheOutput_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("link to a file") << false;
+        QTest::newRow("dangling link") << true;
+    }
+    void toolReplacesALinkAtTheOutput() {
+        QFETCH(bool, dangling);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("precious"));
+        if (!dangling) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep me");
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+        const QString output = dir.filePath(QStringLiteral("wry.dll"));
+        QVERIFY(QFile::link(target, output));
+        const QString csv = dir.filePath(QStringLiteral("ranges.csv"));
+        QFile ranges(csv);
+        QVERIFY(ranges.open(QIODevice::WriteOnly));
+        ranges.write("1.2.3.0,1.2.3.255,北京,电信\n");
+        ranges.close();
+
+        QString messages;
+        QCOMPARE(runTool({csv, output}, messages), 0);
+        const QFileInfo made(output);
+        QVERIFY(!made.isSymLink());
+        QVERIFY(made.isFile());
+        QCOMPARE(unixMode(output), 0644);
+        QFile written(output);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.read(4) == "TWLF");
+        if (dangling) {
+            QVERIFY(!QFileInfo::exists(target));
+        } else {
+            QFile kept(target);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("keep me"));
+            QCOMPARE(unixMode(target), 0600);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("ranges.csv"), QStringLiteral("wry.dll")}));
     }
 };
 TARNWICK_TEST(TestGeoIpLocationFile)

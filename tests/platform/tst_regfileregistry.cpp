@@ -1,3 +1,4 @@
+#include "common/FailingFolder.h"
 #include "common/MessageBoxRecorder.h"
 #include "common/TestFiles.h"
 #include "common/TestRegistry.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
@@ -356,6 +358,55 @@ private Q_SLOTS:
         QVERIFY(reg.setAsideFilePath() != first);
         QCOMPARE(readFile(first), QByteArray("broken"));
         QCOMPARE(readFile(reg.setAsideFilePath()), QByteArray("broken again"));
+    }
+
+    // A save that the file system refuses keeps every change in memory, tells the user once per
+    // run (the file and the system's reason) and is tried again at the next save.
+    void failedSaveIsToldOnceAndRetried_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("read-only folder") << int(testsupport::FailingFolder::Kind::ReadOnly);
+        QTest::newRow("full disk") << int(testsupport::FailingFolder::Kind::Full);
+        QTest::newRow("file-size limit") << int(testsupport::FailingFolder::Kind::SizeLimit);
+    }
+    void failedSaveIsToldOnceAndRetried() {
+        QFETCH(int, kind);
+        ShowPostedMessageBoxes(); // what earlier tests' stores posted is not this store's
+        testsupport::MessageBoxRecorder boxes;
+        RegFileRegistry reg(path(), 10);
+        testsupport::FailingFolder failing(static_cast<testsupport::FailingFolder::Kind>(kind), folder());
+        if (!failing.SkipReason().isEmpty())
+            QSKIP(qPrintable(failing.SkipReason()));
+        QVERIFY2(failing.Error().isEmpty(), qPrintable(failing.Error()));
+        const QString reason = QString::fromLocal8Bit(std::strerror(failing.ExpectedErrno()));
+
+        reg.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("first"), RegistryValue::fromDword(1));
+        QTRY_COMPARE(boxes.Shown().size(), 1); // from the deferred save
+        QCOMPARE(
+            boxes.Shown().first().text,
+            QStringLiteral("无法保存设置到 %1：%2\n本次运行中的更改仍保留在内存中，程序会在下次保存时重试。")
+                .arg(QDir::toNativeSeparators(path()), reason));
+        QCOMPARE(boxes.Shown().first().flags & 0xF0, unsigned(MB_ICONWARNING));
+        QCOMPARE(reg.lastSaveError(), reason);
+
+        // Later failures, deferred or asked for, say nothing more; the changes stay.
+        reg.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("second"), RegistryValue::fromDword(2));
+        QTest::qWait(100); // the deferred save (10 ms) has failed again by now
+        QVERIFY(!reg.flush());
+        QCOMPARE(boxes.Shown().size(), 1);
+        QVERIFY(reg.hasPendingChanges());
+        QCOMPARE(reg.queryValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("first"))->number, 1u);
+        QVERIFY(!QFileInfo::exists(path()));
+        QCOMPARE(filesIn(folder()).filter(QStringLiteral("registry.reg")), QStringList());
+
+        failing.Release();
+        reg.setValue(RegistryRoot::CurrentUser, kKey, QStringLiteral("third"), RegistryValue::fromDword(3));
+        QTRY_VERIFY(!reg.hasPendingChanges());
+        QVERIFY(reg.lastSaveError().isEmpty());
+        const QByteArray saved = readFile(path());
+        for (const char* name :
+             {"\"first\"=dword:00000001", "\"second\"=dword:00000002", "\"third\"=dword:00000003"})
+            QVERIFY2(saved.contains(name), saved.constData());
+        QCOMPARE(boxes.Shown().size(), 1);
     }
 
     void interruptedSaveKeepsOldFile_data() {

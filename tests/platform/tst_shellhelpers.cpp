@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,6 +160,59 @@ private Q_SLOTS:
         QCOMPARE(desktopEntryValue(second, "Icon"), DesktopIconFile());
         QFile::remove(DesktopIconFile());
         QCOMPARE(QDir(desktop).entryList(QDir::Files).filter(QStringLiteral("塔恩维克")).size(), 1);
+    }
+
+    // A link planted where an entry goes is replaced by the entry, never written through: the file
+    // it points at keeps its bytes and mode, and a dangling one makes no file where it points.
+    void entriesReplaceALinkAtTheirPath_data() {
+        QTest::addColumn<bool>("autostart"); // else the desktop shortcut
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("shortcut, link to a file") << false << false;
+        QTest::newRow("shortcut, dangling link") << false << true;
+        QTest::newRow("autostart entry, link to a file") << true << false;
+        QTest::newRow("autostart entry, dangling link") << true << true;
+    }
+    void entriesReplaceALinkAtTheirPath() {
+        QFETCH(bool, autostart);
+        QFETCH(bool, dangling);
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("precious"));
+        if (!dangling) {
+            writeFile(target, "keep me");
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+        QString folder;
+        QVERIFY(autostart ? GetAutostartFolder(folder) : GetDesktopFolder(folder));
+        QVERIFY(QDir().mkpath(folder));
+        const QString entry =
+            folder + (autostart ? QStringLiteral("Tarnwick.desktop") : QStringLiteral("塔恩维克.desktop"));
+        QFile::remove(entry);
+        QVERIFY(QFile::link(target, entry));
+
+        const QString program = QStringLiteral("/usr/bin/tarnwick");
+        QVERIFY(autostart ? CreateAutostartEntry(program, QStringLiteral("Tarnwick.desktop"),
+                                                 QStringLiteral("塔恩维克"), QStringLiteral("x"))
+                          : CreateDesktopShortcut(program, QStringLiteral("塔恩维克.desktop"),
+                                                  QStringLiteral("x"), 1));
+        struct stat st{};
+        QCOMPARE(::lstat(QFile::encodeName(entry).constData(), &st), 0);
+        QVERIFY(S_ISREG(st.st_mode));
+        QCOMPARE(int(st.st_mode & 07777), autostart ? 0644 : 0755);
+        QCOMPARE(desktopEntryValue(readFile(entry), "Exec"), QStringLiteral("\"/usr/bin/tarnwick\""));
+        if (dangling) {
+            QVERIFY(!QFileInfo::exists(target));
+        } else {
+            QCOMPARE(readFile(target), QByteArray("keep me"));
+            QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 07777), 0600);
+        }
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 dangling ? QStringList() : QStringList{QStringLiteral("precious")});
+        QCOMPARE(QDir(folder)
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                     .filter(QStringLiteral(".desktop")),
+                 QStringList{entry.mid(folder.size())}); // no temporary file left beside it
+        QVERIFY(QFile::remove(entry));
     }
 
     void dataFolders() {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -194,6 +195,55 @@ private Q_SLOTS:
                          RegistryValue::fromDword(quint32(i)));
             QVERIFY(reg.flush());
         }
+        QCOMPARE(entriesIn(storeFolder()), QStringList{QStringLiteral("registry.reg")});
+    }
+
+    // Processes that load the store while others save it (every load removes what killed saves left
+    // behind) never make a save fail and never find a damaged store.
+    void loadsOfOtherProcessesNeverFailASave() {
+        {
+            RegFileRegistry first(storeFile());
+            first.setValue(RegistryRoot::CurrentUser, QStringLiteral("Software\\Quillmoor\\Tarnwick\\Race"),
+                           QStringLiteral("Start"), RegistryValue::fromDword(1));
+            QVERIFY(first.flush());
+        }
+        const QString peer = QStringLiteral(TARNWICK_STORE_RACE_PEER);
+        std::vector<std::unique_ptr<QProcess>> readers;
+        for (int i = 0; i < 3; ++i) {
+            readers.push_back(std::make_unique<QProcess>());
+            readers.back()->start(peer, {QStringLiteral("read"), storeFile()});
+            QVERIFY(readers.back()->waitForStarted(5000));
+        }
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int i = 0; i < 2; ++i) {
+            writers.push_back(std::make_unique<QProcess>());
+            writers.back()->start(
+                peer, {QStringLiteral("write"), storeFile(), QStringLiteral("2000"), QStringLiteral("15")});
+            QVERIFY(writers.back()->waitForStarted(5000));
+        }
+        int saves = 0;
+        int failedSaves = 0;
+        for (const auto& writer : writers) {
+            QVERIFY(writer->waitForFinished(30000));
+            const QList<QByteArray> words = writer->readAllStandardOutput().simplified().split(' ');
+            QCOMPARE(words.size(), 4);
+            saves += words[1].toInt();
+            failedSaves += words[3].toInt();
+        }
+        int loads = 0;
+        int damagedLoads = 0;
+        for (const auto& reader : readers) {
+            reader->closeWriteChannel();
+            QVERIFY(reader->waitForFinished(10000));
+            const QList<QByteArray> words = reader->readAllStandardOutput().simplified().split(' ');
+            QCOMPARE(words.size(), 4);
+            loads += words[1].toInt();
+            damagedLoads += words[3].toInt();
+        }
+        qInfo("%d saves and %d loads side by side", saves, loads);
+        QVERIFY(saves >= 500);
+        QCOMPARE(failedSaves, 0);
+        QCOMPARE(damagedLoads, 0);
         QCOMPARE(entriesIn(storeFolder()), QStringList{QStringLiteral("registry.reg")});
     }
 

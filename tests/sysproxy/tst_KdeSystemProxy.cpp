@@ -418,6 +418,7 @@ private Q_SLOTS:
         // sent by a child run of this executable that knows only the private bus.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        env.insert(QStringLiteral("TARNWICK_TEST_PRIVATE_BUS"), address);
         env.insert(QStringLiteral("TARNWICK_TEST_ANNOUNCE_CHILD"), QStringLiteral("1"));
         const auto announceFromChild = [&env] {
             QProcess child;

@@ -157,7 +157,7 @@ private Q_SLOTS:
                                                 << "BAD | reached, 31 bytes, plain text, 2 of 2 data lines "
                                                    "are proxy lines, the importer REJECTS it";
         QTest::newRow("missing") << "/missing.txt"
-                                 << "BAD | reached, "; // a 404 page is no list
+                                 << "BAD | the server answered with an HTTP error status (400 or above)";
         QTest::newRow("too slow") << "/drips.txt"
                                   << "BAD | not complete within the time limit (1 s)";
     }

@@ -352,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(ended);
         QVERIFY(shownAtStart);
         QCOMPARE(textAtStart, QStringLiteral("正在连接服务器..."));
-        QCOMPARE(shown, QStringList{QStringLiteral("错误|下载中发生错误")});
+        QCOMPARE(shown, QStringList{QStringLiteral("错误|下载中发生错误\n下载的内容不完整")});
         QVERIFY(!visibleAtMessage);
         QVERIFY(!imported);
         QVERIFY(handled.first().at(0).toInt() != 0);

@@ -104,6 +104,15 @@ private Q_SLOTS:
             << QByteArray("\n   \n10.0.0.2:80\n\t\n10.0.0.3:8080") << summary(2, 2, 0, 0) << 2;
         QTest::newRow("GB18030 description")
             << ToCodePage936(QStringLiteral("10.0.0.4:81 ;上海\n")) << summary(1, 1, 0, 0) << 1;
+        // A line is trimmed of the six white-space characters only: a no-break space or an
+        // ideographic space is text, so a line of one is an error and not an empty line.
+        QTest::newRow("six white spaces around a proxy")
+            << QByteArray(" \t\v\f127.0.0.5:80\t\v\f \r\n") << summary(1, 1, 0, 0) << 1;
+        // The no-break space stays part of the host, as in a list file: no duplicate.
+        QTest::newRow("no-break space before a proxy")
+            << QStringLiteral("\u00A0127.0.0.5:80\n127.0.0.5:80").toUtf8() << summary(2, 2, 0, 0) << 2;
+        QTest::newRow("an ideographic space line")
+            << QStringLiteral("127.0.0.5:80\n\u3000\n").toUtf8() << summary(2, 1, 0, 1) << 1;
     }
     void dropAddsEveryLineAndReportsTheCounts() {
         QFETCH(QByteArray, text);

@@ -93,6 +93,16 @@ private Q_SLOTS:
                                                 << ""
                                                 << ""
                                                 << "";
+        // Only the six white-space characters are trimmed: a no-break space or an ideographic space
+        // is text of the name or the URL.
+        QTest::newRow("no-break space user") << "http://" << QStringLiteral("\u00A0") << "pass"
+                                             << "host/" << QStringLiteral("http://\u00A0:pass@host/");
+        QTest::newRow("ideographic space after the user")
+            << "http://" << QStringLiteral("\t u\u3000") << "p" << "host/"
+            << QStringLiteral("http://u\u3000:p@host/");
+        QTest::newRow("no-break space after the scheme is a URL")
+            << "http://" << "" << "" << QStringLiteral("\u00A0") << QStringLiteral("http://\u00A0");
+        QTest::newRow("six white spaces are nothing") << "http://" << "user" << "pass" << " \t\n\v\f\r" << "";
     }
     void build() {
         QFETCH(QString, scheme);
@@ -198,6 +208,16 @@ private Q_SLOTS:
                                                            << "x" << ok << ""
                                                            << "http://"
                                                            << "";
+        QTest::newRow("six white spaces trimmed") << " \t\v\f\r\nhttp://h/ \t\v\f\r\n"
+                                                  << "x" << ok << "http://h/"
+                                                  << "http://"
+                                                  << "h/";
+        QTest::newRow("no-break space kept, in the scheme")
+            << QStringLiteral("\u00A0http://h/\u00A0") << "x" << protocol
+            << QStringLiteral("\u00A0http://h/\u00A0") << "" << "";
+        QTest::newRow("ideographic space kept")
+            << QStringLiteral("ftp://h/\u3000") << "x" << ok << QStringLiteral("ftp://h/\u3000") << "ftp://"
+            << QStringLiteral("h/\u3000");
     }
     void checkInput() {
         QFETCH(QString, url);

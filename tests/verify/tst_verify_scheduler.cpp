@@ -1,3 +1,4 @@
+#include "common/LoopbackPorts.h"
 #include "common/MessageBoxRecorder.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/TestRegistry.h"
@@ -24,6 +25,7 @@ namespace {
 
 const QByteArray kPage = "/page";
 const QString kVerifyString = u"VERIFY-OK"_s;
+const QString kSitesSilent = u"验证站点都没有回应，本次验证结果没有用于删除代理、取消常用代理或切换代理。"_s;
 
 // An HTTP proxy on 127.0.0.1 that answers every GET for /page with a page holding the verify text.
 struct WorkingProxy {
@@ -360,6 +362,114 @@ private Q_SLOTS:
         QCOMPARE(f.scheduler->availableCount(), 0);
     }
 
+    // A run in which no row succeeded fetches its enabled sites directly before its end-of-run
+    // actions: where none answers with its verify string, the list keeps its rows and ticks and
+    // the user is told once; where one does, the proxies really failed and the actions run. A run
+    // with a success fetches nothing.
+    void endOfRunActionsNeedAnsweringSites_data() {
+        QTest::addColumn<QString>("site"); // with the port of the destination or a refused one
+        QTest::addColumn<bool>("oneProxyWorks");
+        QTest::addColumn<bool>("actionsRun");
+        QTest::addColumn<int>("directFetches");
+        QTest::newRow("site refuses connections")
+            << u"http://127.0.0.1:{refused}/page"_s << false << false << 0;
+        QTest::newRow("site answers without its text")
+            << u"http://127.0.0.1:{destination}/plain"_s << false << false << 1;
+        QTest::newRow("https site no probe fetches")
+            << u"https://127.0.0.1:{destination}/page"_s << false << false << 0;
+        QTest::newRow("site answers, proxies failed")
+            << u"http://127.0.0.1:{destination}/page"_s << false << true << 1;
+        QTest::newRow("a row succeeded") << u"http://127.0.0.1:{destination}/page"_s << true << true << 0;
+    }
+    void endOfRunActionsNeedAnsweringSites() {
+        QFETCH(QString, site);
+        QFETCH(bool, oneProxyWorks);
+        QFETCH(bool, actionsRun);
+        QFETCH(int, directFetches);
+        ScriptedHttpServer destination;
+        QVERIFY(destination.start());
+        destination.setPage(kPage, "<html>" + kVerifyString.toLatin1() + "</html>");
+        destination.setPage("/plain", "<html>another page</html>");
+        const quint16 refused = testsupport::FreeLoopbackPort();
+        WorkingProxy working;
+        QVERIFY(working.start());
+
+        Fixture f;
+        VerifySettings& s = f.config.settings();
+        s.deleteFailed = 1;
+        s.resetFavourites = 1;
+        s.useBest = 1;
+        site.replace(u"{destination}"_s, QString::number(destination.port()));
+        site.replace(u"{refused}"_s, QString::number(refused));
+        f.config.SetSites({{true, site, kVerifyString}, {false, destination.url(u"/page"_s), kVerifyString}});
+        f.add(u"127.0.0.1:1@HTTP"_s);
+        f.add(u"127.0.0.1:2@HTTP"_s);
+        f.list.SetChecked(f.rowOf(u"127.0.0.1:2@HTTP"_s), true);
+        if (oneProxyWorks)
+            f.add(working.row());
+        QSignalSpy concluded(f.scheduler.get(), &VerifyScheduler::RunConcluded);
+        f.scheduler->VerifyAll();
+        QVERIFY(f.waitForEnd());
+        QTRY_COMPARE_WITH_TIMEOUT(concluded.count(), 1, 15000);
+        QVERIFY(!f.scheduler->IsConcludingRun());
+
+        QCOMPARE(destination.requestCount(kPage) + destination.requestCount("/plain"), directFetches);
+        if (actionsRun) {
+            QCOMPARE(f.list.Count(), oneProxyWorks ? 1 : 0);
+            QVERIFY(f.boxes.texts.isEmpty());
+            QCOMPARE(f.switched, oneProxyWorks ? QStringList{working.row()} : QStringList{});
+        } else {
+            QCOMPARE(f.list.Count(), 2);
+            QVERIFY(f.list.IsChecked(f.rowOf(u"127.0.0.1:2@HTTP"_s)));
+            QVERIFY(!f.list.IsChecked(f.rowOf(u"127.0.0.1:1@HTTP"_s)));
+            QCOMPARE(f.boxes.texts, QStringList{kSitesSilent});
+            QVERIFY(f.switched.isEmpty());
+        }
+        QCOMPARE(f.ended->count(), 1);
+    }
+
+    // The sites are fetched on a thread of their own while the run stays open: the
+    // user-interface thread goes on, no other run starts, and stop (or the scheduler going away)
+    // leaves the actions out without waiting for the fetch.
+    void fetchingTheSitesNeverBlocks_data() {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stopped") << true;
+        QTest::newRow("scheduler destroyed") << false;
+    }
+    void fetchingTheSitesNeverBlocks() {
+        QFETCH(bool, stop);
+        SilentPeer silentSite;
+        QVERIFY(silentSite.start());
+        QElapsedTimer clock;
+        {
+            Fixture f;
+            f.config.settings().deleteFailed = 1;
+            f.config.SetSites(
+                {{true, u"http://127.0.0.1:%1/page"_s.arg(silentSite.server.serverPort()), kVerifyString}});
+            f.add(u"127.0.0.1:1@HTTP"_s);
+            f.scheduler->VerifyAll();
+            QTRY_VERIFY(silentSite.server.hasPendingConnections());
+            QVERIFY(f.scheduler->IsConcludingRun());
+            QCOMPARE(f.scheduler->runningJobs(), 0);
+            QCOMPARE(f.scheduler->WorkerCount(), 0);
+            QCOMPARE(f.ended->count(), 0); // the controls stay busy until the actions are decided
+            f.scheduler->VerifyAll();
+            QCOMPARE(f.begun->count(), 1);
+            clock.start();
+            if (stop) {
+                f.scheduler->StopVerify();
+                QVERIFY(clock.elapsed() < 1000);
+                QCOMPARE(f.ended->count(), 1);
+                QVERIFY(!f.scheduler->IsConcludingRun());
+                QTest::qWait(100);
+                QCOMPARE(f.list.Count(), 1);
+                QVERIFY(f.boxes.texts.isEmpty());
+                clock.start();
+            }
+        }
+        QVERIFY(clock.elapsed() < 1000);
+    }
+
     void zeroThreadsWaitsForStop() {
         Fixture f;
         f.config.settings().threads = 0;
@@ -381,6 +491,42 @@ private Q_SLOTS:
         f.selectOnly({0, 1});
         f.scheduler->SelectFavourites();
         QCOMPARE(f.list.SelectedRows(), (QList<int>{1, 3}));
+    }
+
+    // Only a start that begins a run stops the wait for new proxies; one that finds nothing to
+    // verify leaves it, so the new rows are still verified when it runs out.
+    void onlyARunThatBeginsStopsTheWaitForNewProxies_data() {
+        QTest::addColumn<bool>("selectedRun");
+        QTest::addColumn<bool>("selectNone");
+        QTest::addColumn<bool>("disableSites");
+        QTest::addColumn<bool>("begins");
+        QTest::newRow("selected rows, none selected") << true << true << false << false;
+        QTest::newRow("selected rows, no site enabled") << true << false << true << false;
+        QTest::newRow("all rows, no site enabled") << false << false << true << false;
+        QTest::newRow("selected rows, a run begins") << true << false << false << true;
+        QTest::newRow("all rows, a run begins") << false << true << false << true;
+    }
+    void onlyARunThatBeginsStopsTheWaitForNewProxies() {
+        QFETCH(bool, selectedRun);
+        QFETCH(bool, selectNone);
+        QFETCH(bool, disableSites);
+        QFETCH(bool, begins);
+        Fixture f;
+        f.config.settings().verifyNew = 1;
+        f.add(u"127.0.0.1:1"_s);
+        QVERIFY(f.scheduler->IsTimerActive(IDT_VERIFY_NEW));
+        if (selectNone)
+            f.selectOnly({});
+        if (disableSites)
+            f.config.SetSites({{false, u"http://127.0.0.1:9/page"_s, kVerifyString}});
+        if (selectedRun)
+            f.scheduler->VerifySelected();
+        else
+            f.scheduler->VerifyAll();
+        QCOMPARE(f.begun->count(), begins ? 1 : 0);
+        QCOMPARE(f.scheduler->IsTimerActive(IDT_VERIFY_NEW), !begins);
+        if (begins)
+            QVERIFY(f.waitForEnd());
     }
 
     void newProxiesAreVerifiedFiveSecondsAfterTheLastAddition() {
