@@ -81,7 +81,9 @@ QByteArray ToCodePage936(const QString& text) {
 // text, but for an incomplete sequence at the end, which it drops without a trace.
 QString FromCodePage936(QByteArrayView bytes) {
     QString text = Convert(bytes);
-    if (text.contains(QChar::ReplacementCharacter))
+    // A lone 0x80 or 0xFF is no character here, but converters differ on them: the ICU of Debian 13
+    // reads 0x80 as the euro sign, as Windows' code page 936 does. The scanner's rule decides.
+    if (text.contains(QChar::ReplacementCharacter) || bytes.contains('\x80') || bytes.contains('\xff'))
         return ConvertPieceByPiece(bytes);
     if (EndsInsideCharacter(bytes))
         text += QChar::ReplacementCharacter;
