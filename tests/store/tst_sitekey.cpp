@@ -4,6 +4,7 @@
 #include "common/MessageBoxRecorder.h"
 #include "common/TestFiles.h"
 #include "common/TestRegistry.h"
+#include "store/SiteStoreSteps.h"
 
 #include "settings/Profile.h"
 #include "settings/SettingNames.h"
@@ -27,29 +28,6 @@ namespace {
 
 const QString kUrl = QStringLiteral("http://alice:s3cr:et@127.0.0.1:81/a?x=1");
 const QString kPassword = QStringLiteral("s3cr:et");
-
-QString storedUrl() {
-    return GetProfileString(settings::kDestinationSites,
-                            settings::SiteUrlName(settings::kFavoriteSiteCount, 0));
-}
-
-void saveSite(const QString& url) {
-    VerifyConfig config;
-    config.SetSites({{true, url, QStringLiteral("ok")}});
-    config.SaveVerifySettings();
-    Registry::instance().flush();
-}
-
-QString loadedUrl() {
-    VerifyConfig config;
-    config.LoadVerifySettings();
-    return config.sites().first().url;
-}
-
-int mode(const QString& path) {
-    struct stat st{};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
 
 } // namespace
 
@@ -81,14 +59,14 @@ private Q_SLOTS:
     }
     void aLostKeyKeepsTheSealedPasswords() {
         QFETCH(QString, loss);
-        saveSite(kUrl);
-        const QString sealed = storedUrl();
+        sitestore::SaveSite(kUrl);
+        const QString sealed = sitestore::StoredUrl();
         QVERIFY(sealed.contains(QStringLiteral("{sb1}")));
         const QByteArray oldKey = readFile(keyFile());
         QVERIFY(QFile::remove(keyFile()));
         if (loss == QLatin1String("replaced"))
-            saveSite(QStringLiteral("http://bob:other@127.0.0.1/")); // makes a new key
-        saveSite(sealed);                                            // as loaded: the sealed text
+            sitestore::SaveSite(QStringLiteral("http://bob:other@127.0.0.1/")); // makes a new key
+        sitestore::SaveSite(sealed);                                            // as loaded: the sealed text
 
         testsupport::MessageBoxRecorder boxes;
         VerifyConfig config;
@@ -96,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(config.sites().first().url, sealed);
         config.SaveVerifySettings();
         config.SaveVerifySettings();
-        QCOMPARE(storedUrl(), sealed); // not sealed again under the new key
+        QCOMPARE(sitestore::StoredUrl(), sealed); // not sealed again under the new key
         VerifyConfig again;
         again.LoadVerifySettings();
         QCOMPARE(boxes.texts.size(), 1); // once per run
@@ -106,7 +84,7 @@ private Q_SLOTS:
 
         writeFile(keyFile(), oldKey);
         QFile::setPermissions(keyFile(), QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(loadedUrl(), kUrl);
+        QCOMPARE(sitestore::LoadedUrl(), kUrl);
     }
 
     // A key file that cannot be used: the password is not stored readable, the file is left as it
@@ -152,13 +130,13 @@ private Q_SLOTS:
             if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
                 QSKIP("permissions do not bind root");
         }
-        const int modeBefore = mode(keyFile());
+        const int modeBefore = sitestore::Mode(keyFile());
         const QByteArray bytesBefore = readFile(keyFile());
 
         testsupport::MessageBoxRecorder boxes;
-        saveSite(kUrl);
-        saveSite(kUrl);
-        const QString stored = storedUrl();
+        sitestore::SaveSite(kUrl);
+        sitestore::SaveSite(kUrl);
+        const QString stored = sitestore::StoredUrl();
         QCOMPARE(stored, QStringLiteral("http://alice:@127.0.0.1:81/a?x=1")); // dropped, never readable
         QVERIFY(!readFile(m_registry->storeFile()).contains(kPassword.toUtf8()));
         QCOMPARE(boxes.texts.size(), 1);
@@ -166,27 +144,27 @@ private Q_SLOTS:
                  qPrintable(boxes.texts.first()));
         QVERIFY(boxes.texts.first().contains(keyFile()));
         // The file is left exactly as it was; nothing is created through a link.
-        QCOMPARE(mode(keyFile()), modeBefore);
+        QCOMPARE(sitestore::Mode(keyFile()), modeBefore);
         QCOMPARE(readFile(keyFile()), bytesBefore);
         QVERIFY(!QFileInfo::exists(target));
     }
 
     // A sealed password does not open under a key that may not be used, even the right one.
     void theRightKeyWithOpenModesIsRefusedToo() {
-        saveSite(kUrl);
-        const QString sealed = storedUrl();
+        sitestore::SaveSite(kUrl);
+        const QString sealed = sitestore::StoredUrl();
         QVERIFY(::chmod(QFile::encodeName(keyFile()).constData(), 0644) == 0);
         testsupport::MessageBoxRecorder boxes;
-        QCOMPARE(loadedUrl(), sealed);
+        QCOMPARE(sitestore::LoadedUrl(), sealed);
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(boxes.texts.first().contains(QStringLiteral("可被其他用户读取")));
         QVERIFY(::chmod(QFile::encodeName(keyFile()).constData(), 0600) == 0);
-        QCOMPARE(loadedUrl(), kUrl);
+        QCOMPARE(sitestore::LoadedUrl(), kUrl);
     }
 
     void aNewKeyIsPrivate() {
-        saveSite(kUrl);
-        QCOMPARE(mode(keyFile()), 0600);
+        sitestore::SaveSite(kUrl);
+        QCOMPARE(sitestore::Mode(keyFile()), 0600);
         QCOMPARE(QFileInfo(keyFile()).size(), 32);
         QVERIFY(!QFileInfo(keyFile()).isSymLink());
     }
@@ -201,8 +179,8 @@ private Q_SLOTS:
         config.LoadVerifySettings();
         QCOMPARE(config.sites().first().url, kUrl);
         config.SaveVerifySettings();
-        QVERIFY(storedUrl().contains(QStringLiteral("{sb1}")));
-        QCOMPARE(loadedUrl(), kUrl);
+        QVERIFY(sitestore::StoredUrl().contains(QStringLiteral("{sb1}")));
+        QCOMPARE(sitestore::LoadedUrl(), kUrl);
         QVERIFY(boxes.texts.isEmpty());
     }
 };

@@ -6,6 +6,7 @@
 #include "common/SecretServicePeer.h"
 #include "common/TestFiles.h"
 #include "common/TestRegistry.h"
+#include "store/SiteStoreSteps.h"
 
 #include "settings/Profile.h"
 #include "settings/SettingNames.h"
@@ -30,31 +31,8 @@ namespace {
 const QString kUrl = QStringLiteral("http://alice:s3cr:et@127.0.0.1:81/a?x=1");
 const QString kOtherUrl = QStringLiteral("http://bob:an0ther@127.0.0.1:82/");
 
-QString storedUrl() {
-    return GetProfileString(settings::kDestinationSites,
-                            settings::SiteUrlName(settings::kFavoriteSiteCount, 0));
-}
-
-void saveSite(const QString& url) {
-    VerifyConfig config;
-    config.SetSites({{true, url, QStringLiteral("ok")}});
-    config.SaveVerifySettings();
-    Registry::instance().flush();
-}
-
-QString loadedUrl() {
-    VerifyConfig config;
-    config.LoadVerifySettings();
-    return config.sites().first().url;
-}
-
 QString keyFile() {
     return SitePasswordVault::KeyFilePath();
-}
-
-int mode(const QString& path) {
-    struct stat st{};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 // The key the keyring holds for this key file, as secret-tool reads it back.
@@ -122,14 +100,14 @@ private Q_SLOTS:
         QCOMPARE(SiteKeyService::Find(keyFile()).answer, SiteKeyService::Answer::Unavailable);
 
         testsupport::MessageBoxRecorder boxes;
-        saveSite(kUrl);
-        QVERIFY(storedUrl().contains(QStringLiteral("{sb1}")));
-        QCOMPARE(mode(keyFile()), 0600);
+        sitestore::SaveSite(kUrl);
+        QVERIFY(sitestore::StoredUrl().contains(QStringLiteral("{sb1}")));
+        QCOMPARE(sitestore::Mode(keyFile()), 0600);
         const QByteArray key = readFile(keyFile());
         QCOMPARE(key.size(), 32);
-        QCOMPARE(loadedUrl(), kUrl);
-        saveSite(kOtherUrl);
-        QCOMPARE(loadedUrl(), kOtherUrl);
+        QCOMPARE(sitestore::LoadedUrl(), kUrl);
+        sitestore::SaveSite(kOtherUrl);
+        QCOMPARE(sitestore::LoadedUrl(), kOtherUrl);
         QCOMPARE(readFile(keyFile()), key); // the same file key throughout
         QVERIFY(boxes.texts.isEmpty());
     }
@@ -143,8 +121,8 @@ private Q_SLOTS:
     }
     void theFileKeyMovesIntoTheService() {
         QFETCH(bool, runtimeSocket);
-        saveSite(kUrl); // no bus yet: sealed under a new key file
-        const QString sealed = storedUrl();
+        sitestore::SaveSite(kUrl); // no bus yet: sealed under a new key file
+        const QString sealed = sitestore::StoredUrl();
         QVERIFY(sealed.contains(QStringLiteral("{sb1}")));
         const QByteArray fileKey = readFile(keyFile());
         QCOMPARE(fileKey.size(), 32);
@@ -154,13 +132,13 @@ private Q_SLOTS:
         if (runtimeSocket)
             offerAsRuntimeSocket(keyring);
         testsupport::MessageBoxRecorder boxes;
-        QCOMPARE(loadedUrl(), kUrl);
+        QCOMPARE(sitestore::LoadedUrl(), kUrl);
         QVERIFY(!QFileInfo::exists(keyFile()));
         QCOMPARE(keyInService(keyring), fileKey);
 
-        saveSite(kOtherUrl); // sealed under the same key, now from the service
+        sitestore::SaveSite(kOtherUrl); // sealed under the same key, now from the service
         QVERIFY(!QFileInfo::exists(keyFile()));
-        QCOMPARE(loadedUrl(), kOtherUrl);
+        QCOMPARE(sitestore::LoadedUrl(), kOtherUrl);
         QCOMPARE(SitePasswordVault::RevealSiteUrl(sealed), kUrl);
         QVERIFY(boxes.texts.isEmpty());
     }
@@ -169,11 +147,11 @@ private Q_SLOTS:
     void aNewKeyIsMadeInTheServiceOnly() {
         SecretServicePeer keyring;
         startKeyring(keyring);
-        saveSite(kUrl);
-        QVERIFY(storedUrl().contains(QStringLiteral("{sb1}")));
+        sitestore::SaveSite(kUrl);
+        QVERIFY(sitestore::StoredUrl().contains(QStringLiteral("{sb1}")));
         QVERIFY(!QFileInfo::exists(keyFile()));
         QCOMPARE(keyInService(keyring).size(), 32);
-        QCOMPARE(loadedUrl(), kUrl);
+        QCOMPARE(sitestore::LoadedUrl(), kUrl);
         QVERIFY(!readFile(m_registry->storeFile()).contains("s3cr:et"));
     }
 
@@ -182,20 +160,20 @@ private Q_SLOTS:
     void aKeyFileMadeWhileTheServiceWasAwayStillOpens() {
         SecretServicePeer keyring;
         startKeyring(keyring);
-        saveSite(kUrl);
-        const QString sealedInService = storedUrl();
+        sitestore::SaveSite(kUrl);
+        const QString sealedInService = sitestore::StoredUrl();
         const QByteArray serviceKey = keyInService(keyring);
 
         useNoBus();
         testsupport::MessageBoxRecorder boxes;
-        saveSite(kOtherUrl);
+        sitestore::SaveSite(kOtherUrl);
         const QByteArray fileKey = readFile(keyFile());
         QCOMPARE(fileKey.size(), 32);
-        QCOMPARE(loadedUrl(), kOtherUrl);
+        QCOMPARE(sitestore::LoadedUrl(), kOtherUrl);
         QVERIFY(boxes.texts.isEmpty());
 
         keyring.UseInThisProcess();
-        QCOMPARE(loadedUrl(), kOtherUrl);
+        QCOMPARE(sitestore::LoadedUrl(), kOtherUrl);
         QCOMPARE(SitePasswordVault::RevealSiteUrl(sealedInService), kUrl);
         QCOMPARE(readFile(keyFile()), fileKey);
         QCOMPARE(keyInService(keyring), serviceKey);
@@ -208,10 +186,10 @@ private Q_SLOTS:
         SecretServicePeer keyring;
         startKeyring(keyring);
         QVERIFY(keyring.LockLoginKeyring());
-        saveSite(kUrl);
+        sitestore::SaveSite(kUrl);
         const QByteArray fileKey = readFile(keyFile());
         QCOMPARE(fileKey.size(), 32);
-        QCOMPARE(loadedUrl(), kUrl);
+        QCOMPARE(sitestore::LoadedUrl(), kUrl);
         QCOMPARE(readFile(keyFile()), fileKey);
     }
 
@@ -220,18 +198,18 @@ private Q_SLOTS:
     void aServiceThatDoesNotAnswerIsLeft() {
         SecretServicePeer keyring;
         startKeyring(keyring);
-        saveSite(kUrl);
+        sitestore::SaveSite(kUrl);
         const QByteArray serviceKey = keyInService(keyring);
         QCOMPARE(serviceKey.size(), 32);
         QVERIFY(keyring.Pause(true));
-        saveSite(kOtherUrl);
+        sitestore::SaveSite(kOtherUrl);
         QCOMPARE(readFile(keyFile()).size(), 32);
-        QCOMPARE(loadedUrl(), kOtherUrl);
+        QCOMPARE(sitestore::LoadedUrl(), kOtherUrl);
         QCOMPARE(SiteKeyService::Find(keyFile()).answer, SiteKeyService::Answer::Unavailable);
         QVERIFY(keyring.Pause(false));
         QCOMPARE(keyInService(keyring), serviceKey);
         SiteKeyService::ForgetSlowService();
-        QCOMPARE(loadedUrl(), kOtherUrl); // the file's key, beside the service's
+        QCOMPARE(sitestore::LoadedUrl(), kOtherUrl); // the file's key, beside the service's
     }
 
     // A key file that may not be used is not moved into the service either: refused and said as
@@ -242,11 +220,11 @@ private Q_SLOTS:
         SecretServicePeer keyring;
         startKeyring(keyring);
         testsupport::MessageBoxRecorder boxes;
-        saveSite(kUrl);
-        QCOMPARE(storedUrl(), QStringLiteral("http://alice:@127.0.0.1:81/a?x=1"));
+        sitestore::SaveSite(kUrl);
+        QCOMPARE(sitestore::StoredUrl(), QStringLiteral("http://alice:@127.0.0.1:81/a?x=1"));
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(boxes.texts.first().contains(QStringLiteral("可被其他用户读取")));
-        QCOMPARE(mode(keyFile()), 0644);
+        QCOMPARE(sitestore::Mode(keyFile()), 0644);
         QCOMPARE(readFile(keyFile()), QByteArray(32, '\x22'));
         QVERIFY(keyInService(keyring).isEmpty());
     }
