@@ -13,17 +13,6 @@ const QString kFtp = QStringLiteral("ftp://");
 const QString kSchemeEnd = QStringLiteral("://");
 const QString kMaskedPassword = QStringLiteral("******"); // the same for every length
 
-bool IsSpace(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
-}
-
-QString TrimLeading(const QString& text) {
-    qsizetype begin = 0;
-    while (begin < text.size() && IsSpace(text[begin]))
-        ++begin;
-    return text.mid(begin);
-}
-
 // Percent-encodes what may not stand in a request target (spaces, controls, non-ASCII bytes).
 QByteArray EncodePath(const QString& path) {
     QByteArray out;
@@ -94,7 +83,7 @@ SiteUrl::SiteUrl(const QString& url) {
 }
 
 bool SiteUrl::Read(const QString& url) {
-    const QString text = TrimLeading(url);
+    const QString text = TrimLeft(url);
     if (text.isEmpty())
         return false;
     const qsizetype schemeEnd = text.indexOf(kSchemeEnd);
