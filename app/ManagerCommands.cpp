@@ -5,6 +5,8 @@
 #include "util/FileDialog.h"
 #include "util/MessageBox.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kInvalidOperation = QStringLiteral("操作无效");
@@ -33,6 +35,16 @@ ExportChoice AskExportChoice() {
     return ExportChoice::Cancel;
 }
 
+// Every row may be selected after a start, and a reserved row goes with the others: the question
+// says how many rows go and how many of them are reserved.
+QString DeleteCountLine(const ProxyListModel& model, const QList<int>& rows) {
+    const auto reserved =
+        std::count_if(rows.begin(), rows.end(), [&](int row) { return model.IsReserved(row); });
+    if (reserved == 0)
+        return QStringLiteral("共选中 %1 个代理。").arg(rows.size());
+    return QStringLiteral("共选中 %1 个代理，其中 %2 个是保留代理。").arg(rows.size()).arg(reserved);
+}
+
 } // namespace
 
 QString ListFileFilter() {
@@ -40,10 +52,11 @@ QString ListFileFilter() {
 }
 
 bool DeleteSelectedProxies(ProxyListModel& model) {
-    if (model.SelectedRows().isEmpty())
+    const QList<int> rows = model.SelectedRows();
+    if (rows.isEmpty())
         return false;
-    if (ShowMessageBox(QStringLiteral("您确定要删除这些代理网站？"), QStringLiteral("请确认"),
-                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+    const QString question = QStringLiteral("您确定要删除这些代理网站？\n") + DeleteCountLine(model, rows);
+    if (ShowMessageBox(question, QStringLiteral("请确认"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     model.RemoveSelectedProxies();
     model.UpdateStatusText();

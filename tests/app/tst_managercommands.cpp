@@ -8,6 +8,8 @@
 #include "app/ProgramState.h"
 #include "util/FileDialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +109,36 @@ private Q_SLOTS:
         QCOMPARE(FileDialogCaption(request), QStringLiteral("打开"));
     }
 
+    // A dialog opens where the user chose a file last, else in the documents folder or the home
+    // folder, and never in the working directory (under "make run" that is the source tree).
+    void dialogsOpenInTheFolderUsedLast() {
+        ForgetLastFileDialogFolder();
+        const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+        QDir(documents).removeRecursively();
+        const QString workingDirectory = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        FileDialogRecorder dialogs;
+        dialogs.answers << QString();
+        ShowFileDialog(saveRequest());
+        QVERIFY(QDir().mkpath(documents));
+        const QString chosen = m_dir.filePath(QStringLiteral("lists/list.txt"));
+        QVERIFY(QDir().mkpath(QFileInfo(chosen).path()));
+        dialogs.answers << chosen;
+        ShowFileDialog(saveRequest()); // chosen: its folder is the next start
+        ShowFileDialog(saveRequest()); // cancelled: the folder stays
+        ShowFileDialog(saveRequest());
+        QVERIFY(QDir(QFileInfo(chosen).path()).removeRecursively());
+        ShowFileDialog(saveRequest()); // that folder is gone
+        QVERIFY(QDir::setCurrent(workingDirectory));
+        QStringList folders;
+        for (const FileDialogRequest& request : dialogs.requests)
+            folders << request.folder;
+        QCOMPARE(folders, QStringList({QDir::homePath(), documents, QFileInfo(chosen).path(),
+                                       QFileInfo(chosen).path(), documents}));
+        QVERIFY(!folders.contains(m_dir.path()));
+        ForgetLastFileDialogFolder();
+    }
+
     // Without a handler (the command-line program) every dialog is cancelled.
     void withoutAHandlerEveryDialogIsCancelled() {
         const FileDialogHandler previous = SetFileDialogHandler({});
@@ -157,12 +189,40 @@ private Q_SLOTS:
         model.SetChecked(1, true);
         MessageBoxRecorder boxes(answer);
         QCOMPARE(DeleteSelectedProxies(model), answer == IDYES);
-        QCOMPARE(boxes.boxes, QStringList({QStringLiteral("请确认|您确定要删除这些代理网站？")}));
+        QCOMPARE(boxes.boxes,
+                 QStringList({QStringLiteral("请确认|您确定要删除这些代理网站？\n共选中 1 个代理。")}));
         QCOMPARE(boxes.Shown()[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION));
         QCOMPARE(hosts(model), left);
         QCOMPARE(model.FavouriteCount(), answer == IDYES ? 0 : 1);
         QVERIFY(model.ContainsKey(QStringLiteral("127.0.0.1:80@HTTP")));
         QCOMPARE(model.ContainsKey(QStringLiteral("127.0.0.2:8080@SOCKS")), answer != IDYES);
+    }
+
+    // The question's second line counts the selected rows and the reserved ones among them, which
+    // are deleted with the others.
+    void deleteQuestionCountsReservedRows_data() {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QList<int>>("reserved");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("none reserved") << QList<int>{0, 1, 2} << QList<int>{} << "共选中 3 个代理。";
+        QTest::newRow("one of three")
+            << QList<int>{0, 1, 2} << QList<int>{2} << "共选中 3 个代理，其中 1 个是保留代理。";
+        QTest::newRow("reserved not selected") << QList<int>{0, 1} << QList<int>{2} << "共选中 2 个代理。";
+    }
+    void deleteQuestionCountsReservedRows() {
+        QFETCH(QList<int>, selected);
+        QFETCH(QList<int>, reserved);
+        QFETCH(QString, line);
+        ProxyListModel model;
+        fillThree(model);
+        for (int row = 0; row < model.Count(); ++row) {
+            model.SetSelected(row, selected.contains(row));
+            model.SetReserved(row, reserved.contains(row));
+        }
+        MessageBoxRecorder boxes(IDNO);
+        QVERIFY(!DeleteSelectedProxies(model));
+        QCOMPARE(boxes.boxes, QStringList({QStringLiteral("请确认|您确定要删除这些代理网站？\n") + line}));
+        QCOMPARE(model.Count(), 3);
     }
 
     void deleteWithoutSelectionAsksNothing() {

@@ -419,7 +419,8 @@ private Q_SLOTS:
         m.clickRow(0);
         m.clickRow(2, Qt::ControlModifier);
         m.pressDeleteInList();
-        QCOMPARE(boxes.boxes, QStringList({QStringLiteral("请确认|您确定要删除这些代理网站？")}));
+        QCOMPARE(boxes.boxes,
+                 QStringList({QStringLiteral("请确认|您确定要删除这些代理网站？\n共选中 2 个代理。")}));
         QCOMPARE(m.state.Model().Count(), 3);
         boxes.answers << IDYES;
         m.pressDeleteInList();
@@ -503,7 +504,8 @@ private Q_SLOTS:
         m.clickRow(0);
         m.menuAnswers << IDC_DELETE_SELECTED;
         m.rightClickRow(0);
-        QCOMPARE(boxes.boxes, QStringList({QStringLiteral("请确认|您确定要删除这些代理网站？")}));
+        QCOMPARE(boxes.boxes,
+                 QStringList({QStringLiteral("请确认|您确定要删除这些代理网站？\n共选中 1 个代理。")}));
         QCOMPARE(hosts(m.state.Model()), QStringList({"10.0.0.2"}));
     }
 
