@@ -19,6 +19,7 @@ QString showDialog(const FileDialogRequest& request) {
     dialog.setNameFilters(FileDialogNameFilters(request.filter));
     if (!request.defaultExtension.isEmpty())
         dialog.setDefaultSuffix(request.defaultExtension);
+    dialog.setDirectory(request.folder);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);

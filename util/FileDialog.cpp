@@ -2,7 +2,9 @@
 
 #include "util/MessageBox.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -28,6 +30,20 @@ QString caseFreePattern(const QString& pattern) {
     return result;
 }
 
+QString& lastFolder() {
+    static QString folder;
+    return folder;
+}
+
+QString startFolder() {
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir())
+        return lastFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
 QString withDefaultExtension(const QString& path, const QString& extension) {
     if (extension.isEmpty() || path.isEmpty() || QFileInfo(path).fileName().contains(u'.'))
         return path;
@@ -48,11 +64,15 @@ bool replaceConfirmed(const QString& path) {
 
 } // namespace
 
-QString ShowFileDialog(const FileDialogRequest& request) {
+QString ShowFileDialog(const FileDialogRequest& given) {
+    FileDialogRequest request = given;
+    if (request.folder.isEmpty())
+        request.folder = startFolder();
     for (;;) {
         QString path = askHandler(request);
         if (path.isEmpty())
             return {};
+        lastFolder() = QFileInfo(path).absolutePath();
         if (request.mode == FileDialogRequest::Mode::Open) {
             if (request.fileMustExist && !QFileInfo(path).isFile())
                 return {};
@@ -62,6 +82,10 @@ QString ShowFileDialog(const FileDialogRequest& request) {
         if (!request.askBeforeOverwrite || !QFileInfo::exists(path) || replaceConfirmed(path))
             return path;
     }
+}
+
+void ForgetLastFileDialogFolder() {
+    lastFolder().clear();
 }
 
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) {

@@ -13,6 +13,7 @@ struct FileDialogRequest {
     QString caption;          // empty: "打开" or "另存为"
     QString filter;           // pairs of description and patterns, each ended by "|", then "|"
     QString fileName;         // the name proposed
+    QString folder;           // where the dialog opens; ShowFileDialog fills an empty one
     QString defaultExtension; // without the dot: appended to a chosen name that has none
     bool fileMustExist = false;
     bool askBeforeOverwrite = false;
@@ -21,8 +22,13 @@ struct FileDialogRequest {
 // The chosen path, or an empty text when the user cancelled. A save request with
 // askBeforeOverwrite asks "<name> 已存在。\n要替换它吗？" through ShowMessageBox when the file
 // exists, and shows the dialog again when the answer is not Yes. An open request with
-// fileMustExist gives no path of a file that is not there.
+// fileMustExist gives no path of a file that is not there. A request without a folder opens in the
+// folder of the last path chosen in this run, else in the user's documents folder (the home
+// folder when there is none), never in the working directory.
 QString ShowFileDialog(const FileDialogRequest& request);
+
+// Forgets the folder of the last chosen path (a test starts from the documents folder again).
+void ForgetLastFileDialogFolder();
 
 // The handler shows the dialog and gives the chosen path, empty for cancel. Installs it and returns
 // the previous one. Without a handler every dialog is cancelled (and written to standard error).
