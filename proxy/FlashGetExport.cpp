@@ -81,4 +81,6 @@ void ExportToFlashGet(const ProxyListModel& model) {
     }
     RegWriteDword(RegistryRoot::CurrentUser, settings::kFlashGetProxyKey, settings::kFlashGetCount,
                   quint32(slot));
+    ShowMessageBox(QStringLiteral("已导出 %1 个代理到 FlashGet 的代理列表。").arg(slot - kFirstSlot),
+                   QStringLiteral("导出到FlashGet"), MB_OK | MB_ICONINFORMATION);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Copies the list, or its selected rows, into FlashGet's proxy list in the current user's
 // registry (on Linux the program's own registry store, whose .reg file can be imported where
-// FlashGet runs). Asks which rows to export; nothing reports the end.
+// FlashGet runs). Asks which rows to export, then says how many it wrote.
 #include <QString>
 
 class ProxyListModel;

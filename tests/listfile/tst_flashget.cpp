@@ -70,7 +70,10 @@ private Q_SLOTS:
         Fill(model, {"10.0.0.1:80@HTTP ;北京", "10.0.0.2:01080@SOCKS5", "proxy.example:3128"});
         testsupport::MessageBoxRecorder boxes(IDNO); // No: the whole list
         ExportToFlashGet(model);
-        QCOMPARE(boxes.Shown().size(), 1);
+        QCOMPARE(boxes.Shown().size(), 2);
+        QCOMPARE(boxes.Shown().at(1).text, QStringLiteral("已导出 3 个代理到 FlashGet 的代理列表。"));
+        QCOMPARE(boxes.Shown().at(1).caption, QStringLiteral("导出到FlashGet"));
+        QCOMPARE(boxes.Shown().at(1).flags, unsigned(MB_OK | MB_ICONINFORMATION));
         QCOMPARE(boxes.Shown().at(0).text,
                  QStringLiteral("如果要导出选中的代理，请选择“是”，要导出全部列表，请选择“否”"));
         QCOMPARE(boxes.Shown().at(0).caption, QStringLiteral("请选择导出选中的代理还是全部的代理"));
@@ -112,6 +115,7 @@ private Q_SLOTS:
             model.SetSelected(row, row == 2);
         testsupport::MessageBoxRecorder boxes(IDYES);
         ExportToFlashGet(model);
+        QCOMPARE(boxes.Texts().last(), QStringLiteral("已导出 1 个代理到 FlashGet 的代理列表。"));
         QCOMPARE(Number(kProxyKey, "Count"), std::optional<quint32>(3));
         QCOMPARE(Text(SlotKey(2), "Title"), std::optional<QString>("10.0.0.3:82"));
         QVERIFY(!Registry::instance().keyExists(RegistryRoot::CurrentUser, SlotKey(3)));

@@ -672,7 +672,9 @@ private Q_SLOTS:
         boxes.answers << IDYES;
         m.menuAnswers << ID_EXPORT_FLASHGET;
         m.click(IDC_EXPORT_LIST);
-        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.size(), 2);
+        QCOMPARE(boxes.boxes.last(),
+                 QStringLiteral("导出到FlashGet|已导出 1 个代理到 FlashGet 的代理列表。"));
         Registry& registry = Registry::instance();
         const auto count = registry.queryValue(RegistryRoot::CurrentUser, settings::kFlashGetProxyKey,
                                                settings::kFlashGetCount);
