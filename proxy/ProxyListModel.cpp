@@ -484,6 +484,7 @@ void ProxyListModel::SortList(int column, int directionFlag) {
     applyOrder(order);
     d->sortState.fill(0);
     d->sortState[size_t(column)] = directionFlag != 0 ? 1 : 2;
+    Q_EMIT listSorted(column, directionFlag);
 }
 
 void ProxyListModel::applyOrder(const std::vector<int>& order) {

@@ -89,8 +89,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 Q_SIGNALS:
-    void proxyAdded();                           // every AddProxy that appended an entry
-    void statusTextChanged(const QString& text); // from UpdateStatusText
+    void proxyAdded();                              // every AddProxy that appended an entry
+    void statusTextChanged(const QString& text);    // from UpdateStatusText
+    void listSorted(int column, int directionFlag); // every SortList, also one that moved nothing
 
 private:
     void takeSelection(const QItemSelection& ranges, bool selected);

@@ -169,8 +169,15 @@ QTableView* CProxyManagerDlg::createListView() {
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
     header->setSectionsClickable(true);
-    header->setSortIndicatorShown(false);
+    // The arrow shows the last sort, whoever asked for it (a header click or the end of a run).
+    // Flag 1 is the ascending order as the rows read: texts upwards, and the status column with
+    // the best proxy, the shortest time, on top.
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
     connect(header, &QHeaderView::sectionClicked, &model, &ProxyListModel::SortByHeaderClick);
+    connect(&model, &ProxyListModel::listSorted, header, [header](int column, int directionFlag) {
+        header->setSortIndicator(column, directionFlag != 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
     for (int column = 0; column < ProxyListModel::ColumnCount; ++column)
         view->setColumnWidth(column, kColumnWidths[column]);
     connect(view, &QAbstractItemView::clicked, this, &CProxyManagerDlg::OnListClicked);

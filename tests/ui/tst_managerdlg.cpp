@@ -337,6 +337,27 @@ private Q_SLOTS:
         QCOMPARE(hosts(m.state.Model()), ascending);
     }
 
+    // The header's arrow shows the last sort as the rows read: none at first, up and down for a
+    // text column, and the status sorted best (shortest time) first after a run as ascending.
+    void headerShowsTheSortDirection() {
+        ShownManager m;
+        QVERIFY(m.show());
+        m.add({"10.0.0.2:80", "10.0.0.1:80"});
+        QHeaderView* header = m.view()->horizontalHeader();
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), -1);
+        clickHeader(m.view(), ProxyListModel::ColHost);
+        QCOMPARE(header->sortIndicatorSection(), int(ProxyListModel::ColHost));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        clickHeader(m.view(), ProxyListModel::ColHost);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        m.state.Model().SortList(ProxyListModel::ColStatus, 1); // what the end of a run does
+        QCOMPARE(header->sortIndicatorSection(), int(ProxyListModel::ColStatus));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        clickHeader(m.view(), ProxyListModel::ColStatus);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+
     // Sorting moves checked rows without changing the favourite count or the status line.
     void sortingKeepsTheFavourites() {
         ShownManager m;
