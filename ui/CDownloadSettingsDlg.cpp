@@ -62,7 +62,10 @@ void CDownloadSettingsDlg::showSettings() {
     urls->clear();
     urls->addItems(m_settings.m_urlList);
     urls->setEditText(m_settings.m_listUrl);
-    urls->lineEdit()->setCursorPosition(0); // a long address shows from its beginning
+    // A long address shows from its beginning. The text is selected, as a dialog's first edit box
+    // is when the dialog opens: a bare caret at the start would invert the first letter's stem.
+    const qsizetype length = urls->lineEdit()->text().size();
+    urls->lineEdit()->setSelection(int(length), -int(length));
     ControlAs<QCheckBox>(IDC_DL_AUTO_DOWNLOAD)->setChecked(m_settings.m_autoDownload);
     ControlAs<QLineEdit>(IDC_DL_INTERVAL)->setText(QString::number(m_settings.m_interval));
     ControlAs<QCheckBox>(IDC_DL_FAVOURITE)->setChecked(m_settings.m_favourite);

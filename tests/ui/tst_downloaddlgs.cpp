@@ -78,6 +78,8 @@ private Q_SLOTS:
         QCOMPARE(urls->itemText(0), DownloadSettings::BuiltInListUrl());
         QCOMPARE(urls->currentText(), DownloadSettings::BuiltInListUrl());
         QCOMPARE(urls->lineEdit()->cursorPosition(), 0); // the address shows from its beginning
+        // Selected, so that no bare caret inverts the stem of its first letter.
+        QCOMPARE(urls->lineEdit()->selectedText(), DownloadSettings::BuiltInListUrl());
         QCOMPARE(intervalEdit(*m_dialog)->text(), QStringLiteral("0"));
         QVERIFY(!qobject_cast<QCheckBox*>(m_dialog->Control(IDC_DL_AUTO_DOWNLOAD))->isChecked());
         QVERIFY(!qobject_cast<QCheckBox*>(m_dialog->Control(IDC_DL_FAVOURITE))->isChecked());
