@@ -32,11 +32,13 @@ bool CProxyApp::InitInstance(const QString& lockPath) {
     std::signal(SIGXFSZ, SIG_IGN);
     switch (m_instanceLock.acquire(lockPath)) {
     case SingleInstanceLock::Outcome::HeldByRunningOne:
-        // Another instance runs: end without a word. A command of the command line that changes
+        // Another instance runs: it shows its manager. A command of the command line that changes
         // the store holds it only until it ends, and has no window to bring forward: say so.
         if (m_instanceLock.runningHolder() == SingleInstanceLock::Holder::CommandLine)
             ShowMessageBox(CommandLineHoldsTheStoreText(m_instanceLock.runningProcessNote()), {},
                            MB_OK | MB_ICONINFORMATION);
+        else
+            InstanceRequests::AskToShowManager(lockPath);
         return false;
     case SingleInstanceLock::Outcome::Unavailable:
         ShowMessageBox(
@@ -52,6 +54,9 @@ bool CProxyApp::InitInstance(const QString& lockPath) {
     if (!m_mainWnd.Create())
         return false;
     m_mainWnd.show();
+    if (m_instanceLock.isHeld() && m_instanceRequests.Listen(lockPath))
+        QObject::connect(&m_instanceRequests, &InstanceRequests::showManagerRequested, &m_mainWnd,
+                         [this] { m_mainWnd.ShowManager(); });
 
     // The session ends: the session manager asks to save, or the process gets SIGTERM or SIGHUP.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -82,6 +87,7 @@ int CProxyApp::ExitInstance(int exitCode) {
     m_signals.reset();
     // Written before the lock goes, so that no command of the command line writes in between.
     const bool saved = Registry::instance().flush();
+    m_instanceRequests.Close();
     m_instanceLock.release();
     if (saved)
         return exitCode;

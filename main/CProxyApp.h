@@ -1,6 +1,7 @@
 #pragma once
 // The application object: the single-instance guard, the start-up order and the main window.
 // Constructed once, after the QApplication, by main().
+#include "app/InstanceRequests.h"
 #include "app/SignalWatcher.h"
 #include "app/SingleInstanceLock.h"
 #include "ui/CFloatWnd.h"
@@ -19,8 +20,9 @@ public:
     // caption as it is.
     static void SetApplicationIdentity();
 
-    // False ends the program before its message loop runs: a second instance ends here silently,
-    // a start while a command of the command line changes the store ends with a word on it. A lock
+    // False ends the program before its message loop runs: a second instance asks the running one
+    // to show its manager and ends here, a start while a command of the command line changes the
+    // store ends with a word on it. A lock
     // that cannot be taken for another reason is reported, and the program runs.
     bool InitInstance(const QString& lockPath = SingleInstanceLock::defaultLockPath());
     // Writes the settings store and releases the single-instance lock; gives the exit code, 1 in
@@ -35,5 +37,6 @@ private:
     static QString CommandLineHoldsTheStoreText(const QString& processNote);
 
     SingleInstanceLock m_instanceLock;
+    InstanceRequests m_instanceRequests;
     std::unique_ptr<SignalWatcher> m_signals;
 };

@@ -1,16 +1,24 @@
 // The single-instance lock against real processes and real files: only a lock that a live process
 // of this user holds means "already running"; every other reason to fail is reported as such.
+#include "common/TestFiles.h"
 #include "common/TestRegistry.h"
 
+#include "app/InstanceRequests.h"
 #include "app/SingleInstanceLock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <future>
 #include <memory>
 
 #include <sys/stat.h>
@@ -208,5 +216,89 @@ private Q_SLOTS:
     }
 };
 TARNWICK_TEST(TestInstanceLock)
+
+// The socket beside the lock through which a second start asks the running program for its
+// manager. The asking side blocks, as a second start does, so it runs on a thread of its own.
+class TestInstanceRequests : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString lockPath() const { return m_dir.filePath(QStringLiteral("Tarnwick_is_Running.lock")); }
+
+    std::future<bool> ask(int timeoutMs) const {
+        const QString lock = lockPath();
+        return std::async(std::launch::async,
+                          [lock, timeoutMs] { return InstanceRequests::AskToShowManager(lock, timeoutMs); });
+    }
+
+    // Waits for the answer while the event loop runs the listening side.
+    static bool answer(std::future<bool>& asked) {
+        while (asked.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            QCoreApplication::processEvents();
+        return asked.get();
+    }
+
+private Q_SLOTS:
+    void socketSitsBesideTheLock() {
+        QCOMPARE(InstanceRequests::SocketPathFor(QStringLiteral("/run/user/1000/Tarnwick_is_Running.lock")),
+                 QStringLiteral("/run/user/1000/Tarnwick_is_Running.socket"));
+        QCOMPARE(InstanceRequests::SocketPathFor(QStringLiteral("/tmp/odd")),
+                 QStringLiteral("/tmp/odd.socket"));
+    }
+
+    // A dead holder's socket file is replaced; the request is answered and announced once; the
+    // socket goes with Close().
+    void theRunningOneIsAskedForItsManager() {
+        const QString socketPath = InstanceRequests::SocketPathFor(lockPath());
+        testsupport::writeFile(socketPath, "left by a crash");
+        InstanceRequests requests;
+        QVERIFY(requests.Listen(lockPath()));
+        QVERIFY((QFileInfo(socketPath).permissions() & (QFile::ReadOther | QFile::WriteOther)) == 0);
+        QSignalSpy shown(&requests, &InstanceRequests::showManagerRequested);
+        std::future<bool> asked = ask(5000);
+        QVERIFY(answer(asked));
+        QCOMPARE(shown.size(), 1);
+        requests.Close();
+        QVERIFY(!QFileInfo::exists(socketPath));
+    }
+
+    // Nobody listening, or a listener that is no running program: the second start gives up in
+    // time and ends as before.
+    void withoutAnAnswerTheAskingEnds() {
+        std::future<bool> asked = ask(300);
+        QVERIFY(!answer(asked));
+        QLocalServer mute;
+        QLocalServer::removeServer(InstanceRequests::SocketPathFor(lockPath()));
+        QVERIFY(mute.listen(InstanceRequests::SocketPathFor(lockPath())));
+        std::future<bool> unanswered = ask(300);
+        QVERIFY(!answer(unanswered));
+    }
+
+    // Other words on the socket are no request; the connection is closed and nothing is shown.
+    void otherRequestsAreRefused_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("unknown") << QByteArray("quit\n");
+        QTest::newRow("without line end") << QByteArray("show-manager");
+        QTest::newRow("endless line") << QByteArray(4096, 'x');
+    }
+    void otherRequestsAreRefused() {
+        QFETCH(QByteArray, request);
+        InstanceRequests requests;
+        QVERIFY(requests.Listen(lockPath()));
+        QSignalSpy shown(&requests, &InstanceRequests::showManagerRequested);
+        QLocalSocket socket;
+        socket.connectToServer(InstanceRequests::SocketPathFor(lockPath()));
+        QVERIFY(socket.waitForConnected(2000));
+        socket.write(request);
+        socket.flush();
+        if (request.endsWith('\n') || request.size() > 64)
+            QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+        else
+            QTest::qWait(200);
+        QCOMPARE(shown.size(), 0);
+        QVERIFY(socket.readAll().isEmpty());
+    }
+};
+TARNWICK_TEST(TestInstanceRequests)
 
 #include "tst_instancelock.moc"

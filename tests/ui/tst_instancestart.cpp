@@ -1,4 +1,4 @@
-// Start-up against the single-instance lock: a running instance ends the second start silently, a
+// Start-up against the single-instance lock: a running instance ends the second start, a
 // command of the command line holding it is named; a lock that cannot be used is reported once and
 // the program runs.
 #include "QuitRecorder.h"
@@ -37,7 +37,9 @@ private Q_SLOTS:
         QCOMPARE(identity, QStringList({"Tarnwick", "Quillmoor", "Tarnwick", "tarnwick"}));
     }
 
-    void aRunningInstanceEndsTheSecondStartSilently() {
+    // The running one is asked for its manager (tests/x11 starts two real programs); when it does
+    // not answer, the second start still ends without a window and without a box.
+    void aRunningInstanceEndsTheSecondStart() {
         testsupport::FreshRegistry registry;
         testsupport::MessageBoxRecorder boxes;
         QTemporaryDir dir;
