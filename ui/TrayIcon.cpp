@@ -5,9 +5,27 @@
 #include "res/resource.h"
 
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QSystemTrayIcon>
 
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
+
+bool TrayIcon::StatusNotifierHostPresent() {
+    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(watcher))
+        return false;
+    QDBusInterface properties(watcher, QStringLiteral("/StatusNotifierWatcher"),
+                              QStringLiteral("org.freedesktop.DBus.Properties"), bus);
+    properties.setTimeout(1000); // a watcher that hangs must not hold up the start
+    const QDBusReply<QDBusVariant> reply =
+        properties.call(QStringLiteral("Get"), watcher, QStringLiteral("IsStatusNotifierHostRegistered"));
+    return reply.isValid() && reply.value().variant().toBool();
+}
 
 TrayIcon::~TrayIcon() {
     delete m_icon;
@@ -19,12 +37,20 @@ void TrayIcon::Add() {
     m_icon = new QSystemTrayIcon(this);
     m_icon->setToolTip(LoadResString(IDS_APP_TITLE));
     SetImage(IDR_MAINFRAME);
-    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
-            OnTrayNotify(WM_LBUTTONDBLCLK);
-        else if (reason == QSystemTrayIcon::Context)
-            OnTrayNotify(WM_RBUTTONDOWN);
-    });
+    // A StatusNotifierItem host (KDE, GNOME's AppIndicator extension, most Wayland panels) sends
+    // one activation for a left click and knows no double click: there it opens the manager.
+    const bool notifierItem = StatusNotifierHostPresent();
+    connect(m_icon, &QSystemTrayIcon::activated, this,
+            [this, notifierItem](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick ||
+                    (notifierItem && reason == QSystemTrayIcon::Trigger))
+                    OnTrayNotify(WM_LBUTTONDBLCLK);
+                else if (reason == QSystemTrayIcon::Context)
+                    // The menu runs a loop of its own: opened from here, it would hold up the
+                    // tray's caller (a StatusNotifierItem host waits for its call to return).
+                    QMetaObject::invokeMethod(
+                        this, [this] { OnTrayNotify(WM_RBUTTONDOWN); }, Qt::QueuedConnection);
+            });
     // Where the desktop has no tray the icon simply does not appear.
     m_icon->show();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The program's icon in the desktop's tray (ID_TRAY_ICON): IDR_MAINFRAME with the tip
 // IDS_APP_TITLE, alternating with IDI_TRAY_ALTERNATE on the IDT_TRAY_BLINK ticks while a
-// verification runs. Its callback (WM_TRAY_NOTIFY) turns a double click into a request for the
-// manager and a right click into a request for the main menu at the pointer; the owner decides
+// verification runs. Its callback (WM_TRAY_NOTIFY) turns a double click (a StatusNotifierItem
+// host's activation) into a request for the manager and a right click into a request for the main
+// menu at the pointer; the owner decides
 // when the icon is there and what the requests do.
 #include <QObject>
 #include <QPoint>
@@ -27,6 +28,10 @@ public:
     // The tray callback: WM_LBUTTONDBLCLK asks for the manager, WM_RBUTTONDOWN for the main menu
     // at the pointer; every other mouse message is ignored.
     void OnTrayNotify(int mouseMessage);
+
+    // True when the session bus has a StatusNotifierItem watcher with a host registered: Qt's
+    // tray icon is then an item on the bus rather than an X11 tray window.
+    static bool StatusNotifierHostPresent();
 
     // The icon on the tray; null while there is none.
     QSystemTrayIcon* Icon() const { return m_icon; }
