@@ -19,6 +19,7 @@
 #include "util/TextRules.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -26,10 +27,10 @@
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QWindow>
 
@@ -49,11 +50,24 @@ CFloatWnd::QuitFunction& quitFunction() {
     return quit;
 }
 
+// The outline with its white inside, as the window paints it.
+void paintRoundOutline(QPainter& painter, int size) {
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRect(0, 0, size - 1, size - 1), kCornerEllipse / 2.0, kCornerEllipse / 2.0);
+}
+
+// Exactly the pixels the outline covers, drawn by the same painter: a region made from the
+// rounded rectangle's polygon kept a pixel or two outside the outline at three corners, which
+// showed white there.
 QRegion roundWindowRegion() {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, settingsstore::kFloatWindowSize, settingsstore::kFloatWindowSize),
-                        kCornerEllipse / 2.0, kCornerEllipse / 2.0);
-    return QRegion(path.toFillPolygon().toPolygon());
+    const int size = settingsstore::kFloatWindowSize;
+    QImage painted(size, size, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    QPainter painter(&painted);
+    paintRoundOutline(painter, size);
+    painter.end();
+    return QRegion(QBitmap::fromImage(painted.createAlphaMask()));
 }
 
 // The screen's area the window must stay in: the screen under its centre, else the nearest one.
@@ -294,10 +308,7 @@ void CFloatWnd::SetFloatIcon(int iconId) {
 
 void CFloatWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRect(0, 0, width() - 1, height() - 1), kCornerEllipse / 2.0,
-                            kCornerEllipse / 2.0);
+    paintRoundOutline(painter, width());
     painter.drawPixmap(0, 1, m_floatIcon);
 }
 

@@ -425,6 +425,12 @@ private Q_SLOTS:
         wnd.render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
         QCOMPARE(painted.pixelColor(16, 0), QColor(Qt::black));
         QCOMPARE(painted.pixelColor(32, 16), QColor(Qt::black));
+        // The shape holds exactly the painted pixels: nothing unpainted shows at a corner.
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x)
+                QVERIFY2(shape.contains(QPoint(x, y)) == (qAlpha(painted.pixel(x, y)) != 0),
+                         qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+        }
         const QImage icon = QIcon(QStringLiteral(":/icons/132.png")).pixmap(32, 32).toImage();
         int compared = 0;
         for (int y = 0; y < icon.height(); ++y) {
