@@ -15,7 +15,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libcurl4-openssl-dev libsodium-dev libsecret-1-dev libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dbus-daemon dbus-bin
     fonts-wqy-microhei fonts-arphic-uming desktop-file-utils
-    libgeoip-dev geoip-database iso-codes
+    libgeoip-dev geoip-database iso-codes libmaxminddb-dev libmaxmind-db-writer-perl
     dpkg-dev file
     gnome-keyring libsecret-tools
     tinyproxy microsocks openssh-server openssh-client python3 python3-pyftpdlib curl bsdutils

@@ -1,16 +1,25 @@
-// Builds a location file ("wry.dll") for the program, either from a CSV list of address ranges
+// Builds a location file ("wry.dll") for the program from one of four sources:
 //   tarnwick-mklocation ranges.csv wry.dll
-// (each line "start,end,region,area": UTF-8, dotted IPv4 addresses, the end inclusive; blank lines
-// and lines starting with "#" are skipped; "-" reads the list from standard input), or from the
-// country database of libgeoip with the Chinese country names of iso-codes
+// a CSV list of address ranges (each line "start,end,region,area": UTF-8, dotted IPv4 addresses,
+// the end inclusive; blank lines and lines starting with "#" are skipped);
+//   tarnwick-mklocation --country-csv countries.csv wry.dll
+// a "start,end,country" list of two-letter codes, the shape of DB-IP's free IP-to-Country Lite CSV
+// (its IPv6 rows are checked and skipped: the file holds IPv4 ranges only);
+//   tarnwick-mklocation --mmdb countries.mmdb wry.dll
+// a MaxMind DB country database (DB-IP's IP-to-Country Lite, GeoLite2-Country) through libmaxminddb;
 //   tarnwick-mklocation --geoip [GeoIP.dat] wry.dll
-// which walks the database block by block, names each block after its country (an empty area),
-// and gives the blocks of private, loopback and other special-use space names of their own.
+// the legacy country database of libgeoip, walked block by block. "-" reads either CSV from
+// standard input. The three country sources name each range after its country, with the Chinese
+// names of iso-codes (an empty area), and give the blocks of private, loopback and other
+// special-use space names of their own.
 // The output is written whole in place of whatever is at its path: a link there is replaced by the
-// new file, never written through.
+// new file, never written through. Nothing is written unless all of the input was read.
 #include "proxy/CountryNames.h"
 #include "proxy/LocationFileBuilder.h"
 #include "proxy/ReservedAddressRanges.h"
+#include "tools/location/CountryCsvReader.h"
+#include "tools/location/CountryRegions.h"
+#include "tools/location/MmdbCountryReader.h"
 #include "util/AtomicFileWrite.h"
 
 #include <QCoreApplication>
@@ -38,7 +47,8 @@ void warn(const QString& message) {
     std::fprintf(stderr, "tarnwick-mklocation: warning: %s\n", message.toUtf8().constData());
 }
 
-bool readCsvRanges(const QString& path, QList<LocationRange>& ranges, QString& error) {
+// The whole of the file at `path`, or of standard input for "-".
+bool readInput(const QString& path, QByteArray& bytes, QString& error) {
     QFile input;
     const bool opened = path == QLatin1String("-")
                             ? input.open(stdin, QIODevice::ReadOnly)
@@ -47,7 +57,85 @@ bool readCsvRanges(const QString& path, QList<LocationRange>& ranges, QString& e
         error = QStringLiteral("cannot read %1: %2").arg(path, input.errorString());
         return false;
     }
-    return ParseLocationCsv(QString::fromUtf8(input.readAll()), ranges, error);
+    bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, input.errorString());
+        return false;
+    }
+    return true;
+}
+
+// The downloads come compressed; a compressed file read as it is would fail on its first line.
+bool isGzip(const QByteArray& bytes) {
+    return bytes.startsWith("\x1f\x8b");
+}
+
+QString gzipError(const QString& path, const QString& howToUnpack) {
+    return QStringLiteral("%1 is compressed with gzip: unpack it first (%2)").arg(path, howToUnpack);
+}
+
+bool readCsvRanges(const QString& path, QList<LocationRange>& ranges, QString& error) {
+    QByteArray bytes;
+    return readInput(path, bytes, error) && ParseLocationCsv(QString::fromUtf8(bytes), ranges, error);
+}
+
+CountryNames loadCountryNames() {
+    CountryNames names;
+    QString error;
+    if (!names.Load(CountryNames::DefaultCodesFile(), CountryNames::DefaultCatalogFile(), error))
+        warn(error + QStringLiteral("\n(English names stand in for missing Chinese ones)"));
+    return names;
+}
+
+void warnCutNames(const QSet<QString>& names) {
+    for (const QString& name : names)
+        warn(QStringLiteral("\"%1\" is cut to the region field").arg(name));
+}
+
+bool readCountryCsvRanges(const QString& path, QList<LocationRange>& ranges, QString& error) {
+    QByteArray bytes;
+    if (!readInput(path, bytes, error))
+        return false;
+    if (isGzip(bytes)) {
+        error = gzipError(path, QStringLiteral("zcat FILE | tarnwick-mklocation --country-csv - OUTPUT"));
+        return false;
+    }
+    QList<CountryRange> countries;
+    CountryCsvSummary summary;
+    const bool read = ReadCountryCsv(bytes, countries, summary, error);
+    bytes.clear();
+    if (!read) {
+        error = QStringLiteral("%1: %2").arg(path, error);
+        return false;
+    }
+    if (summary.ipv4Rows == 0) {
+        error = QStringLiteral("%1 holds no IPv4 rows").arg(path);
+        return false;
+    }
+    std::printf("%lld IPv4 rows read, %lld IPv6 rows skipped (the location file holds IPv4 ranges only)\n",
+                static_cast<long long>(summary.ipv4Rows), static_cast<long long>(summary.ipv6Rows));
+    const CountryNames names = loadCountryNames();
+    CountryRegions regions(names);
+    ranges = CountryLocationRanges(countries, regions);
+    warnCutNames(regions.CutNames());
+    return true;
+}
+
+bool readMmdbRanges(const QString& path, QList<LocationRange>& ranges, QString& error) {
+    MmdbCountries countries;
+    if (!ReadMmdbCountries(path, countries, error)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && isGzip(file.read(2)))
+            error = gzipError(path, QStringLiteral("gunzip -k FILE"));
+        return false;
+    }
+    std::printf("%lld IPv4 country ranges read from a %s database\n",
+                static_cast<long long>(countries.ranges.size()), qPrintable(countries.databaseType));
+    const CountryNames names = loadCountryNames();
+    CountryRegions regions(names);
+    ranges = CountryLocationRanges(countries.ranges, regions, countries.names);
+    warnCutNames(regions.CutNames());
+    return true;
 }
 
 // The region text of every country number the database can give.
@@ -60,8 +148,7 @@ std::vector<QString> countryRegions(const CountryNames& names) {
         if (!CountryNames::FitsRegion(regions[id]))
             tooLong.insert(regions[id]);
     }
-    for (const QString& name : tooLong)
-        warn(QStringLiteral("\"%1\" is cut to the region field").arg(name));
+    warnCutNames(tooLong);
     return regions;
 }
 
@@ -79,11 +166,7 @@ bool readCountryRanges(const QString& database, QList<LocationRange>& ranges, QS
         error = QStringLiteral("%1 is no IPv4 country database").arg(database);
         return false;
     }
-    CountryNames names;
-    QString namesError;
-    if (!names.Load(CountryNames::DefaultCodesFile(), CountryNames::DefaultCatalogFile(), namesError))
-        warn(namesError + QStringLiteral("\n(English names stand in for missing Chinese ones)"));
-    const std::vector<QString> regions = countryRegions(names);
+    const std::vector<QString> regions = countryRegions(loadCountryNames());
 
     quint64 address = 0;
     while (address <= 0xFFFFFFFFu) {
@@ -111,32 +194,113 @@ bool readCountryRanges(const QString& database, QList<LocationRange>& ranges, QS
     return true;
 }
 
+const char* const kUsage = "Usage: tarnwick-mklocation RANGES.csv OUTPUT\n"
+                           "  or:  tarnwick-mklocation --country-csv COUNTRIES.csv OUTPUT\n"
+                           "  or:  tarnwick-mklocation --mmdb COUNTRIES.mmdb OUTPUT\n"
+                           "  or:  tarnwick-mklocation --geoip [GeoIP.dat] OUTPUT\n";
+
+// Also the source of the manual page (help2man).
+void printHelp() {
+    std::printf(
+        "%s"
+        "Make the IP location file of Tarnwick (wry.dll), which gives each proxy the place of its\n"
+        "IPv4 address.\n"
+        "\n"
+        "Sources:\n"
+        "  RANGES.csv           one \"start,end,region,area\" line per range: UTF-8, dotted IPv4\n"
+        "                       addresses, the end inclusive; \"#\" starts a comment line\n"
+        "  --country-csv FILE   a \"start,end,country\" list with two-letter country codes, the\n"
+        "                       shape of DB-IP's free IP-to-Country Lite CSV; its IPv6 rows are\n"
+        "                       checked and skipped (the location file holds IPv4 ranges only);\n"
+        "                       the rows must be in address order; ZZ marks unknown space\n"
+        "  --mmdb FILE          a MaxMind DB country database, such as DB-IP's IP-to-Country Lite\n"
+        "                       or GeoLite2-Country, read through libmaxminddb: each range gets\n"
+        "                       the country of its record, else its registered country\n"
+        "  --geoip [FILE]       the legacy GeoIP country database read through libgeoip\n"
+        "                       (default %s)\n"
+        "\n"
+        "Options:\n"
+        "  --help               display this help and exit\n"
+        "  --version            output version information and exit\n"
+        "\n"
+        "A FILE of \"-\" reads either CSV from standard input. The country sources name each\n"
+        "range after its country in Chinese (iso-codes) and give private, loopback and other\n"
+        "special-use blocks names of their own. OUTPUT is replaced whole, and only when all of\n"
+        "the input was read: after an error an existing OUTPUT stays as it was. The program looks\n"
+        "for the file in ~/.local/share/Tarnwick/wry.dll before the one the package installs.\n"
+        "The databases come compressed: unpack a .mmdb.gz file first (gunzip).\n"
+        "\n"
+        "Examples:\n"
+        "  tarnwick-mklocation --mmdb dbip-country-lite-2027-01.mmdb ~/.local/share/Tarnwick/wry.dll\n"
+        "\n"
+        "  zcat dbip-country-lite-2027-01.csv.gz | tarnwick-mklocation --country-csv - wry.dll\n"
+        "\n"
+        "Exit status:\n"
+        "  0 when the file was written, 1 when it was not, 2 for a bad command line.\n",
+        kUsage, kDefaultDatabase);
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: tarnwick-mklocation RANGES.csv OUTPUT\n"
-                         "       tarnwick-mklocation --geoip [GeoIP.dat] OUTPUT\n");
+    std::fprintf(stderr, "%sTry 'tarnwick-mklocation --help' for more information.\n", kUsage);
     return 2;
 }
+
+// The source named on the command line.
+enum class Source { Ranges, CountryCsv, Mmdb, GeoIp };
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const bool geoip = args.size() >= 2 && args[1] == QLatin1String("--geoip");
-    if (geoip ? (args.size() != 3 && args.size() != 4) : args.size() != 3)
+    if (args.size() == 2 && args[1] == QLatin1String("--help")) {
+        printHelp();
+        return 0;
+    }
+    if (args.size() == 2 && args[1] == QLatin1String("--version")) {
+        std::printf("tarnwick-mklocation " TARNWICK_VERSION "\n");
+        return 0;
+    }
+    const QString option = args.value(1);
+    Source source = Source::Ranges;
+    if (option == QLatin1String("--country-csv"))
+        source = Source::CountryCsv;
+    else if (option == QLatin1String("--mmdb"))
+        source = Source::Mmdb;
+    else if (option == QLatin1String("--geoip"))
+        source = Source::GeoIp;
+    else if (option.startsWith(u'-') && option != QLatin1String("-"))
+        return usage();
+    const bool argumentsFit = source == Source::Ranges  ? args.size() == 3
+                              : source == Source::GeoIp ? args.size() == 3 || args.size() == 4
+                                                        : args.size() == 4;
+    if (!argumentsFit)
         return usage();
     const QString output = args.last();
 
     QList<LocationRange> ranges;
     QString error;
-    const bool read =
-        geoip ? readCountryRanges(args.size() == 4 ? args[2] : QString::fromLatin1(kDefaultDatabase), ranges,
-                                  error)
-              : readCsvRanges(args[1], ranges, error);
+    bool read = false;
+    switch (source) {
+    case Source::Ranges:
+        read = readCsvRanges(args[1], ranges, error);
+        break;
+    case Source::CountryCsv:
+        read = readCountryCsvRanges(args[2], ranges, error);
+        break;
+    case Source::Mmdb:
+        read = readMmdbRanges(args[2], ranges, error);
+        break;
+    case Source::GeoIp:
+        read = readCountryRanges(args.size() == 4 ? args[2] : QString::fromLatin1(kDefaultDatabase), ranges,
+                                 error);
+        break;
+    }
     // Country ranges have no area: their records are packed.
     QByteArray file;
     if (!read || !BuildLocationFile(ranges, file, error,
-                                    geoip ? LocationFileLayout::Packed : LocationFileLayout::Standard))
+                                    source == Source::Ranges ? LocationFileLayout::Standard
+                                                             : LocationFileLayout::Packed))
         return fail(error);
 
     // In place of whatever is at the path: a link there is replaced, never written through.
