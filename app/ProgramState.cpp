@@ -6,11 +6,38 @@
 #include "sysproxy/ProxyMenuBuilder.h"
 #include "sysproxy/SystemProxy.h"
 
+#include <utility>
+
 ProgramState::ProgramState(QObject* parent, int maxVerifyWorkers)
     : QObject(parent), m_model(&m_location), m_scheduler(m_model, m_verifyConfig, nullptr, maxVerifyWorkers) {
     // The end of a verification run applies the best proxy.
-    m_scheduler.SetSwitchSystemProxy([this](const QString& text) { SwitchSystemProxy(text); });
+    m_scheduler.SetSwitchSystemProxy([this](const QString& text) {
+        const QString before = CurrentProxy();
+        if (SwitchSystemProxy(text) && CurrentProxy() != before)
+            m_runSwitchedTo = CurrentProxy();
+    });
+    connect(&m_scheduler, &VerifyScheduler::RunConcluded, this, &ProgramState::AnnounceRunEnd);
     connect(&m_proxySwitcher, &SystemProxySwitcher::iconChanged, this, &ProgramState::proxyIconChanged);
+    connect(&m_proxySwitcher, &SystemProxySwitcher::currentProxyChanged, this,
+            &ProgramState::currentProxyChanged);
+    connect(&m_notices, &DesktopNotifications::notShown, this, &ProgramState::noticeNotShown);
+}
+
+QString ProgramState::RunNoticeBody(int verified, int available, const QString& switchedTo) {
+    QString body = QStringLiteral("共验证 %1 个代理，其中 %2 个可用。").arg(verified).arg(available);
+    if (!switchedTo.isEmpty())
+        body += QStringLiteral("\n桌面的代理已切换为 %1。").arg(switchedTo);
+    return body;
+}
+
+void ProgramState::AnnounceRunEnd() {
+    const QString switchedTo = std::exchange(m_runSwitchedTo, QString());
+    if (!m_announceRuns)
+        return;
+    const QString summary =
+        switchedTo.isEmpty() ? QStringLiteral("代理验证完毕") : QStringLiteral("代理验证完毕，已切换代理");
+    m_notices.Notify(summary,
+                     RunNoticeBody(m_scheduler.verifiedCount(), m_scheduler.availableCount(), switchedTo));
 }
 
 ProgramState::~ProgramState() {

@@ -4,6 +4,7 @@
 // the desktop's proxy and the loading and saving of the settings store. The floating window and the
 // dialogs hold a reference to one and show it; the command-line program holds one without widgets.
 #include "download/ListDownloader.h"
+#include "platform/DesktopNotifications.h"
 #include "proxy/LocationLookup.h"
 #include "proxy/ProxyListModel.h"
 #include "settings/RunSettings.h"
@@ -89,9 +90,21 @@ public:
     // The program is ending: every worker is told to end and is released, without waiting.
     void QuitVerifyWorkers() { m_scheduler.ReleaseWorkers(); }
 
+    // The desktop program tells the user what it did on its own: the end of every run, with its
+    // counts and the proxy a run switched the desktop to, goes to the desktop's notifications
+    // (noticeNotShown where none are shown). The command line says it on its own streams.
+    void AnnounceRuns(bool on) { m_announceRuns = on; }
+    DesktopNotifications& Notices() { return m_notices; }
+    // "共验证 N 个代理，其中 M 个可用。", then "桌面的代理已切换为 X。" when the run switched.
+    static QString RunNoticeBody(int verified, int available, const QString& switchedTo);
+
 Q_SIGNALS:
     // The floating icon to show: a proxy is in use or not.
     void proxyIconChanged(int iconId);
+    // The proxy in use now, empty for none.
+    void currentProxyChanged(const QString& currentProxy);
+    // A notice the desktop's notification service did not take.
+    void noticeNotShown(const QString& summary, const QString& body);
 
 private:
     LocationLookup m_location; // the program's location file, for the model's new entries
@@ -105,4 +118,8 @@ private:
     ScheduleCounters m_counters;
     RunSettings m_runSettings;
     bool m_sectionsLoaded = false;
+    void AnnounceRunEnd();
+    DesktopNotifications m_notices;
+    bool m_announceRuns = false;
+    QString m_runSwitchedTo; // the proxy the run being concluded switched the desktop to
 };

@@ -51,6 +51,7 @@ bool CProxyApp::InitInstance(const QString& lockPath) {
         break;
     }
     ExportDesktopIcon();
+    m_state.AnnounceRuns(true);
     if (!m_mainWnd.Create())
         return false;
     m_mainWnd.show();

@@ -21,7 +21,7 @@ packages=(
     tinyproxy microsocks openssh-server openssh-client python3 python3-pyftpdlib curl bsdutils
     libxcb1-dev libxcb-shape0-dev
     xvfb xauth openbox trayer x11-utils x11-xserver-utils xdotool imagemagick
-    haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
+    haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils dunst
 )
 
 # The packages whose names differ between the releases: KDE's configuration tools (read back by the

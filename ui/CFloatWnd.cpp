@@ -114,6 +114,9 @@ CFloatWnd::CFloatWnd(ProgramState& state)
     m_timers.setHandler([this](int id) { OnTimer(id); });
     m_dropTarget.SetOwner(this);
     connect(&m_state, &ProgramState::proxyIconChanged, this, &CFloatWnd::SetFloatIcon);
+    connect(&m_state, &ProgramState::currentProxyChanged, &m_tray, &TrayIcon::SetProxyInUse);
+    // Where the desktop shows no notifications, the tray icon's balloon says it.
+    connect(&m_state, &ProgramState::noticeNotShown, &m_tray, &TrayIcon::ShowMessage);
     connect(&m_tray, &TrayIcon::managerRequested, this, [this] { ShowManager(); });
     connect(&m_tray, &TrayIcon::mainMenuRequested, this, [this](const QPoint& globalPosition) {
         activateWindow();

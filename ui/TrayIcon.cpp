@@ -35,7 +35,7 @@ void TrayIcon::Add() {
     if (m_icon)
         return;
     m_icon = new QSystemTrayIcon(this);
-    m_icon->setToolTip(LoadResString(IDS_APP_TITLE));
+    m_icon->setToolTip(ToolTip());
     SetImage(IDR_MAINFRAME);
     // A StatusNotifierItem host (KDE, GNOME's AppIndicator extension, most Wayland panels) sends
     // one activation for a left click and knows no double click: there it opens the manager.
@@ -53,6 +53,23 @@ void TrayIcon::Add() {
             });
     // Where the desktop has no tray the icon simply does not appear.
     m_icon->show();
+}
+
+void TrayIcon::SetProxyInUse(const QString& proxy) {
+    m_proxyInUse = proxy;
+    if (m_icon)
+        m_icon->setToolTip(ToolTip());
+}
+
+QString TrayIcon::ToolTip() const {
+    const QString state = m_proxyInUse.isEmpty() ? QStringLiteral("不使用代理")
+                                                 : QStringLiteral("正在使用代理：") + m_proxyInUse;
+    return LoadResString(IDS_APP_TITLE) + u'\n' + state;
+}
+
+void TrayIcon::ShowMessage(const QString& summary, const QString& body) {
+    if (m_icon)
+        m_icon->showMessage(summary, body, QSystemTrayIcon::Information);
 }
 
 void TrayIcon::Remove() {

@@ -1,6 +1,6 @@
 #pragma once
 // The program's icon in the desktop's tray (ID_TRAY_ICON): IDR_MAINFRAME with the tip
-// IDS_APP_TITLE, alternating with IDI_TRAY_ALTERNATE on the IDT_TRAY_BLINK ticks while a
+// IDS_APP_TITLE and the proxy in use, alternating with IDI_TRAY_ALTERNATE on the IDT_TRAY_BLINK ticks while a
 // verification runs. Its callback (WM_TRAY_NOTIFY) turns a double click (a StatusNotifierItem
 // host's activation) into a request for the manager and a right click into a request for the main
 // menu at the pointer; the owner decides
@@ -16,7 +16,7 @@ public:
     explicit TrayIcon(QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    // Adds the icon (IDR_MAINFRAME, tip "塔恩维克") unless it is there; nothing is said when the
+    // Adds the icon (IDR_MAINFRAME, ToolTip()) unless it is there; nothing is said when the
     // desktop has no tray.
     void Add();
     // Deletes the icon, added or not; the blink starts over with the next verification.
@@ -25,6 +25,11 @@ public:
     // IDI_TRAY_ALTERNATE while `verifying`. So the icon is IDR_MAINFRAME again at most one tick
     // after a verification.
     void BlinkStep(bool verifying);
+    // The tip names the proxy in use: "塔恩维克", then "正在使用代理：X" or "不使用代理".
+    void SetProxyInUse(const QString& proxy);
+    QString ToolTip() const;
+    // A balloon from the icon, where there is one.
+    void ShowMessage(const QString& summary, const QString& body);
     // The tray callback: WM_LBUTTONDBLCLK asks for the manager, WM_RBUTTONDOWN for the main menu
     // at the pointer; every other mouse message is ignored.
     void OnTrayNotify(int mouseMessage);
@@ -47,5 +52,6 @@ private:
 
     QSystemTrayIcon* m_icon = nullptr;
     int m_iconId = 0;
+    QString m_proxyInUse;
     bool m_alternateShown = false;
 };

@@ -207,7 +207,14 @@ private Q_SLOTS:
         wnd.State().Run().SetTrayIcon(true);
         wnd.AddTrayIcon();
         QCOMPARE(wnd.Tray().IconId(), IDR_MAINFRAME);
-        QCOMPARE(wnd.Tray().Icon()->toolTip(), QStringLiteral("塔恩维克"));
+        QCOMPARE(wnd.Tray().Icon()->toolTip(), QStringLiteral("塔恩维克\n不使用代理"));
+        // The tip follows the proxy in use, however it was switched.
+        QVERIFY(wnd.State().SwitchSystemProxy(QStringLiteral("127.0.0.1:8080@HTTP")));
+        QCOMPARE(wnd.Tray().Icon()->toolTip(),
+                 QStringLiteral("塔恩维克\n正在使用代理：") + wnd.State().CurrentProxy());
+        QVERIFY(wnd.State().CurrentProxy().startsWith(QStringLiteral("127.0.0.1:8080")));
+        QVERIFY(wnd.State().UseNoProxy());
+        QCOMPARE(wnd.Tray().Icon()->toolTip(), QStringLiteral("塔恩维克\n不使用代理"));
         wnd.TrayBlinkStep();
         QCOMPARE(wnd.Tray().IconId(), IDR_MAINFRAME);
         // The run settings dialog's apply adds and removes it.

@@ -680,7 +680,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor(
             [&] { return trayIconWindow() != 0 && dockedInTrayHost(*m_x, *m_desktop, trayIconWindow()); },
             10000));
-        QCOMPARE(wnd.Tray().Icon()->toolTip(), QStringLiteral("塔恩维克"));
+        QCOMPARE(wnd.Tray().Icon()->toolTip(), QStringLiteral("塔恩维克\n不使用代理"));
         QVERIFY(WaitFor([&] { return wnd.trayIcons.size() >= 2 && trayIconPainted(); }, 10000));
         QVERIFY(!wnd.trayIcons.isEmpty());
         for (const int icon : wnd.trayIcons)
