@@ -44,6 +44,24 @@ const QStringList& BrowserClasses() {
         QStringLiteral("qutebrowser"),
         QStringLiteral("Palemoon"),
         QStringLiteral("SeaMonkey"),
+        // The Wayland app ids of browsers where they differ from the classes above (a Wayland
+        // compositor names a native window by its app id).
+        QStringLiteral("org.mozilla.firefox"),
+        QStringLiteral("org.chromium.Chromium"),
+        QStringLiteral("chromium-browser"),
+        QStringLiteral("google-chrome-beta"),
+        QStringLiteral("com.google.Chrome"),
+        QStringLiteral("com.brave.Browser"),
+        QStringLiteral("com.microsoft.Edge"),
+        QStringLiteral("com.vivaldi.Vivaldi"),
+        QStringLiteral("com.opera.Opera"),
+        QStringLiteral("io.gitlab.librewolf-community"),
+        QStringLiteral("org.kde.falkon"),
+        QStringLiteral("org.kde.konqueror"),
+        QStringLiteral("org.qutebrowser.qutebrowser"),
+        QStringLiteral("one.ablaze.floorp"),
+        QStringLiteral("net.waterfox.waterfox"),
+        QStringLiteral("org.torproject.torbrowser-launcher"),
         kNoMoreBrowsers,
     };
     return classes;
@@ -67,7 +85,7 @@ bool ShowsFloatWindow(DesktopWindows* desktop, const QList<DesktopWindows::Windo
     if (!desktop)
         return true;
     const DesktopWindows::WindowId foreground = desktop->ForegroundWindow();
-    if (foreground != 0 && ownWindows.contains(foreground))
+    if (foreground != 0 && (ownWindows.contains(foreground) || desktop->IsProgramWindow(foreground)))
         return true;
     if (foreground == 0)
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 // The browser-only rule: the floating window is shown while a web browser (or one of the program's
-// own windows) is in front. A browser is known by its window class, compared exactly, in the order
-// of the list, or by a title beginning with "MyIE" in any case.
+// own windows) is in front. A browser is known by its window class (on Wayland its app id),
+// compared exactly, in the order of the list, or by a title beginning with "MyIE" in any case.
 #include "platform/DesktopWindows.h"
 
 #include <QList>
@@ -21,9 +21,9 @@ bool IsBrowserClass(const QString& className);
 bool IsBrowserTitle(const QString& title);
 
 // Whether the floating window is to be visible with `desktop`'s foreground window in front: one of
-// `ownWindows` counts by identity, then the class, then (no match, or no class) the title. At most
-// one class and one title query after the foreground query. Without a source (no foreground window
-// can be read on this display) the window stays visible.
+// `ownWindows` counts by identity (or the desktop knows the window as the program's), then the class, then
+// (no match, or no class) the title. At most one class and one title query after the foreground query.
+// Without a source (no foreground window can be read on this display) the window stays visible.
 bool ShowsFloatWindow(DesktopWindows* desktop, const QList<DesktopWindows::WindowId>& ownWindows);
 
 } // namespace browserrule

@@ -1,4 +1,5 @@
 #include "main/CProxyApp.h"
+#include "main/SessionPlatform.h"
 #include "platform/Registry.h"
 #include "ui/QtFileDialogHandler.h"
 #include "ui/QtMessageBoxHandler.h"
@@ -7,7 +8,9 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    sessionplatform::ApplyChoice(argc, argv);
     QApplication app(argc, argv);
+    sessionplatform::ForgetChoice();
     CProxyApp::SetApplicationIdentity();
     InstallQtChineseTranslation();
     InstallQtMessageBoxHandler();

@@ -21,15 +21,19 @@ packages=(
     tinyproxy microsocks openssh-server openssh-client python3 python3-pyftpdlib curl bsdutils
     libxcb1-dev libxcb-shape0-dev
     xvfb xauth openbox trayer x11-utils x11-xserver-utils xdotool imagemagick
+    libwayland-dev libwayland-bin qt6-wayland weston xwayland kwin-wayland sway foot grim
     haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils dunst
 )
 
 # The packages whose names differ between the releases: KDE's configuration tools (read back by the
-# tests of the KDE switch) are those of KDE Frameworks 5 on Debian 12 and 6 on Debian 13.
+# tests of the KDE switch) are those of KDE Frameworks 5 on Debian 12 and 6 on Debian 13; the
+# description of wlroots' foreign-toplevel protocol (the browser rule on sway and its kin) comes
+# with the sources of the Rust bindings to the wlroots protocols, one crate on Debian 12 and a crate
+# of their own on Debian 13.
 release=$( (. /etc/os-release && echo "${VERSION_CODENAME:-}") 2>/dev/null || true)
 case "$release" in
-bookworm | jammy) packages+=(libkf5config-bin) ;;
-*) packages+=(libkf6config-bin) ;;
+bookworm | jammy) packages+=(libkf5config-bin librust-wayland-protocols-dev) ;;
+*) packages+=(libkf6config-bin librust-wayland-protocols-wlr-dev) ;;
 esac
 
 if [ "${1:-}" = "--fuzz" ]; then

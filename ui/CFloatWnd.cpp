@@ -12,6 +12,7 @@
 #include "sysproxy/ProxyMenuBuilder.h"
 #include "sysproxy/SystemProxy.h"
 #include "ui/PopupMenu.h"
+#include "ui/WaylandDesktopWindows.h"
 #include "ui/WindowManagerHints.h"
 #include "ui/WindowManagerMove.h"
 #include "ui/XcbDesktopWindows.h"
@@ -104,6 +105,21 @@ void addNativeId(QList<DesktopWindows::WindowId>& ids, const QWidget* widget) {
         ids << static_cast<DesktopWindows::WindowId>(widget->internalWinId());
 }
 
+// Where the browser rule reads the window in front: in a Wayland session the compositor's list of
+// windows (also for the program on Xwayland, whose X server knows only X11 programs), else the X11
+// display. The program's own windows go by its desktop entry on Wayland, by its class on Xwayland.
+std::unique_ptr<DesktopWindows> desktopWindowsOfTheSession() {
+    if (XcbDesktopWindows::InWaylandSession())
+        return WaylandDesktopWindows::Open(
+            QString(), {QGuiApplication::desktopFileName(), QCoreApplication::applicationName()});
+    return XcbDesktopWindows::ForCurrentDisplay();
+}
+
+// Qt's Wayland windows cannot be faded: it says so on each try.
+bool platformFades() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 CFloatWnd::CFloatWnd(ProgramState& state)
@@ -160,7 +176,7 @@ bool CFloatWnd::Create() {
     setCursor(Qt::ArrowCursor);
     setGeometry(kCreateLeft, kCreateTop, kCreateSize, kCreateSize);
     if (!m_desktop)
-        m_desktop = XcbDesktopWindows::ForCurrentDisplay();
+        m_desktop = desktopWindowsOfTheSession();
     if (!OnCreate())
         return false;
     m_created = true;
@@ -385,7 +401,8 @@ void CFloatWnd::FadeTo(int target, int step) {
 
 void CFloatWnd::ShowOpacity() {
     // Without a compositor the display shows the window opaque; the value is kept all the same.
-    setWindowOpacity(m_fade.Opacity() / double(WindowFade::kOpaque));
+    if (platformFades())
+        setWindowOpacity(m_fade.Opacity() / double(WindowFade::kOpaque));
 }
 
 // ---- mouse

@@ -10,7 +10,20 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QSystemTrayIcon>
+
+namespace {
+
+// Qt's tray icon falls back to the X11 tray protocol where the desktop offers no tray of its own
+// (StatusNotifierItem), and on Wayland that fallback has nothing to connect to: it warns and
+// shows nothing. There the icon is made only where a tray is.
+bool trayCanShow() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+           QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+} // namespace
 
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 
@@ -32,7 +45,7 @@ TrayIcon::~TrayIcon() {
 }
 
 void TrayIcon::Add() {
-    if (m_icon)
+    if (m_icon || !trayCanShow())
         return;
     m_icon = new QSystemTrayIcon(this);
     m_icon->setToolTip(ToolTip());

@@ -17,7 +17,7 @@ public:
     ~TrayIcon() override;
 
     // Adds the icon (IDR_MAINFRAME, ToolTip()) unless it is there; nothing is said when the
-    // desktop has no tray.
+    // desktop has no tray (on Wayland no icon is made then).
     void Add();
     // Deletes the icon, added or not; the blink starts over with the next verification.
     void Remove();

@@ -14,7 +14,7 @@ class XcbDesktopWindows : public DesktopWindows {
 public:
     // The source for the display the program runs on: null unless that display is X11 and can be
     // opened, and the session is no Wayland session (the program on Xwayland included): there the
-    // browser rule has nothing to read.
+    // compositor's list of windows is read instead (WaylandDesktopWindows), where it has one.
     static std::unique_ptr<XcbDesktopWindows> ForCurrentDisplay();
     // WAYLAND_DISPLAY is set or XDG_SESSION_TYPE is "wayland".
     static bool InWaylandSession();

@@ -12,6 +12,7 @@ public:
     WindowId foreground = 0;
     QHash<WindowId, QString> classes;
     QHash<WindowId, QString> titles;
+    QList<WindowId> programWindows; // the windows the desktop itself names as the program's
     int foregroundQueries = 0;
     int classQueries = 0;
     int titleQueries = 0;
@@ -30,6 +31,7 @@ public:
         ++titleQueries;
         return titles.value(window);
     }
+    bool IsProgramWindow(WindowId window) override { return programWindows.contains(window); }
 };
 
 } // namespace
@@ -96,6 +98,37 @@ private Q_SLOTS:
         QCOMPARE(desktop.foregroundQueries, 1);
         QCOMPARE(desktop.classQueries, classQueries);
         QCOMPARE(desktop.titleQueries, titleQueries);
+    }
+
+    // A Wayland compositor names each window by its app id, and the program's own by the
+    // program's: those count as the program's windows, whatever their id.
+    void waylandAppIds_data() {
+        QTest::addColumn<QString>("appId");
+        QTest::addColumn<bool>("program");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("classQueries");
+        QTest::newRow("the program's window") << "tarnwick" << true << true << 0;
+        QTest::newRow("firefox") << "firefox" << false << true << 1;
+        QTest::newRow("org.mozilla.firefox") << "org.mozilla.firefox" << false << true << 1;
+        QTest::newRow("chromium") << "chromium" << false << true << 1;
+        QTest::newRow("google-chrome") << "google-chrome" << false << true << 1;
+        QTest::newRow("org.kde.falkon") << "org.kde.falkon" << false << true << 1;
+        QTest::newRow("org.gnome.Epiphany") << "org.gnome.Epiphany" << false << true << 1;
+        QTest::newRow("an editor") << "org.gnome.TextEditor" << false << false << 1;
+        QTest::newRow("a terminal") << "foot" << false << false << 1;
+    }
+    void waylandAppIds() {
+        QFETCH(QString, appId);
+        QFETCH(bool, program);
+        QFETCH(bool, visible);
+        QFETCH(int, classQueries);
+        KnownWindows desktop;
+        desktop.foreground = 7;
+        desktop.classes.insert(7, appId);
+        if (program)
+            desktop.programWindows << 7;
+        QCOMPARE(browserrule::ShowsFloatWindow(&desktop, {0x500001}), visible);
+        QCOMPARE(desktop.classQueries, classQueries);
     }
 
     void noForegroundWindowHidesAndNoSourceShows() {

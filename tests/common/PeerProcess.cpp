@@ -62,8 +62,23 @@ void PeerProcess::Stop() {
     m_process.reset();
 }
 
+void PeerProcess::Terminate(int timeoutMs) {
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        const qint64 pid = m_process->processId();
+        if (pid > 0) {
+            ::kill(static_cast<pid_t>(-pid), SIGTERM);
+        }
+        m_process->waitForFinished(timeoutMs);
+    }
+    Stop();
+}
+
 bool PeerProcess::IsRunning() const {
     return m_process && m_process->state() == QProcess::Running;
+}
+
+qint64 PeerProcess::ProcessId() const {
+    return IsRunning() ? m_process->processId() : 0;
 }
 
 QString PeerProcess::Output() const {

@@ -34,7 +34,13 @@ public:
     bool Start(const QString& program, const QStringList& arguments, const QList<quint16>& ports,
                int timeoutMs = 10000);
     void Stop();
+    // Asks the program and every process it forked to end (SIGTERM), so that they can remove what
+    // they made outside their folder (an X server's lock file and sockets, say); Stop() after
+    // `timeoutMs` for whatever is left.
+    void Terminate(int timeoutMs = 3000);
     bool IsRunning() const;
+    // The program's process id; 0 while it does not run.
+    qint64 ProcessId() const;
     // What the program wrote to stdout and stderr so far.
     QString Output() const;
 

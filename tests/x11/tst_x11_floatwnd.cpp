@@ -606,7 +606,8 @@ private Q_SLOTS:
     }
 
     // In a Wayland session the program runs on Xwayland, whose X server does not know the window
-    // in front: the rule has no source and the window stays visible, an editor in front or not.
+    // in front: without a compositor that lists its windows (none here) the rule has no source and
+    // the window stays visible, an editor in front or not.
     void waylandSessionKeepsTheWindowVisible_data() {
         QTest::addColumn<QByteArray>("variable");
         QTest::addColumn<QByteArray>("value");
