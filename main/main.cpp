@@ -1,4 +1,5 @@
 #include "main/CProxyApp.h"
+#include "main/ProgramStart.h"
 #include "main/SessionPlatform.h"
 #include "platform/Registry.h"
 #include "ui/QtFileDialogHandler.h"
@@ -8,8 +9,12 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = ProgramStart::AnswerInformationRequest(argc, argv))
+        return *answered;
     sessionplatform::ApplyChoice(argc, argv);
+    ProgramStart::BeginPlatformStart();
     QApplication app(argc, argv);
+    ProgramStart::EndPlatformStart();
     sessionplatform::ForgetChoice();
     CProxyApp::SetApplicationIdentity();
     InstallQtChineseTranslation();
