@@ -2,9 +2,12 @@
 
 #include "app/ProgramState.h"
 #include "cli/CliOutput.h"
+#include "cli/CliStandardStream.h"
 #include "proxy/ListFile.h"
 
 #include <QFileInfo>
+
+#include <optional>
 
 namespace cli {
 
@@ -14,11 +17,15 @@ bool CliCommand::Parse(QCommandLineParser& parser, const QString& name, const QS
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("显示这个帮助"));
-    parser.addOption(help);
+    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
+                                   QStringLiteral("不显示进度和结果摘要（错误仍然显示）"));
+    parser.addOptions({help, quiet});
     if (!parser.parse(QStringList{QStringLiteral("tarnwick-cli ") + name} + args)) {
         exitCode = UsageError(name, parser.errorText());
         return false;
     }
+    if (parser.isSet(quiet))
+        CliOutput::SetQuiet(true);
     if (parser.isSet(help)) {
         CliOutput::Out(HelpText(parser, name));
         exitCode = kExitDone;
@@ -52,14 +59,22 @@ void CliCommand::LoadStoredList() {
     m_state.LoadSettings();
 }
 
-bool CliCommand::LoadListFile(const QString& path) {
+bool CliCommand::LoadListFile(const QString& argument) {
     m_state.LoadSettingSections();
+    std::optional<CliStandardStream> standardInput;
+    if (CliStandardStream::Names(argument)) {
+        standardInput.emplace(CliStandardStream::Direction::Input);
+        if (!standardInput->ReadStandardInput())
+            return false;
+    }
+    const QString path = standardInput ? standardInput->Path() : argument;
+    const QString shown = standardInput ? QStringLiteral("标准输入") : argument;
     if (!QFileInfo(path).isFile()) {
-        CliOutput::Error(QStringLiteral("文件[%1]打开失败").arg(path));
+        CliOutput::Error(QStringLiteral("文件[%1]打开失败").arg(shown));
         return false;
     }
     if (!ImportListFile(m_state.Model(), path, false, false, false)) {
-        CliOutput::Error(QStringLiteral("文件[%1]不是代理数据列表文件").arg(path));
+        CliOutput::Error(QStringLiteral("文件[%1]不是代理数据列表文件").arg(shown));
         return false;
     }
     return true;

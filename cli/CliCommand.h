@@ -22,8 +22,9 @@ public:
     virtual int Run(const QStringList& args) = 0;
 
 protected:
-    // Reads the arguments. False when the command ends here: after --help (exit 0) or a usage
-    // error (exit 2, told on standard error); `exitCode` says which.
+    // Reads the arguments, with the --help and -q/--quiet every command has. False when the
+    // command ends here: after --help (exit 0) or a usage error (exit 2, told on standard error);
+    // `exitCode` says which.
     bool Parse(QCommandLineParser& parser, const QString& name, const QString& description,
                const QStringList& args, int& exitCode);
     // Opens the store; false (after the message, exit 1) when a write was refused.
@@ -31,9 +32,9 @@ protected:
     // The settings sections (verify, download) alone, or with the desktop's proxy and the saved list.
     void LoadSections();
     void LoadStoredList();
-    // Reads a list file into the (empty) list, for a command that works on a file instead of the
-    // stored list; false after telling why.
-    bool LoadListFile(const QString& path);
+    // Reads a list file ("-": standard input) into the (empty) list, for a command that works on a
+    // file instead of the stored list; false after telling why.
+    bool LoadListFile(const QString& argument);
     static QString HelpText(const QCommandLineParser& parser, const QString& name);
     // A usage error: told on standard error with a hint at --help; gives 2.
     static int UsageError(const QString& name, const QString& text);

@@ -7,7 +7,7 @@
 namespace cli {
 
 void CliDownloadProgress::SetControlText(int, const QString& text) {
-    if (!CliOutput::StderrIsTerminal())
+    if (!CliOutput::StderrIsTerminal() || CliOutput::IsQuiet())
         return;
     std::fputs(("\r\033[K" + text.toUtf8()).constData(), stderr);
     std::fflush(stderr);

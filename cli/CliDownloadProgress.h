@@ -1,6 +1,6 @@
 #pragma once
 // The progress of a list download on standard error: the job's text line, rewritten in place on a
-// terminal and not shown otherwise.
+// terminal and not shown otherwise (nor with --quiet).
 #include "download/IDownloadProgressView.h"
 
 namespace cli {

@@ -2,6 +2,7 @@
 
 #include "app/ProgramState.h"
 #include "cli/CliOutput.h"
+#include "cli/CliStandardStream.h"
 #include "proxy/FlashGetExport.h"
 #include "proxy/ListFile.h"
 #include "util/MessageBox.h"
@@ -17,7 +18,8 @@ int CliExportCommand::Run(const QStringList& args) {
     const QCommandLineOption flashget(QStringLiteral("flashget"),
                                       QStringLiteral("导出到 FlashGet 的代理列表"));
     parser.addOptions({kind, flashget});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("要写入的代理列表文件"));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("要写入的代理列表文件（- 为标准输出）"));
     int exitCode = kExitDone;
     if (!Parse(parser, QStringLiteral("export"),
                QStringLiteral("把保存的代理列表导出到列表文件或 FlashGet。"), args, exitCode))
@@ -59,7 +61,12 @@ int CliExportCommand::Run(const QStringList& args) {
         }
         return kExitDone;
     }
-    return ExportListFile(m_state.Model(), files.first(), parser.isSet(kind)) ? kExitDone : kExitFailed;
+    if (!CliStandardStream::Names(files.first()))
+        return ExportListFile(m_state.Model(), files.first(), parser.isSet(kind)) ? kExitDone : kExitFailed;
+    CliStandardStream standardOutput(CliStandardStream::Direction::Output);
+    if (!ExportListFile(m_state.Model(), standardOutput.Path(), parser.isSet(kind)))
+        return kExitFailed;
+    return standardOutput.WriteStandardOutput() ? kExitDone : kExitFailed;
 }
 
 void CliExportCommand::SelectKind(const QString& kind) {

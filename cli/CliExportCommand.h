@@ -1,6 +1,7 @@
 #pragma once
 // `export FILE [--selected-kind favourite|normal|reserved]` writes the list (or the rows of one
-// kind) as a list file; `export --flashget [...]` copies it into FlashGet's proxy list.
+// kind) as a list file ("-": standard output); `export --flashget [...]` copies it into FlashGet's proxy
+// list.
 #include "cli/CliCommand.h"
 
 namespace cli {

@@ -3,11 +3,14 @@
 #include "app/ProgramState.h"
 #include "cli/CliDownloadProgress.h"
 #include "cli/CliOutput.h"
+#include "cli/CliStandardStream.h"
 #include "download/ProxyListImport.h"
 #include "proxy/ListFile.h"
 #include "util/MessageBox.h"
 
 #include <QEventLoop>
+
+#include <optional>
 
 namespace cli {
 
@@ -46,8 +49,9 @@ int CliImportCommand::Run(const QStringList& args) {
                                        QStringLiteral("新加入的代理设为常用代理"));
     const QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("用导入的代理替换整个列表"));
     parser.addOptions({favourite, replace});
-    parser.addPositionalArgument(QStringLiteral("FILE|URL"),
-                                 QStringLiteral("代理列表文件，或者要下载的代理列表地址（http://...）"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE|URL"),
+        QStringLiteral("代理列表文件（- 为标准输入），或者要下载的代理列表地址（http://...）"));
     int exitCode = kExitDone;
     if (!Parse(parser, QStringLiteral("import"),
                QStringLiteral("把代理列表文件或下载的代理列表导入保存的列表。"), args, exitCode))
@@ -73,10 +77,16 @@ int CliImportCommand::Run(const QStringList& args) {
     return kExitDone;
 }
 
-bool CliImportCommand::ImportFile(const QString& path, bool keepOldList, bool favourite) {
+bool CliImportCommand::ImportFile(const QString& argument, bool keepOldList, bool favourite) {
+    std::optional<CliStandardStream> standardInput;
+    if (CliStandardStream::Names(argument)) {
+        standardInput.emplace(CliStandardStream::Direction::Input);
+        if (!standardInput->ReadStandardInput())
+            return false;
+    }
     // The open failure, a file that is no list and the summary are told (on standard error).
-    return ImportListFile(m_state.Model(), path, keepOldList, true, favourite,
-                          &m_state.Downloader().Settings());
+    return ImportListFile(m_state.Model(), standardInput ? standardInput->Path() : argument, keepOldList,
+                          true, favourite, &m_state.Downloader().Settings());
 }
 
 bool CliImportCommand::ImportUrl(const QString& url, bool keepOldList, bool favourite) {

@@ -1,6 +1,7 @@
 #pragma once
-// `import FILE|URL [--favourite] [--replace]`: a list file read through the list-file import, or a
-// list downloaded by the list downloader and then imported; the list is stored afterwards.
+// `import FILE|URL [--favourite] [--replace]`: a list file (or standard input, "-") read through
+// the list-file import, or a list downloaded by the list downloader and then imported; the list is
+// stored afterwards.
 #include "cli/CliCommand.h"
 
 namespace cli {
@@ -11,7 +12,8 @@ public:
     int Run(const QStringList& args) override;
 
 private:
-    bool ImportFile(const QString& path, bool keepOldList, bool favourite);
+    // `argument` names the file, or "-" standard input.
+    bool ImportFile(const QString& argument, bool keepOldList, bool favourite);
     bool ImportUrl(const QString& url, bool keepOldList, bool favourite);
 };
 

@@ -2,15 +2,16 @@
 
 #include "app/ProgramState.h"
 #include "app/SignalWatcher.h"
+#include "cli/CliJsonList.h"
 #include "cli/CliOutput.h"
 #include "cli/CliVerifyCommand.h"
 #include "platform/OpenFileLimit.h"
 #include "verify/JudgeRun.h"
 
 #include <QEventLoop>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
+
+#include <optional>
 
 namespace cli {
 
@@ -22,10 +23,9 @@ const QString kName = QStringLiteral("judge");
 
 int CliJudgeCommand::Run(const QStringList& args) {
     QCommandLineParser parser;
-    const QCommandLineOption threads(
-        QStringLiteral("threads"),
-        QStringLiteral("同时检查的代理数，1 到 %1（默认 30）").arg(CliVerifyCommand::kMaxThreads),
-        QStringLiteral("N"), QStringLiteral("30"));
+    const QCommandLineOption threads(QStringLiteral("threads"),
+                                     QStringLiteral("同时检查的代理数，1 到 %1（默认 30）").arg(kMaxThreads),
+                                     QStringLiteral("N"), QStringLiteral("30"));
     const QCommandLineOption address(
         QStringLiteral("my-address"),
         QStringLiteral("本机在外面看到的地址（例如路由器的公网地址），可以给出多个"), QStringLiteral("ADDR"));
@@ -34,7 +34,7 @@ int CliJudgeCommand::Run(const QStringList& args) {
     parser.addOptions({threads, address, format});
     parser.addPositionalArgument(QStringLiteral("URL"), QStringLiteral("回显请求头的检测页面（http://...）"));
     parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("检查这个代理列表文件，而不是保存的列表"),
+                                 QStringLiteral("检查这个代理列表文件（- 为标准输入），而不是保存的列表"),
                                  QStringLiteral("[FILE]"));
     int exitCode = kExitDone;
     if (!Parse(
@@ -51,9 +51,8 @@ int CliJudgeCommand::Run(const QStringList& args) {
         return UsageError(kName, QStringLiteral("检测页面的地址要以 http:// 开头"));
     bool ok = false;
     int threadCount = parser.value(threads).toInt(&ok);
-    if (!ok || threadCount < 1 || threadCount > CliVerifyCommand::kMaxThreads)
-        return UsageError(kName,
-                          QStringLiteral("--threads 要在 1 到 %1 之间").arg(CliVerifyCommand::kMaxThreads));
+    if (!ok || threadCount < 1 || threadCount > kMaxThreads)
+        return UsageError(kName, QStringLiteral("--threads 要在 1 到 %1 之间").arg(kMaxThreads));
     const QString chosenFormat = parser.value(format);
     if (chosenFormat != QLatin1String("text") && chosenFormat != QLatin1String("json"))
         return UsageError(kName, QStringLiteral("未知的输出格式“%1”").arg(chosenFormat));
@@ -86,11 +85,11 @@ int CliJudgeCommand::Run(const QStringList& args) {
 
     QStringList ownAddresses = LocalAddresses() + parser.values(address);
     JudgeRun run;
-    QJsonArray results;
+    std::optional<CliJsonList> results; // written as each proxy is judged
     QObject::connect(&run, &JudgeRun::proxyJudged, &run, [&](int index, ProxyAnonymity anonymity) {
-        if (json) {
-            results.append(QJsonObject{{QStringLiteral("proxy"), proxies.at(index)},
-                                       {QStringLiteral("anonymity"), AnonymityName(anonymity)}});
+        if (results) {
+            results->Add(QJsonObject{{QStringLiteral("proxy"), proxies.at(index)},
+                                     {QStringLiteral("anonymity"), AnonymityName(anonymity)}});
         } else {
             CliOutput::OutLine(proxies.at(index) + QLatin1Char('\t') + AnonymityName(anonymity));
         }
@@ -103,13 +102,15 @@ int CliJudgeCommand::Run(const QStringList& args) {
         stopped = wasStopped;
         loop.quit();
     });
+    if (json)
+        results.emplace("proxies");
     if (!run.Start(proxies, url, threadCount, ownAddresses)) {
         CliOutput::Error(QStringLiteral("检查无法开始"));
         return kExitFailed;
     }
     loop.exec();
-    if (json)
-        CliOutput::Out(QString::fromUtf8(QJsonDocument(results).toJson(QJsonDocument::Indented)));
+    if (results)
+        results->End();
     if (stopped) {
         CliOutput::Error(QStringLiteral("检查已停止：%1 个代理检查完毕").arg(run.DoneCount()));
         return kExitFailed;

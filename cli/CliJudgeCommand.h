@@ -9,6 +9,9 @@ namespace cli {
 
 class CliJudgeCommand : public CliCommand {
 public:
+    // The most proxies judged at once (each judge fetch has a thread of its own).
+    static constexpr int kMaxThreads = 2000;
+
     using CliCommand::CliCommand;
     int Run(const QStringList& args) override;
 };

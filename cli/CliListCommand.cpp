@@ -26,7 +26,7 @@ int CliListCommand::Run(const QStringList& args) {
     if (!OpenStore(CliStore::Access::Read, exitCode))
         return exitCode;
     LoadStoredList();
-    CliOutput::Print(CliOutput::RowsOf(m_state.Model()), chosen);
+    CliOutput::Print(m_state.Model(), chosen);
     return kExitDone;
 }
 

@@ -1,13 +1,16 @@
 #include "cli/CliOutput.h"
 
+#include "cli/CliJsonList.h"
 #include "proxy/ProxyListModel.h"
+#include "res/StringTable.h"
+#include "verify/VerifyResult.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +40,21 @@ QString CsvField(const QString& text) {
 
 QStringList Fields(const CliRow& row) {
     return {row.address, row.port, row.type, row.kind, row.state, row.description, row.result};
+}
+
+std::atomic<bool> quietOutput{false};
+
+// Seconds as the probes measure them (to the millisecond), so that 0.012 reads 0.012.
+double Milliseconds(double seconds) {
+    return std::round(seconds * 1000.0) / 1000.0;
+}
+
+bool Measured(const CliSiteResult& site) {
+    return site.code == VR_OK || site.code == VR_MISMATCH;
+}
+
+QJsonValue SecondsValue(double seconds) {
+    return seconds < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(Milliseconds(seconds));
 }
 
 } // namespace
@@ -70,10 +88,27 @@ void CliOutput::OutLine(const QString& text) {
         std::fflush(stdout);
 }
 
+void CliOutput::OutBytes(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
 void CliOutput::Error(const QString& text) {
     QString line = text.simplified();
     std::fputs((QStringLiteral("tarnwick-cli: ") + line + QLatin1Char('\n')).toUtf8().constData(), stderr);
     std::fflush(stderr);
+}
+
+void CliOutput::Notice(const QString& text) {
+    if (!IsQuiet())
+        Error(text);
+}
+
+void CliOutput::SetQuiet(bool quiet) {
+    quietOutput = quiet;
+}
+
+bool CliOutput::IsQuiet() {
+    return quietOutput;
 }
 
 bool CliOutput::StdoutIsTerminal() {
@@ -114,17 +149,88 @@ QString CliOutput::KindLabel(const QString& kind) {
     return QStringLiteral("一般");
 }
 
+QString CliOutput::StateCode(const QString& stateText) {
+    static const QString untested = LoadResString(IDS_NOT_VERIFIED);
+    static const QString testing = LoadResString(IDS_VERIFYING);
+    static const QString failed = LoadResString(IDS_UNAVAILABLE);
+    if (stateText == untested || stateText.isEmpty())
+        return QStringLiteral("untested");
+    if (stateText == testing)
+        return QStringLiteral("testing");
+    if (stateText == failed)
+        return QStringLiteral("failed");
+    return QStringLiteral("ok"); // the times and marks of the sites of a row that passed
+}
+
+QString CliOutput::SiteCode(int resultCode) {
+    switch (resultCode) {
+    case VR_NOT_VERIFIED:
+        return QStringLiteral("untested");
+    case VR_UNSUPPORTED:
+        return QStringLiteral("unsupported");
+    case VR_BAD_URL:
+        return QStringLiteral("bad-url");
+    case VR_CONNECT_FAILED:
+        return QStringLiteral("connect-failed");
+    case VR_PROTOCOL_UNAVAILABLE:
+        return QStringLiteral("protocol-unavailable");
+    case VR_SEND_FAILED:
+        return QStringLiteral("send-failed");
+    case VR_BAD_PASSWORD:
+        return QStringLiteral("bad-password");
+    case VR_MISMATCH:
+        return QStringLiteral("mismatch");
+    case VR_OK:
+        return QStringLiteral("ok");
+    case VR_CERT_UNTRUSTED:
+        return QStringLiteral("certificate-untrusted");
+    default: // VR_NO_HANDLE: the table shows it as a time-out
+        return QStringLiteral("timeout");
+    }
+}
+
+double CliOutput::BestSeconds(const CliRow& row) {
+    double best = -1;
+    for (const CliSiteResult& site : row.sites) {
+        if (site.code == VR_OK && (best < 0 || site.seconds < best))
+            best = site.seconds;
+    }
+    return best;
+}
+
+void CliOutput::Print(const ProxyListModel& model, Format format, const SiteResultsOf& sitesOf) {
+    PrintRows(model.Count(), format, [&](int index) {
+        CliRow row = RowOf(model, index);
+        if (sitesOf)
+            row.sites = sitesOf(index);
+        return row;
+    });
+}
+
 void CliOutput::Print(const QList<CliRow>& rows, Format format) {
+    PrintRows(int(rows.size()), format, [&rows](int index) { return rows.at(index); });
+}
+
+void CliOutput::PrintRows(int count, Format format, const std::function<CliRow(int)>& rowAt) {
     switch (format) {
-    case Format::Table:
+    case Format::Table: {
+        QList<CliRow> rows;
+        for (int index = 0; index < count; ++index)
+            rows.append(rowAt(index));
         Out(Table(rows));
         break;
+    }
     case Format::Csv:
-        Out(Csv(rows));
+        OutBytes(CsvHeader());
+        for (int index = 0; index < count; ++index)
+            OutBytes(CsvLine(rowAt(index)));
         break;
-    case Format::Json:
-        Out(Json(rows));
+    case Format::Json: {
+        CliJsonList list("proxies");
+        for (int index = 0; index < count; ++index)
+            list.Add(JsonObject(rowAt(index)));
         break;
+    }
     }
     std::fflush(stdout);
 }
@@ -156,30 +262,41 @@ QString CliOutput::Table(const QList<CliRow>& rows) {
     return out;
 }
 
-QString CliOutput::Csv(const QList<CliRow>& rows) {
-    QString out = QStringLiteral("address,port,type,kind,state,description,result\n");
-    for (const CliRow& row : rows) {
-        QStringList fields;
-        for (const QString& field : Fields(row))
-            fields.append(CsvField(field));
-        out += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
-    }
-    return out;
+QByteArray CliOutput::CsvHeader() {
+    return "address,port,type,kind,state,description,result,score,seconds\n";
 }
 
-QString CliOutput::Json(const QList<CliRow>& rows) {
-    QJsonArray array;
-    for (const CliRow& row : rows) {
-        array.append(QJsonObject{{QStringLiteral("address"), row.address},
-                                 {QStringLiteral("port"), row.port},
-                                 {QStringLiteral("type"), row.type},
-                                 {QStringLiteral("kind"), row.kind},
-                                 {QStringLiteral("state"), row.state},
-                                 {QStringLiteral("description"), row.description},
-                                 {QStringLiteral("result"), row.result},
-                                 {QStringLiteral("score"), row.score}});
+QByteArray CliOutput::CsvLine(const CliRow& row) {
+    const double best = BestSeconds(row);
+    const QStringList fields = {row.address,
+                                row.port,
+                                row.type,
+                                row.kind,
+                                StateCode(row.state),
+                                CsvField(row.description),
+                                CsvField(row.result),
+                                QString::number(row.score),
+                                best < 0 ? QString() : QString::number(Milliseconds(best), 'f', 3)};
+    return (fields.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8();
+}
+
+QJsonObject CliOutput::JsonObject(const CliRow& row) {
+    QJsonArray sites;
+    for (const CliSiteResult& site : row.sites) {
+        sites.append(
+            QJsonObject{{QStringLiteral("site"), site.site},
+                        {QStringLiteral("code"), SiteCode(site.code)},
+                        {QStringLiteral("seconds"), SecondsValue(Measured(site) ? site.seconds : -1)}});
     }
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
+    return QJsonObject{{QStringLiteral("address"), row.address},
+                       {QStringLiteral("port"), row.port.toInt()},
+                       {QStringLiteral("type"), row.type},
+                       {QStringLiteral("kind"), row.kind},
+                       {QStringLiteral("state"), StateCode(row.state)},
+                       {QStringLiteral("description"), row.description},
+                       {QStringLiteral("score"), row.score},
+                       {QStringLiteral("bestSeconds"), SecondsValue(BestSeconds(row))},
+                       {QStringLiteral("sites"), sites}};
 }
 
 int CliOutput::DisplayWidth(const QString& text) {

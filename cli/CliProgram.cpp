@@ -18,7 +18,11 @@ namespace {
 // A box of the program is a line on standard error; a question gets the answer that changes
 // nothing (no, cancel), since nobody is there to answer it.
 int AnswerOnStandardError(const QString& text, const QString&, unsigned flags) {
-    CliOutput::Error(text);
+    // A box that only informs (a summary such as "成功加入： 3条") is what --quiet leaves out.
+    if ((flags & 0xF0) == MB_ICONINFORMATION)
+        CliOutput::Notice(text);
+    else
+        CliOutput::Error(text);
     switch (flags & 0xF) {
     case MB_YESNO:
         return IDNO;
@@ -52,12 +56,18 @@ QString CliProgram::HelpText() {
         "  export    导出到列表文件：export FILE [--selected-kind favourite|normal|reserved]，"
         "或 export --flashget\n"
         "  verify    验证代理：verify [FILE] [--threads N] [--site URL --expect TEXT]... "
-        "[--favourites-only] [--format json]\n"
+        "[--favourites-only] [--format json|csv]\n"
         "  switch    让桌面使用一个代理：switch PROXY\n"
         "  off       让桌面不使用代理\n"
         "  status    显示桌面正在使用的代理\n"
         "  judge     判断 HTTP 代理的匿名程度：judge URL [FILE] [--threads N]\n"
         "\n"
+        "\n"
+        "选项：\n"
+        "  -q, --quiet  不显示进度和结果摘要（错误仍然显示），也可以放在命令后面\n"
+        "  --version    显示版本\n"
+        "\n"
+        "文件名 - 表示标准输入（export 为标准输出）。\n"
         "每个命令都有 --help。退出码：0 完成，1 失败，2 用法错误。\n"
         "塔恩维克运行时，命令行只读取设置，不修改代理列表和设置。\n");
 }
@@ -67,11 +77,26 @@ int CliProgram::Run(const QStringList& args) {
         CliOutput::Error(QStringLiteral("要给出一个命令（tarnwick-cli --help 列出所有命令）"));
         return kExitUsage;
     }
-    const QString command = args.first();
-    const QStringList rest = args.mid(1);
+    // Options before the command: -q/--quiet for every command, --version and --help alone.
+    qsizetype first = 0;
+    while (first < args.size() &&
+           (args.at(first) == QLatin1String("-q") || args.at(first) == QLatin1String("--quiet"))) {
+        CliOutput::SetQuiet(true);
+        ++first;
+    }
+    if (first == args.size()) {
+        CliOutput::Error(QStringLiteral("要给出一个命令（tarnwick-cli --help 列出所有命令）"));
+        return kExitUsage;
+    }
+    const QString command = args.at(first);
+    const QStringList rest = args.mid(first + 1);
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help")) {
         CliOutput::Out(HelpText());
+        return kExitDone;
+    }
+    if (command == QLatin1String("--version")) {
+        CliOutput::OutLine(QStringLiteral("tarnwick-cli " TARNWICK_VERSION));
         return kExitDone;
     }
     std::unique_ptr<CliCommand> handler;

@@ -100,7 +100,8 @@ int CliProxyCommand::Status(bool json) {
     const int desktop = int(backend.Desktop());
     const QString current = m_state.CurrentProxy();
     if (json) {
-        const QJsonObject status{{QStringLiteral("proxy"), current},
+        const QJsonObject status{{QStringLiteral("version"), kJsonVersion},
+                                 {QStringLiteral("proxy"), current},
                                  {QStringLiteral("enabled"), !current.isEmpty()},
                                  {QStringLiteral("proxyServer"), backend.ReadProxyServer()},
                                  {QStringLiteral("backend"), BackendId(desktop)}};

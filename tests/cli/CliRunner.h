@@ -63,6 +63,15 @@ public:
         return Finish(process, timeoutMs);
     }
 
+    // The same with `input` on its standard input (then closed).
+    CliResult RunWithInput(const QStringList& args, const QByteArray& input, int timeoutMs = 60000) const {
+        QProcess process;
+        Start(process, args);
+        process.write(input);
+        process.closeWriteChannel();
+        return Finish(process, timeoutMs);
+    }
+
     // Runs the command line on a terminal of its own (script(1) gives it one): what it writes to
     // standard output and standard error arrives in `out`, as a terminal shows it.
     CliResult RunOnTerminal(const QStringList& args, int timeoutMs = 60000) const {

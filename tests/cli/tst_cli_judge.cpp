@@ -54,9 +54,15 @@ private Q_SLOTS:
         const QString file = cli.WriteList(u"f.txt"_s, (passes.Address() + u"\r\n"_s).toUtf8());
         const CliResult json = cli.Run({u"judge"_s, url, file, u"--format"_s, u"json"_s});
         QCOMPARE(json.exitCode, 0);
-        const QJsonArray rows = QJsonDocument::fromJson(json.out.toUtf8()).array();
+        const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(document.value(u"version"_s).toInt(), 1);
+        const QJsonArray rows = document.value(u"proxies"_s).toArray();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.at(0).toObject().value(u"anonymity"_s).toString(), u"anonymous"_s);
+        // The same list on standard input.
+        const CliResult piped = cli.RunWithInput({u"judge"_s, url, u"-"_s}, readFile(file));
+        QCOMPARE(piped.exitCode, 0);
+        QCOMPARE(piped.out, passes.Address() + u"\tanonymous\n"_s);
 
         // A proxy that passes on an address the machine does not have itself (the router's, say)
         // is transparent once the command line is told that address is ours.

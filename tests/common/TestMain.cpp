@@ -77,6 +77,11 @@ void usePrivateFolders(const QString& root) {
     if (qgetenv("DBUS_SESSION_BUS_ADDRESS") != qgetenv("TARNWICK_TEST_PRIVATE_BUS"))
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("GSETTINGS_BACKEND", "memory");
+    // Downloads take a proxy from the environment when the desktop names none: the tests' loopback
+    // peers are reached directly unless a test names a proxy itself.
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ftp_proxy", "FTP_PROXY",
+                             "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        qunsetenv(name);
 }
 
 } // namespace
