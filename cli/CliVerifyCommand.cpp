@@ -2,8 +2,10 @@
 
 #include "app/ProgramState.h"
 #include "app/SignalWatcher.h"
+#include "cli/CliSiteResults.h"
 #include "platform/OpenFileLimit.h"
 #include "proxy/ProxyListModel.h"
+#include "util/CurlMultiEngine.h"
 #include "verify/SiteUrl.h"
 #include "verify/VerifyRun.h"
 
@@ -18,7 +20,7 @@ namespace {
 
 const QString kName = QStringLiteral("verify");
 
-// A site a probe can fetch: an http:// or ftp:// address that reads as a probe reads it. Any other
+// A site a probe can fetch: an http://, https:// or ftp:// address that reads as a probe reads it. Any other
 // would fail every proxy of the run.
 bool IsProbedSite(const QString& url) {
     return SiteUrl::IsJobSite(url) && SiteUrl(url).IsReadable();
@@ -43,17 +45,19 @@ QString CliVerifyCommand::ProgressText(int done, int total, int working, int fai
 }
 
 int CliVerifyCommand::FitThreadsToFileLimit(int threads) {
+    // The run's probes share libcurl multi handles (ProbePool).
+    constexpr int kPerHandle = CurlMultiEngine::kTransfersPerShard;
     const OpenFileLimit limit = RaiseOpenFileLimit();
-    if (limit.now == 0 || DescriptorsForWorkers(threads) <= limit.now)
+    if (limit.now == 0 || DescriptorsForWorkers(threads, kPerHandle) <= limit.now)
         return threads;
-    const int fitting = WorkersForDescriptors(limit.now);
+    const int fitting = WorkersForDescriptors(limit.now, kPerHandle);
     CliOutput::Error(
         QStringLiteral("打开文件数的上限是 %1（系统最多允许 %2），不够 %3 个验证线程使用（约需 %4）："
                        "这次只用 %5 个")
             .arg(limit.now)
             .arg(limit.hard)
             .arg(threads)
-            .arg(DescriptorsForWorkers(threads))
+            .arg(DescriptorsForWorkers(threads, kPerHandle))
             .arg(fitting));
     return fitting;
 }
@@ -66,20 +70,22 @@ int CliVerifyCommand::Run(const QStringList& args) {
         QStringLiteral("N"));
     const QCommandLineOption site(
         QStringLiteral("site"),
-        QStringLiteral("目的网站（http:// 或 ftp://），可以给出多个；代替验证设置中的网站"),
+        QStringLiteral("目的网站（http://、https:// 或 ftp://），可以给出多个；代替验证设置中的网站"),
         QStringLiteral("URL"));
     const QCommandLineOption expect(
         QStringLiteral("expect"), QStringLiteral("前一个目的网站的页面应包含的文字"), QStringLiteral("TEXT"));
     const QCommandLineOption favourites(QStringLiteral("favourites-only"),
                                         QStringLiteral("只验证常用代理（打勾的）"));
-    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("输出格式：text（默认）或 json"),
-                                    QStringLiteral("text|json"), QStringLiteral("text"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("输出格式：text（默认）、json 或 csv（验证完后输出整个列表）"),
+        QStringLiteral("text|json|csv"), QStringLiteral("text"));
     const QCommandLineOption switchBest(
         QStringLiteral("switch-best"),
         QStringLiteral("验证完后把系统代理切换到最好的代理（只用于保存的列表）"));
     parser.addOptions({threads, site, expect, favourites, format, switchBest});
     parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("验证这个代理列表文件，而不是保存的列表"),
+                                 QStringLiteral("验证这个代理列表文件（- 为标准输入），而不是保存的列表"),
                                  QStringLiteral("[FILE]"));
     int exitCode = kExitDone;
     if (!Parse(parser, kName, QStringLiteral("验证代理：访问目的网站，计时并检查页面内容。"), args, exitCode))
@@ -102,13 +108,16 @@ int CliVerifyCommand::Run(const QStringList& args) {
     for (const QString& url : sites) {
         if (!IsProbedSite(url.trimmed()))
             return UsageError(
-                kName,
-                QStringLiteral("无法验证网站“%1”：目的网站要以 http:// 或 ftp:// 起始").arg(url.trimmed()));
+                kName, QStringLiteral("无法验证网站“%1”：目的网站要以 http://、https:// 或 ftp:// 起始")
+                           .arg(url.trimmed()));
     }
     const QString chosenFormat = parser.value(format);
-    if (chosenFormat != QLatin1String("text") && chosenFormat != QLatin1String("json"))
+    CliOutput::Format listFormat = CliOutput::Format::Table;
+    if (chosenFormat != QLatin1String("text") &&
+        (!CliOutput::ParseFormat(chosenFormat, listFormat) || listFormat == CliOutput::Format::Table))
         return UsageError(kName, QStringLiteral("未知的输出格式“%1”").arg(chosenFormat));
-    const bool json = chosenFormat == QLatin1String("json");
+    // JSON or CSV: the whole list at the end, instead of a line per proxy.
+    const bool listAtEnd = chosenFormat != QLatin1String("text");
 
     // A list file is only read; the stored list is stored again after a completed run.
     const bool onFile = !files.isEmpty();
@@ -142,11 +151,12 @@ int CliVerifyCommand::Run(const QStringList& args) {
     const ListMarks before = MarksOf(m_state.Model());
 
     VerifyRun run(m_state.Scheduler(), m_state.Model(), config);
-    const bool terminal = !json && CliOutput::StdoutIsTerminal();
+    const CliSiteResults siteResults(m_state.Scheduler(), m_state.Model(), config);
+    const bool terminal = !listAtEnd && CliOutput::StdoutIsTerminal();
     QList<CliRow> finished;
     QObject::connect(&run, &VerifyRun::rowVerified, &run, [&](int row, bool) {
         finished.append(CliOutput::RowOf(m_state.Model(), row));
-        if (!json && !terminal)
+        if (!listAtEnd && !terminal)
             CliOutput::OutLine(ResultLine(finished.last()));
     });
     auto showProgress = [&] {
@@ -157,7 +167,8 @@ int CliVerifyCommand::Run(const QStringList& args) {
         std::fflush(stdout);
     };
     QTimer progressTimer;
-    if (terminal) {
+    const bool showsProgress = terminal && !CliOutput::IsQuiet();
+    if (showsProgress) {
         QObject::connect(&progressTimer, &QTimer::timeout, &run, showProgress);
         progressTimer.start(200);
     }
@@ -187,12 +198,14 @@ int CliVerifyCommand::Run(const QStringList& args) {
     progressTimer.stop();
 
     if (terminal) {
-        showProgress();
-        CliOutput::OutLine(QString());
+        if (showsProgress) {
+            showProgress();
+            CliOutput::OutLine(QString());
+        }
         CliOutput::Print(finished, CliOutput::Format::Table);
-    } else if (json) {
-        // The whole list of the run: rows not finished read "未验证".
-        CliOutput::Print(CliOutput::RowsOf(m_state.Model()), CliOutput::Format::Json);
+    } else if (listAtEnd) {
+        // The whole list of the run: rows not finished are "untested".
+        CliOutput::Print(m_state.Model(), listFormat, siteResults.Lookup());
     }
     if (run.WasStopped()) {
         CliOutput::Error(QStringLiteral("验证已停止：%1 个代理验证完毕").arg(finished.size()));
@@ -205,7 +218,7 @@ int CliVerifyCommand::Run(const QStringList& args) {
         }
         const QString edits = EditsText(before, MarksOf(m_state.Model()));
         if (!edits.isEmpty())
-            CliOutput::Error(edits);
+            CliOutput::Notice(edits);
     }
     // A script reads from the exit code that no proxy passed.
     if (const VerifyRun::Progress p = run.CurrentProgress(); p.done == p.failed) {

@@ -17,8 +17,9 @@ namespace cli {
 
 class CliVerifyCommand : public CliCommand {
 public:
-    // The most workers the command line runs at once (the desktop program keeps 200).
-    static constexpr int kMaxThreads = 2000;
+    // The most workers the command line runs at once (the desktop program keeps 200); its runs
+    // go to a ProbePool.
+    static constexpr int kMaxThreads = 10000;
 
     using CliCommand::CliCommand;
     int Run(const QStringList& args) override;

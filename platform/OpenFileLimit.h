@@ -1,6 +1,7 @@
 #pragma once
-// The process's limit of open files. Every verify worker holds a few descriptors (its socket, its
-// event loop's wake-up descriptor, libcurl's own), so a large pool needs more than the usual 1,024.
+// The process's limit of open files. Every verify worker holds a descriptor or more (its socket,
+// its event loop's wake-up descriptor, libcurl's own), so a large pool needs more than the usual
+// 1,024.
 #include <QtGlobal>
 
 struct OpenFileLimit {
@@ -13,6 +14,8 @@ struct OpenFileLimit {
 OpenFileLimit RaiseOpenFileLimit();
 
 // Descriptors a pool of `workers` verify workers needs besides the program's own.
-quint64 DescriptorsForWorkers(int workers);
+// `workersPerHandle` is how many workers share one libcurl multi handle: 1 where each has its own
+// (a desktop worker, a judge fetch), more in the command line's probe pool.
+quint64 DescriptorsForWorkers(int workers, int workersPerHandle = 1);
 // The largest pool that fits in `limit` open files (at least 1).
-int WorkersForDescriptors(quint64 limit);
+int WorkersForDescriptors(quint64 limit, int workersPerHandle = 1);

@@ -65,12 +65,20 @@ public:
     // Probes the job's sites, reports the job and returns the same report.
     JobReport RunJob();
 
+    // --- As the probe context of a ProbePool thread (the object's own thread never runs) ---
+    // Probes `job`'s sites on the calling thread and returns the report without sending it.
+    JobReport ProbeJobHere(const ProbeJob& job);
+    // Any thread: cuts the pending probe short (within a second) and every later one at once.
+    void StopProbes() { m_stop = true; }
+
 protected:
     void run() override;
 
 private:
     class EventReceiver;
 
+    // The sites of m_job in order, up to the first failed connection or a raised stop flag.
+    JobReport ProbeSites();
     SiteOutcome ProbeSite(const VerifySite& site) const;
     SiteOutcome ProbeHttp(const InternetProxy& proxy, const SiteUrl& url, const QString& verifyString) const;
     SiteOutcome ProbeFtp(const InternetProxy& proxy, const SiteUrl& url) const;

@@ -6,6 +6,7 @@
 #include "util/MessageBox.h"
 #include "verify/CVerifyProxyThread.h"
 #include "verify/ProbeJob.h"
+#include "verify/ProbePool.h"
 #include "verify/SiteAnswerCheck.h"
 #include "verify/VerifyConfig.h"
 #include "verify/VerifyDoneEvent.h"
@@ -79,6 +80,8 @@ CVerifyProxyThread* VerifyScheduler::Worker(int slot) const {
 }
 
 int VerifyScheduler::WorkerCount() const {
+    if (UsesProbePool())
+        return m_pool ? m_pool->Threads() : 0;
     return int(std::count_if(m_workers.cbegin(), m_workers.cend(), [](auto* w) { return w != nullptr; }));
 }
 
@@ -122,6 +125,10 @@ void VerifyScheduler::StartRun(RunKind kind) {
     m_verifyAllMode = kind == RunKind::All;
     const int candidates = kind == RunKind::All ? rowCount : int(selected.size());
     const int workers = std::min(candidates, ThreadLimit());
+    if (UsesProbePool()) {
+        StartPoolRun(candidates, workers);
+        return;
+    }
     for (int slot = 0; slot < workers; ++slot) {
         if (!EnsureWorker(slot)) {
             if (kind == RunKind::All)
@@ -254,21 +261,154 @@ void VerifyScheduler::OnVerifyDone(const JobReport& report) {
     Timer(IDT_VERIFY_WATCHDOG_BASE + slot)->stop();
     m_jobRow[size_t(slot)] = -1;
     --m_runningJobs;
-    --m_remainingCount;
-    ++m_verifiedCount;
-
-    // A job in which no site was accepted (every enabled URL refused) reports without sites; it is
-    // evaluated like any other, as a job without success, so that the run can end.
-    m_lastJobSiteCount = int(report.sites.size());
-    const bool available = EvaluateJob(report.sites, m_list, row);
-    if (available)
-        ++m_availableCount;
-    m_list.UpdateStatusText(); // again, with the available count of this job
-    Q_EMIT RowVerified(row, available);
+    EvaluateReport(row, report.sites);
 
     HandOutNextRow(slot);
     if (m_nextRow >= m_list.Count() && m_runningJobs == 0)
         ConcludeRun();
+}
+
+void VerifyScheduler::EvaluateReport(int row, const QList<SiteOutcome>& sites) {
+    --m_remainingCount;
+    ++m_verifiedCount;
+    // A job in which no site was accepted (every enabled URL refused) reports without sites; it is
+    // evaluated like any other, as a job without success, so that the run can end.
+    m_lastJobSiteCount = int(sites.size());
+    const bool available = EvaluateJob(sites, m_list, row);
+    if (available)
+        ++m_availableCount;
+    m_list.UpdateStatusText(); // again, with the available count of this job
+    Q_EMIT RowSitesVerified(row, sites);
+    Q_EMIT RowVerified(row, available);
+}
+
+void VerifyScheduler::StartPoolRun(int candidates, int workers) {
+    // Every job of the run is made now, in list order; they differ only in their proxy and row.
+    ProbeJob sites;
+    int offered = 0;
+    for (const DestinationSite& site : m_config.sites()) {
+        if (!site.enabled)
+            continue;
+        sites.AddSite(site.url, site.verifyString);
+        ++offered;
+    }
+    std::vector<ProbeJob> jobs;
+    m_poolRows.clear();
+    const int rowCount = m_list.Count();
+    for (int row = m_nextRow; row < rowCount; ++row) {
+        if (!RowEligible(row))
+            continue;
+        std::optional<ProxyEndpoint> proxy = m_list.Endpoint(row);
+        if (!proxy)
+            continue;
+        jobs.emplace_back(std::move(proxy), sites.Sites(), 0, row);
+        m_poolRows.push_back(row);
+    }
+    m_nextRow = rowCount;
+    m_remainingCount = candidates;
+    m_verifiedCount = 0;
+    m_availableCount = 0;
+    m_poolDone.assign(m_poolRows.size(), 0);
+    m_poolReported = 0;
+    m_poolMarked = 0;
+    m_poolOfferedSites = offered;
+    m_poolJobSites = sites.SiteCount();
+    // As with the desktop's workers: no job at all ends the run at once, no worker leaves it open.
+    if (workers > 0 && jobs.empty()) {
+        EndRun();
+        m_list.UpdateStatusText();
+        return;
+    }
+    if (workers > 0) {
+        m_pool = new ProbePool(m_workerTimeouts.value_or(InternetTimeouts{}), this);
+        connect(m_pool, &ProbePool::reportsArrived, this, &VerifyScheduler::OnPoolReports);
+        if (!m_pool->Start(std::move(jobs), workers)) {
+            ShowMessageBox(kCreateFailedText, kCreateFailedCaption, MB_OK);
+            EndRun();
+            return;
+        }
+        m_poolThreads = std::min(workers, int(m_poolRows.size()));
+        m_runningJobs = m_poolThreads;
+        if (!m_poolWatchdog) {
+            m_poolWatchdog = new QTimer(this);
+            connect(m_poolWatchdog, &QTimer::timeout, this, &VerifyScheduler::OnPoolWatchdog);
+        }
+        const qint64 period = qint64(m_watchdogMsPerSite) * m_poolOfferedSites;
+        m_poolWatchdog->start(int(std::clamp<qint64>(period / 4, 50, 1000)));
+        MarkPoolHandOuts();
+    }
+    m_list.UpdateStatusText();
+}
+
+void VerifyScheduler::MarkPoolHandOuts() {
+    const int taken = m_pool ? m_pool->Taken() : m_poolMarked;
+    for (; m_poolMarked < taken; ++m_poolMarked) {
+        const int row = m_poolRows[size_t(m_poolMarked)];
+        if (m_poolDone[size_t(m_poolMarked)])
+            continue;
+        m_list.SetText(row, ProxyListModel::ColStatus, kVerifying);
+        Q_EMIT RowHandedOut(row);
+    }
+}
+
+void VerifyScheduler::MarkPoolJobsNotVerified() {
+    const int taken = m_pool ? m_pool->Taken() : 0;
+    for (int job = 0; job < taken; ++job) {
+        const int row = m_poolRows[size_t(job)];
+        if (!m_poolDone[size_t(job)] && row >= 0 && row < m_list.Count())
+            m_list.SetText(row, ProxyListModel::ColStatus, kNotVerified);
+    }
+}
+
+void VerifyScheduler::OnPoolReports() {
+    if (!m_pool)
+        return;
+    MarkPoolHandOuts();
+    for (const ProbePool::Done& done : m_pool->TakeReports()) {
+        FinishPoolJob(done.job, done.report.sites);
+        if (!m_pool)
+            return; // the run ended, or a handler stopped it
+    }
+}
+
+void VerifyScheduler::OnPoolWatchdog() {
+    if (!m_pool)
+        return;
+    MarkPoolHandOuts();
+    // A job given up has the site count of every job, each site not verified, as the job of a
+    // stalled worker has.
+    const qint64 period = qint64(m_watchdogMsPerSite) * m_poolOfferedSites;
+    for (const int job : m_pool->GiveUpJobsOlderThan(period)) {
+        FinishPoolJob(job, JobReport::NotVerified(0, m_poolRows[size_t(job)], m_poolJobSites).sites);
+        if (!m_pool)
+            return;
+    }
+}
+
+void VerifyScheduler::FinishPoolJob(int job, const QList<SiteOutcome>& sites) {
+    if (job < 0 || size_t(job) >= m_poolDone.size() || m_poolDone[size_t(job)])
+        return;
+    m_poolDone[size_t(job)] = 1;
+    ++m_poolReported;
+    const int jobs = int(m_poolRows.size());
+    m_runningJobs = std::min(m_poolThreads, jobs - m_poolReported);
+    EvaluateReport(m_poolRows[size_t(job)], sites);
+    if (m_pool && m_poolReported == jobs) {
+        ReleasePool();
+        ConcludeRun();
+    }
+}
+
+void VerifyScheduler::ReleasePool() {
+    if (m_poolWatchdog)
+        m_poolWatchdog->stop();
+    if (!m_pool)
+        return;
+    // Its threads end by themselves; the object goes once the event it may be handling returned.
+    m_pool->Stop();
+    m_pool->disconnect(this);
+    m_pool->deleteLater();
+    m_pool = nullptr;
 }
 
 bool VerifyScheduler::HasVerdictActions() const {
@@ -353,6 +493,8 @@ void VerifyScheduler::AbandonSlot(int slot) {
 }
 
 void VerifyScheduler::StopVerify() {
+    MarkPoolJobsNotVerified();
+    ReleasePool();
     for (int slot = 0; slot < m_maxWorkers; ++slot) {
         // Every job handed out and not reported, whether its worker has begun it or not.
         const int row = m_jobRow[size_t(slot)];
@@ -379,6 +521,7 @@ void VerifyScheduler::ReleaseWorkers() {
 }
 
 void VerifyScheduler::AbandonAllSlots() {
+    ReleasePool();
     for (int slot = 0; slot < m_maxWorkers; ++slot) {
         if (QTimer* timer = m_timers.value(IDT_VERIFY_WATCHDOG_BASE + slot))
             timer->stop();

@@ -4,6 +4,11 @@
 // of its report, watches every job with a timer (120 s per offered site) and ends the run when every row was
 // handed out and every job has reported. Everything here runs on the user-interface thread; the user
 // interface only follows the two signals and lets the counters show in the list's status line.
+//
+// A scheduler whose pool is larger than the desktop's (the command line's, up to 10,000 workers)
+// runs each run on a ProbePool instead: its threads take the rows in list order themselves and
+// their reports are evaluated here in batches, so that no probe waits for this thread. The probes,
+// the evaluation, the end-of-run actions and the signals are the same.
 #include "proxy/IVerifyCounters.h"
 #include "util/InternetClient.h"
 #include "verify/JobReport.h"
@@ -16,6 +21,7 @@
 #include <vector>
 
 class CVerifyProxyThread;
+class ProbePool;
 class SiteAnswerCheck;
 class ProxyListModel;
 class QTimer;
@@ -59,6 +65,8 @@ public:
     // actions: its jobs are done, and it ends (EndVerifyRun) once they are decided.
     bool IsConcludingRun() const { return m_siteCheck != nullptr; }
     int MaxWorkers() const { return m_maxWorkers; }
+    // Runs go to a ProbePool (a pool larger than the desktop's).
+    bool UsesProbePool() const { return m_maxWorkers > kMaxWorkers; }
     // The workers a run starts with now: the threads setting within the pool's limit.
     int ThreadLimit() const;
 
@@ -81,6 +89,9 @@ Q_SIGNALS:
     // A job was evaluated into its row (before the next row is handed out); `available` when a
     // site succeeded.
     void RowVerified(int row, bool available);
+    // The same job's outcome per site, in the job's order, right before RowVerified (for a caller
+    // that reports each site, such as the command line's JSON).
+    void RowSitesVerified(int row, const QList<SiteOutcome>& sites);
     // A run that verified every row is over: its end-of-run actions ran, or were left out because
     // no row succeeded and none of the sites answered when fetched directly (the user was told).
     void RunConcluded();
@@ -100,6 +111,18 @@ private:
     // Hands the next eligible row to the slot's running worker; false when none is left.
     bool HandOutNextRow(int slot);
     bool RowEligible(int row) const;
+    // A job's outcome into its row, the counters and RowVerified.
+    void EvaluateReport(int row, const QList<SiteOutcome>& sites);
+    // --- Runs on a ProbePool ---
+    void StartPoolRun(int candidates, int workers);
+    void OnPoolReports();
+    void OnPoolWatchdog();
+    void FinishPoolJob(int job, const QList<SiteOutcome>& sites);
+    // Rows the pool's threads took since the last call read "验证中".
+    void MarkPoolHandOuts();
+    // Rows handed out and not reported read "未验证".
+    void MarkPoolJobsNotVerified();
+    void ReleasePool();
     void AbandonSlot(int slot);
     // Every watchdog stopped, every job forgotten, every worker abandoned.
     void AbandonAllSlots();
@@ -134,4 +157,14 @@ private:
     int m_watchdogMsPerSite = kWatchdogMsPerSite;
     std::optional<InternetTimeouts> m_workerTimeouts;
     SiteAnswerCheck* m_siteCheck = nullptr;
+
+    ProbePool* m_pool = nullptr; // the run's pool, while a run on a pool goes on
+    QTimer* m_poolWatchdog = nullptr;
+    std::vector<int> m_poolRows;  // the row of each job of the pool
+    std::vector<char> m_poolDone; // by job: reported, or given up by the watchdog
+    int m_poolReported = 0;
+    int m_poolMarked = 0; // jobs whose rows read "验证中" (the first of the list)
+    int m_poolThreads = 0;
+    int m_poolOfferedSites = 0; // enabled sites offered to every job of the pool
+    int m_poolJobSites = 0;     // sites every job of the pool took
 };

@@ -7,14 +7,17 @@
 #include "common/MisbehavingPeer.h"
 #include "common/ScriptedHttpServer.h"
 #include "common/SshSocksPeer.h"
+#include "common/TestCertificates.h"
 #include "common/TestRegistry.h"
 #include "common/TinyProxyPeer.h"
+#include "common/TlsPeer.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 
@@ -30,9 +33,9 @@ namespace {
 
 QMap<QString, QJsonObject> RowsByProxy(const QByteArray& json) {
     QMap<QString, QJsonObject> rows;
-    for (const QJsonValue& v : QJsonDocument::fromJson(json).array()) {
+    for (const QJsonValue& v : QJsonDocument::fromJson(json).object().value(u"proxies"_s).toArray()) {
         const QJsonObject o = v.toObject();
-        QString text = o.value(u"address"_s).toString() + u':' + o.value(u"port"_s).toString();
+        QString text = o.value(u"address"_s).toString() + u':' + QString::number(o.value(u"port"_s).toInt());
         if (!o.value(u"type"_s).toString().isEmpty())
             text += u'@' + o.value(u"type"_s).toString();
         rows.insert(text, o);
@@ -123,10 +126,32 @@ private Q_SLOTS:
         QCOMPARE(onFile.exitCode, 2);
     }
 
+    // An https:// site is tunnelled and its certificate checked against the system's store, which
+    // knows nothing of a CA made for the test: the command line has no other store to take.
+    void httpsSiteIsCheckedAgainstTheSystemStore() {
+        TestCertificates certificates;
+        QVERIFY2(certificates.Make(), qPrintable(certificates.Error()));
+        TlsPeer site;
+        QVERIFY2(site.Start(TlsPeer::Mode::Page, certificates, "<html>welcome home</html>"),
+                 qPrintable(site.Output()));
+        CliRunner cli;
+        const QString http = m_tinyproxy.Address() + u"@HTTP"_s;
+        QCOMPARE(cli.Run({u"import"_s, cli.WriteList(u"l.txt"_s, (http + u"\r\n"_s).toUtf8())}).exitCode, 0);
+        const CliResult r =
+            cli.Run({u"verify"_s, u"--site"_s, site.Url(u"/"_s), u"--expect"_s, u"welcome home"_s,
+                     u"--site"_s, m_destination.url(u"/"_s), u"--expect"_s, u"welcome home"_s});
+        // The http:// site passed, but a proxy that answers for an https:// site is not usable.
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, u"tarnwick-cli: 没有代理通过验证\n"_s);
+        const QStringList fields = r.out.trimmed().split(u'\t');
+        QCOMPARE(fields.value(0), http);
+        QCOMPARE(fields.value(1), u"不可用"_s);
+        QCOMPARE(fields.value(2).section(u';', 0, 0), u"[0]证书不可信，代理可能窃看HTTPS内容"_s);
+    }
+
     // A site no probe can fetch would fail every proxy: it is refused before anything runs.
     void siteNoProbeFetchesIsAUsageError_data() {
         QTest::addColumn<QString>("site");
-        QTest::newRow("https") << u"https://127.0.0.1:9/"_s;
         QTest::newRow("another scheme") << u"gopher://127.0.0.1:9/"_s;
         QTest::newRow("no scheme") << u"127.0.0.1:9/page"_s;
         QTest::newRow("port 0") << u"http://127.0.0.1:0/"_s;
@@ -275,8 +300,13 @@ private Q_SLOTS:
         QTest::newRow("raised to the hard limit") << 256 << 16384 << 2000 << QString();
         QTest::newRow("hard limit too low")
             << 100 << 200 << 2000
-            << u"打开文件数的上限是 200（系统最多允许 200），不够 2000 个验证线程使用（约需 8064）：这次只用 34 个"_s;
+            << u"打开文件数的上限是 200（系统最多允许 200），不够 2000 个验证线程使用（约需 2190）：这次只用 128 个"_s;
         QTest::newRow("enough as it is") << 1024 << 1024 << 100 << QString();
+        // Ten thousand probes share their libcurl multi handles: about one descriptor each.
+        QTest::newRow("10000 workers, raised") << 1024 << 12000 << 10000 << QString();
+        QTest::newRow("10000 workers, hard limit too low")
+            << 1024 << 8000 << 10000
+            << u"打开文件数的上限是 8000（系统最多允许 8000），不够 10000 个验证线程使用（约需 10690）：这次只用 7468 个"_s;
     }
     void openFileLimitIsRaisedOrTold() {
         QFETCH(int, soft);
@@ -300,6 +330,48 @@ private Q_SLOTS:
         const QString err = QString::fromUtf8(verify.readAllStandardError());
         QCOMPARE(err, told.isEmpty() ? QString() : u"tarnwick-cli: "_s + told + u'\n');
         QCOMPARE(QString::fromUtf8(verify.readAllStandardOutput()).count(u'\n'), 2);
+    }
+
+    // The verdicts of a mixed list are the same one proxy at a time and with 10,000 workers (the
+    // times of the working proxies aside).
+    void verdictsDoNotDependOnTheWorkerCount() {
+        MisbehavingPeer garbage;
+        MisbehavingPeer endless;
+        MisbehavingPeer socks4Only;
+        QVERIFY2(garbage.Start(MisbehavingPeer::Mode::Garbage, 4), qPrintable(garbage.Output()));
+        QVERIFY2(endless.Start(MisbehavingPeer::Mode::EndlessPage), qPrintable(endless.Output()));
+        QVERIFY2(socks4Only.Start(MisbehavingPeer::Mode::Socks4Only), qPrintable(socks4Only.Output()));
+        QStringList proxies = {
+            m_tinyproxy.Address() + u"@HTTP"_s,   m_socks5.Address() + u"@SOCKS5"_s,
+            m_sshSocks.Address() + u"@SOCKS4"_s,
+            m_socks5.Address() + u"@HTTP"_s, // the wrong type
+            m_tinyproxy.Address() + u"@SOCKS5"_s, socks4Only.Address() + u"@SOCKS"_s,
+            endless.Address() + u"@HTTP"_s,       u"127.0.0.1:%1@HTTP"_s.arg(m_destination.port())};
+        for (const quint16 port : garbage.Ports())
+            proxies << u"127.0.0.1:%1@HTTP"_s.arg(port);
+        for (int i = 0; i < 3; ++i)
+            proxies << u"127.0.0.%1:%2"_s.arg(i + 1).arg(m_closed);
+        CliRunner cli;
+        const QString file = cli.WriteList(u"mixed.txt"_s, (proxies.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
+        auto verdicts = [&](int threads) {
+            const CliResult r =
+                cli.Run({u"verify"_s, file, u"--threads"_s, QString::number(threads), u"--site"_s,
+                         m_destination.url(u"/"_s), u"--expect"_s, u"welcome home"_s});
+            [&] { QCOMPARE(r.exitCode, 0); }();
+            QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+            static const QRegularExpression seconds(u"\\d+\\.\\d"_s);
+            static const QRegularExpression score(u"\\[[1-9]\\d*\\]"_s);
+            for (QString& line : lines)
+                line.replace(seconds, u"t"_s).replace(score, u"[n]"_s);
+            lines.sort();
+            return lines;
+        };
+        const QStringList alone = verdicts(1);
+        QCOMPARE(alone.size(), proxies.size());
+        // Working: the three proxies of their own type, the SOCKS4-only one as SOCKS and the
+        // destination itself, which answers an absolute request too.
+        QCOMPARE(alone.filter(u"不可用"_s).size(), proxies.size() - 5);
+        QCOMPARE(verdicts(10000), alone);
     }
 
     void terminalGetsALiveProgressLineAndATable() {
@@ -354,8 +426,8 @@ private Q_SLOTS:
         QVERIFY(rows.value(m_tinyproxy.Address() + u"@HTTP"_s).value(u"score"_s).toInt() > 0);
         for (const quint16 port : silentPorts) {
             const QJsonObject row = rows.value(u"127.0.0.1:%1@HTTP"_s.arg(port));
-            QCOMPARE(row.value(u"state"_s).toString(), u"未验证"_s);
-            QCOMPARE(row.value(u"result"_s).toString(), QString());
+            QCOMPARE(row.value(u"state"_s).toString(), u"untested"_s);
+            QCOMPARE(row.value(u"sites"_s).toArray(), QJsonArray());
         }
         QCOMPARE(readFile(cli.StoreFile()), before);
     }

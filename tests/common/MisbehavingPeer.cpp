@@ -5,8 +5,8 @@
 namespace testsupport {
 
 bool MisbehavingPeer::Start(Mode mode, int count, int intervalMs) {
-    static const char* const kModes[] = {"silent",     "endless", "drip",        "socks4only",
-                                         "ftpgateway", "echo",    "endlesspage", "garbage"};
+    static const char* const kModes[] = {"silent", "endless",     "drip",    "socks4only", "ftpgateway",
+                                         "echo",   "endlesspage", "garbage", "oversized"};
     QStringList arguments = {QStringLiteral(TARNWICK_SOURCE_DIR "/tests/common/misbehaving_peers.py"),
                              QString::fromLatin1(kModes[static_cast<int>(mode)]),
                              QStringLiteral("--interval-ms"), QString::number(intervalMs)};

@@ -11,6 +11,9 @@
 //   EndlessPage an HTTP proxy whose answer is 200 with a body that never ends, the line
 //               "<p>endless page</p>" over and over: a page whose verify string keeps coming
 //   Garbage     an HTTP proxy that answers any request with bytes that are no HTTP, then hangs up
+//   Oversized   an HTTP proxy that answers 200 with a declared length of 1 GiB and a body that never
+//               ends; "sent N" in its output tells how many body bytes it had written when the
+//               client hung up
 // A refusing peer needs no process: FreeLoopbackPort() is closed.
 #include "LoopbackPeer.h"
 
@@ -21,7 +24,17 @@ namespace testsupport {
 
 class MisbehavingPeer : public LoopbackPeer {
 public:
-    enum class Mode { Silent, EndlessBody, Drip, Socks4Only, FtpGateway, HeaderEcho, EndlessPage, Garbage };
+    enum class Mode {
+        Silent,
+        EndlessBody,
+        Drip,
+        Socks4Only,
+        FtpGateway,
+        HeaderEcho,
+        EndlessPage,
+        Garbage,
+        Oversized
+    };
 
     // Starts count ports (free ones) in that mode. False when they did not come up.
     bool Start(Mode mode, int count = 1, int intervalMs = 1000);

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Scripted loopback peers that misbehave on purpose, for the tests and benchmarks.
 
-Usage: misbehaving_peers.py MODE [--interval-ms N] [--body-file PATH] PORT [PORT ...]
+Usage: misbehaving_peers.py MODE [--interval-ms N] [--body-file PATH] [--hosts A,B,...] PORT [PORT ...]
 Modes:
   page        a well-behaved destination: every GET gets 200 with the body of --body-file
   silent      accept every connection and never send anything
@@ -9,13 +9,16 @@ Modes:
   endlesspage answer any HTTP request with 200 and a body that never ends, made of the line
               "<p>endless page</p>" over and over (a page whose verify string keeps coming)
   garbage     answer any HTTP request with bytes that are no HTTP at all, then hang up
+  oversized   answer any HTTP request with 200, "Content-Length: 1073741824" and a body that never
+              ends; once the client hangs up, print "sent N" (the body bytes written to it)
   drip        answer any HTTP request with 200, then one body byte every interval
   socks4only  a SOCKS4 proxy that refuses the SOCKS5 greeting (05 FF) and relays SOCKS4 CONNECTs
   ftpgateway  an HTTP proxy for ftp:// URLs: logs in with the URL's user and password and answers
               200 (login accepted), 401 (login refused) or 502 (no FTP server)
   echo        an HTTP server that answers every GET with the request head it received as the body
               (a proxy judge page)
-All ports listen on 127.0.0.1. "ready" is printed once every port listens.
+All ports listen on 127.0.0.1, or on each loopback address of --hosts. "ready" is printed once every
+port listens.
 """
 import asyncio
 import ftplib
@@ -94,6 +97,24 @@ async def endlesspage(reader, writer):
     except Exception:
         pass
     finally:
+        writer.close()
+
+
+async def oversized(reader, writer):
+    sent = 0
+    try:
+        if await read_head(reader) is None:
+            return
+        writer.write(b"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 1073741824\r\n\r\n")
+        block = b"x" * 65536
+        while sent < 1073741824:
+            writer.write(block)
+            await writer.drain()
+            sent += len(block)
+    except Exception:
+        pass
+    finally:
+        print("sent %d" % sent, flush=True)
         writer.close()
 
 
@@ -243,12 +264,17 @@ async def main():
         args.pop(0)
         with open(args.pop(0), "rb") as f:
             body = f.read()
+    hosts = ["127.0.0.1"]
+    if args and args[0] == "--hosts":
+        args.pop(0)
+        hosts = args.pop(0).split(",")
     handlers = {"silent": silent, "endless": endless, "drip": make_drip(interval),
                 "socks4only": socks4only, "ftpgateway": ftpgateway, "page": make_page(body),
-                "echo": echo, "endlesspage": endlesspage, "garbage": garbage}
+                "echo": echo, "endlesspage": endlesspage, "garbage": garbage,
+                "oversized": oversized}
     handler = handlers[mode]
-    servers = [await asyncio.start_server(handler, "127.0.0.1", int(p), backlog=BACKLOG,
-                                          reuse_address=True) for p in args]
+    servers = [await asyncio.start_server(handler, host, int(p), backlog=BACKLOG,
+                                          reuse_address=True) for p in args for host in hosts]
     print("ready", flush=True)
     await asyncio.gather(*(s.serve_forever() for s in servers))
 

@@ -1,5 +1,6 @@
 // A verification run driven to its end without the manager dialog (as the command line drives
-// it), over real proxies on 127.0.0.1, and the pool size as a parameter of the scheduler.
+// it), over real proxies on 127.0.0.1, and the pool size as a parameter of the scheduler. The runs
+// go through both engines: the desktop's workers and the command line's ProbePool.
 #include "common/LoopbackPorts.h"
 #include "common/MisbehavingPeer.h"
 #include "common/ScriptedHttpServer.h"
@@ -11,12 +12,24 @@
 #include "verify/VerifyRun.h"
 #include "verify/VerifyScheduler.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 using namespace testsupport;
+
+namespace {
+
+// The pool sizes of the two engines: the desktop's workers and a ProbePool.
+void AddEngines() {
+    QTest::addColumn<int>("maxWorkers");
+    QTest::newRow("desktop workers") << int(VerifyScheduler::kMaxWorkers);
+    QTest::newRow("probe pool") << 10000;
+}
+
+} // namespace
 
 class TestVerifyRunDriver : public QObject {
     Q_OBJECT
@@ -27,7 +40,9 @@ private Q_SLOTS:
         QVERIFY2(m_tinyproxy.Start(), qPrintable(m_tinyproxy.Output()));
     }
 
+    void runsToTheEndAfterTheEndOfRunActions_data() { AddEngines(); }
     void runsToTheEndAfterTheEndOfRunActions() {
+        QFETCH(int, maxWorkers);
         ProxyListModel list;
         VerifyConfig config;
         config.settings().threads = 4;
@@ -36,7 +51,7 @@ private Q_SLOTS:
         const QString working = m_tinyproxy.Address() + u"@HTTP"_s;
         QCOMPARE(list.AddProxy(closed, false), 1);
         QCOMPARE(list.AddProxy(working, false), 1);
-        VerifyScheduler scheduler(list, config);
+        VerifyScheduler scheduler(list, config, nullptr, maxWorkers);
         QStringList switched;
         scheduler.SetSwitchSystemProxy([&](const QString& text) { switched << text; });
 
@@ -59,7 +74,9 @@ private Q_SLOTS:
         QCOMPARE(switched, QStringList{working});
     }
 
+    void favouritesOnlyCoversTheTickedRows_data() { AddEngines(); }
     void favouritesOnlyCoversTheTickedRows() {
+        QFETCH(int, maxWorkers);
         ProxyListModel list;
         VerifyConfig config;
         config.settings().threads = 4;
@@ -67,7 +84,7 @@ private Q_SLOTS:
         config.SetSites({{true, m_destination.url(u"/"_s), u"welcome home"_s}});
         QCOMPARE(list.AddProxy(m_tinyproxy.Address() + u"@HTTP"_s, true), 1);
         QCOMPARE(list.AddProxy(u"127.0.0.1:%1"_s.arg(FreeLoopbackPort()), false), 1);
-        VerifyScheduler scheduler(list, config);
+        VerifyScheduler scheduler(list, config, nullptr, maxWorkers);
         VerifyRun run(scheduler, list, config);
         QSignalSpy finished(&run, &VerifyRun::finished);
         QCOMPARE(run.Start(true), VerifyRun::StartResult::Started);
@@ -77,7 +94,9 @@ private Q_SLOTS:
         QCOMPARE(list.Text(1, ProxyListModel::ColStatus), u"未验证"_s);
     }
 
+    void stopLeavesUnfinishedRowsNotVerified_data() { AddEngines(); }
     void stopLeavesUnfinishedRowsNotVerified() {
+        QFETCH(int, maxWorkers);
         MisbehavingPeer silent;
         QVERIFY2(silent.Start(MisbehavingPeer::Mode::Silent, 3), qPrintable(silent.Output()));
         ProxyListModel list;
@@ -86,7 +105,7 @@ private Q_SLOTS:
         config.SetSites({{true, m_destination.url(u"/"_s), u"welcome home"_s}});
         for (const quint16 port : silent.Ports())
             QCOMPARE(list.AddProxy(u"127.0.0.1:%1"_s.arg(port), false), 1);
-        VerifyScheduler scheduler(list, config);
+        VerifyScheduler scheduler(list, config, nullptr, maxWorkers);
         VerifyRun run(scheduler, list, config);
         QSignalSpy finished(&run, &VerifyRun::finished);
         QCOMPARE(run.Start(false), VerifyRun::StartResult::Started);
@@ -118,6 +137,43 @@ private Q_SLOTS:
         config.settings().threads = 5;
         QCOMPARE(run.Start(true), VerifyRun::StartResult::NoProxies); // nothing is ticked
         QVERIFY(!run.IsRunning());
+    }
+
+    // On a probe pool the watchdog gives up a job that stalls past it: its row reads "not
+    // verified" for every site, and a fresh thread takes the stalled one's place, so that a pool of
+    // one still verifies the next row.
+    void poolWatchdogGivesUpAStalledJob() {
+        MisbehavingPeer silent;
+        QVERIFY2(silent.Start(MisbehavingPeer::Mode::Silent), qPrintable(silent.Output()));
+        ProxyListModel list;
+        VerifyConfig config;
+        config.settings().threads = 1;
+        config.settings().useBest = 0;
+        config.SetSites({{true, m_destination.url(u"/"_s), u"welcome home"_s}});
+        const QString stalled = silent.Address() + u"@HTTP"_s;
+        const QString working = m_tinyproxy.Address() + u"@HTTP"_s;
+        QCOMPARE(list.AddProxy(stalled, false), 1);
+        QCOMPARE(list.AddProxy(working, false), 1);
+        VerifyScheduler scheduler(list, config, nullptr, 10000);
+        InternetTimeouts patient;
+        patient.idleMs = 60000; // the probe itself would wait a minute
+        scheduler.SetWorkerTimeouts(patient);
+        scheduler.SetWatchdogMsPerSite(500);
+        VerifyRun run(scheduler, list, config);
+        QSignalSpy finished(&run, &VerifyRun::finished);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(run.Start(false), VerifyRun::StartResult::Started);
+        QVERIFY(finished.wait(20000));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(run.CurrentProgress().done, 2);
+        QCOMPARE(run.CurrentProgress().failed, 1);
+        for (int row = 0; row < list.Count(); ++row) {
+            if (list.GetProxyText(row, false) == stalled)
+                QCOMPARE(list.Text(row, ProxyListModel::ColResult), u"[0]未验证;"_s);
+            else
+                QVERIFY(list.Score(row) > 0);
+        }
     }
 
     void poolSizeIsTheSchedulersParameter_data() {

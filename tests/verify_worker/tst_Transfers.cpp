@@ -15,6 +15,7 @@
 #include "verify/CVerifyProxyThread.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -115,6 +116,28 @@ private Q_SLOTS:
         QVERIFY(r.truncated);
         QCOMPARE(r.bodyBytes, InternetClient::kDefaultBodyLimit);
         QCOMPARE(seen, InternetClient::kDefaultBodyLimit);
+    }
+
+    // A body declared longer than the limit would be cut at it, so its probe has failed before the
+    // first byte: the transfer ends there, and the peer sees the connection close long before it
+    // could have sent 32 MiB.
+    void oversizedBodyEndsAtOnce() {
+        MisbehavingPeer oversized;
+        QVERIFY2(oversized.Start(MisbehavingPeer::Mode::Oversized), qPrintable(oversized.Output()));
+        CVerifyProxyThread worker;
+        worker.SetTimeouts(FastTimeouts(kTransferCapMs));
+        ProbeJob job = JobFor(oversized.Address() + u"@HTTP"_s);
+        QVERIFY(job.Proxy());
+        QVERIFY(job.AddSite(m_destination.url(u"/final"_s), u"xxxxxxxx"_s));
+        const JobReport report = RunHere(worker, job);
+        QCOMPARE(report.sites[0].result, int(VR_CONNECT_FAILED));
+        // The peer's start-up check connects once without a request ("sent 0"); the probe's
+        // connection is the one that got the body.
+        static const QRegularExpression sent(u"sent ([1-9]\\d*)"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(sent.match(oversized.Output()).hasMatch(), 10000);
+        const qint64 bytes = sent.match(oversized.Output()).captured(1).toLongLong();
+        QVERIFY2(bytes < InternetClient::kDefaultBodyLimit / 4,
+                 qPrintable(u"the peer sent %1 bytes"_s.arg(bytes)));
     }
 
     // A peer that keeps sending a byte now and then cannot hold the worker past the overall cap.
