@@ -2,8 +2,11 @@
 
 #include "app/ProgramState.h"
 #include "proxy/ListFile.h"
+#include "proxy/ProxyListModel.h"
+#include "proxy/ProxyParser.h"
 #include "util/FileDialog.h"
 #include "util/MessageBox.h"
+#include "util/TextRules.h"
 
 #include <algorithm>
 
@@ -61,6 +64,49 @@ bool DeleteSelectedProxies(ProxyListModel& model) {
     model.RemoveSelectedProxies();
     model.UpdateStatusText();
     return true;
+}
+
+ProxyTextCounts AddProxyLines(ProxyListModel& model, const QString& text) {
+    ProxyTextCounts counts;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        const QString trimmed = Trim(line); // the six white-space characters, as a list file's lines
+        if (trimmed.isEmpty() || IsProxyCommentLine(trimmed))
+            continue;
+        ++counts.lines;
+        switch (model.AddProxy(trimmed, false)) {
+        case ProxyListModel::AddAdded:
+            ++counts.added;
+            break;
+        case ProxyListModel::AddDuplicate:
+            ++counts.duplicates;
+            break;
+        default:
+            ++counts.errors;
+            break;
+        }
+    }
+    model.UpdateStatusText();
+    return counts;
+}
+
+void ShowAddedSummary(const ProxyTextCounts& counts, ProxyTextSource source) {
+    const QString where = source == ProxyTextSource::Drop ? QStringLiteral("拖动") : QStringLiteral("粘贴");
+    const QString text =
+        where +
+        QString::asprintf("进来的代理共%d条，其中\n  成功加入：%3d条\n  重复项目：%3d条\n  错误项目：%3d条",
+                          counts.lines, counts.added, counts.duplicates, counts.errors);
+    ShowMessageBox(text, QStringLiteral("添加结果"), MB_OK);
+}
+
+void AddProxyText(ProxyListModel& model, const QString& text, ProxyTextSource source) {
+    ShowAddedSummary(AddProxyLines(model, text), source);
+}
+
+QString SelectedProxyLines(const ProxyListModel& model) {
+    QString lines;
+    for (const int row : model.SelectedRows())
+        lines += ListFileLine(model, row) + u'\n';
+    return lines;
 }
 
 bool ImportListFileCommand(ProgramState& state) {

@@ -23,6 +23,30 @@ bool ImportListFileCommand(ProgramState& state);
 // nothing was written.
 bool ExportListFileCommand(const ProxyListModel& model);
 
+// Where proxy text handed to the program came from, for the first words of its summary.
+enum class ProxyTextSource {
+    Drop,  // dragged onto the floating window: "拖动进来的代理共N条，其中…"
+    Paste, // pasted into the manager's list: "粘贴进来的代理共N条，其中…"
+};
+
+struct ProxyTextCounts {
+    int lines = 0;
+    int added = 0;
+    int duplicates = 0;
+    int errors = 0;
+};
+
+// Adds every line of the text as the user typed it in (blank and comment lines passed over).
+ProxyTextCounts AddProxyLines(ProxyListModel& model, const QString& text);
+// Says how many lines were added, were already there or were no proxy.
+void ShowAddedSummary(const ProxyTextCounts& counts, ProxyTextSource source);
+// Both, one after the other.
+void AddProxyText(ProxyListModel& model, const QString& text, ProxyTextSource source);
+
+// The selected rows as list-file lines (ListFileLine), each ended by a line feed: what Ctrl+C in
+// the list copies. Empty without a selection.
+QString SelectedProxyLines(const ProxyListModel& model);
+
 // Verifications from the manager's buttons, refused with "操作无效" for an empty list, for no
 // selection (selected only) and when no destination site is enabled. True when a run started.
 bool VerifyAllCommand(ProgramState& state);

@@ -1,8 +1,10 @@
 #include "ui/CFloatWnd.h"
 
 #include "app/BrowserRule.h"
+#include "app/ManagerCommands.h"
 #include "app/SettingsStore.h"
 #include "platform/Registry.h"
+#include "proxy/ProxyParser.h"
 #include "res/ResIcons.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -17,7 +19,6 @@
 #include "ui/WindowManagerMove.h"
 #include "ui/XcbDesktopWindows.h"
 #include "util/MessageBox.h"
-#include "util/TextRules.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -521,33 +522,8 @@ bool CFloatWnd::event(QEvent* event) {
 }
 
 void CFloatWnd::OnProxyDropped(const QString& droppedText) {
-    const QString text = droppedText;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    int lines = 0;
-    int added = 0;
-    int duplicates = 0;
-    int errors = 0;
-    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        const QString trimmed = Trim(line); // the six white-space characters, as a list file's lines
-        if (trimmed.isEmpty())
-            continue;
-        ++lines;
-        switch (m_state.Model().AddProxy(trimmed, false)) {
-        case 1:
-            ++added;
-            break;
-        case 0:
-            ++duplicates;
-            break;
-        default:
-            ++errors;
-            break;
-        }
-    }
+    const ProxyTextCounts counts = AddProxyLines(m_state.Model(), droppedText);
     QApplication::restoreOverrideCursor();
-    m_state.Model().UpdateStatusText();
-    ShowMessageBox(QString::asprintf(
-                       "拖动进来的代理共%d条，其中\n  成功加入：%3d条\n  重复项目：%3d条\n  错误项目：%3d条",
-                       lines, added, duplicates, errors),
-                   QStringLiteral("添加结果"), MB_OK);
+    ShowAddedSummary(counts, ProxyTextSource::Drop);
 }

@@ -12,9 +12,11 @@
 #include "ui/ModalDialog.h"
 #include "ui/PopupMenu.h"
 
+#include <QClipboard>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -301,11 +303,30 @@ void CProxyManagerDlg::SetVerifyBusy(bool busy) {
 
 bool CProxyManagerDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_listView && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        OnListKey(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return CSkinDialog::eventFilter(watched, event);
+}
+
+// Delete deletes the selection; Ctrl+C copies it as list-file lines and Ctrl+V adds the
+// clipboard's lines as a drop does, with the summary. Ctrl+A is the view's own.
+bool CProxyManagerDlg::OnListKey(const QKeyEvent& key) {
+    ProxyListModel& model = m_state.Model();
+    if (key.key() == Qt::Key_Delete) {
         OnCommand(IDC_DELETE_SELECTED);
         return true;
     }
-    return CSkinDialog::eventFilter(watched, event);
+    if (key.matches(QKeySequence::Copy)) {
+        if (const QString lines = SelectedProxyLines(model); !lines.isEmpty())
+            QGuiApplication::clipboard()->setText(lines);
+        return true;
+    }
+    if (key.matches(QKeySequence::Paste)) {
+        if (const QString text = QGuiApplication::clipboard()->text(); !text.isEmpty())
+            AddProxyText(model, text, ProxyTextSource::Paste);
+        return true;
+    }
+    return false;
 }
 
 void CProxyManagerDlg::keyPressEvent(QKeyEvent* event) {

@@ -79,6 +79,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool OnListKey(const QKeyEvent& key);
 
 private:
     QWidget* createControl(const TemplateControl& control);

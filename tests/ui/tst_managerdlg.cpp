@@ -24,6 +24,7 @@
 #include "verify/CVerifyProxyThread.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -515,6 +516,38 @@ private Q_SLOTS:
         m.rightClickRow(0);
         QCOMPARE(hosts(m.state.Model()), QStringList({"10.0.0.9", "10.0.0.5", "10.0.0.1"}));
         QCOMPARE(m.state.Model().SortState(ProxyListModel::ColStatus), 1);
+    }
+
+    // Ctrl+A selects every row, Ctrl+C copies the selection as list-file lines (a login with it,
+    // as the export writes it), Ctrl+V adds the clipboard's lines as a drop does, with its summary.
+    void copyAndPasteInTheList() {
+        ShownManager m;
+        QVERIFY(m.show());
+        m.add({"127.0.0.1:80", "user:secret@127.0.0.2:1080@SOCKS5", "127.0.0.3:3128 ;office"});
+        m.view()->setFocus();
+        m.view()->clearSelection();
+        QTest::keyClick(m.view(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(m.state.Model().SelectedRows(), QList<int>({0, 1, 2}));
+        m.clickRow(1);
+        m.clickRow(2, Qt::ControlModifier);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(m.view(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("user:secret@127.0.0.2:1080@SOCKS5\n127.0.0.3:3128\n"));
+
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("# pasted from a list site\n127.0.0.4:8080\n127.0.0.1:80\nno proxy here\n\n"));
+        MessageBoxRecorder boxes;
+        QTest::keyClick(m.view(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(boxes.boxes,
+                 QStringList({QStringLiteral("添加结果|粘贴进来的代理共3条，其中\n  成功加入：  1条\n"
+                                             "  重复项目：  1条\n  错误项目：  1条")}));
+        QCOMPARE(m.state.Model().Count(), 4);
+        QCOMPARE(m.state.Model().Text(3, ProxyListModel::ColHost), QStringLiteral("127.0.0.4"));
+        // An empty clipboard adds nothing and says nothing.
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(m.view(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(boxes.boxes.size(), 1);
     }
 
     void listMenuDeletes() {
