@@ -67,7 +67,7 @@ void ProgramState::LoadSettings() {
         desktop.ReadProxyServer(), QString::number(desktop.ReadProxyEnable()));
     if (!system.serverText.isEmpty()) {
         const QString saved = settingsstore::SavedLineOfProxy(system.serverText);
-        m_model.AddProxy(saved.isEmpty() ? system.serverText : saved, true);
+        settingsstore::AddSavedLine(m_model, saved.isEmpty() ? system.serverText : saved, true);
     }
     m_proxySwitcher.RestoreCurrentProxy(system.enabled ? system.serverText : QString());
 
@@ -90,8 +90,31 @@ bool ProgramState::SaveProxyList() {
     return Registry::instance().flush();
 }
 
+namespace {
+
+// The login of the list's entry for the proxy of `text`; none when the list has no such entry.
+ProxyLogin ListLoginOf(const ProxyListModel& model, const QString& text) {
+    ProxyLineParts parts;
+    if (!ReadProxyLine(text, parts))
+        return {};
+    const QString key = MakeProxyKey(parts.host, parts.port, parts.type);
+    if (!model.ContainsKey(key))
+        return {};
+    for (int row = 0; row < model.Count(); ++row) {
+        if (!model.HasLogin(row))
+            continue;
+        const std::optional<ProxyEndpoint> endpoint = model.Endpoint(row);
+        if (endpoint && !endpoint->user.isEmpty() &&
+            MakeProxyKey(endpoint->HostText(), endpoint->port, ProxyTypeText(endpoint->kind)) == key)
+            return {endpoint->user, endpoint->password};
+    }
+    return {};
+}
+
+} // namespace
+
 bool ProgramState::SwitchSystemProxy(const QString& text) {
-    return m_proxySwitcher.SwitchSystemProxy(text);
+    return m_proxySwitcher.SwitchSystemProxy(text, ListLoginOf(m_model, text));
 }
 
 bool ProgramState::UseNoProxy() {

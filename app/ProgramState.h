@@ -62,7 +62,8 @@ public:
     // The desktop's proxy: the entry text applied (empty for none), switching and the icon that
     // shows whether a proxy is in use (IDI_PROXY_ON or IDI_PROXY_OFF).
     QString CurrentProxy() const { return m_proxySwitcher.CurrentProxy(); }
-    // True when the text was a proxy (or empty) and the desktop kept both values.
+    // True when the text was a proxy (or empty) and the desktop kept both values. The login of the
+    // list's entry of that proxy goes with it (SystemProxySwitcher::SwitchSystemProxy).
     bool SwitchSystemProxy(const QString& text);
     bool UseNoProxy();
     int ProxyIconId() const { return m_proxySwitcher.IconId(); }

@@ -6,6 +6,7 @@
 #include "settings/Profile.h"
 #include "settings/SettingNames.h"
 #include "util/TextRules.h"
+#include "verify/SitePasswordVault.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -78,7 +79,36 @@ QStringList savedNormalLines() {
     return savedLines(settings::kUnfavoriteProxyCountSetting, settings::kUnfavoriteProxyLines);
 }
 
-std::optional<QString> proxyKeyOf(const QString& line) {
+// A saved line of a proxy with a login: "{sb1}...@host:port@TYPE ;description", the sealed part
+// (SitePasswordVault, base64url: no "@") holding the login as the user's list export writes it.
+struct SavedLine {
+    QString sealedLogin;
+    QString proxyLine;
+};
+
+SavedLine splitSavedLine(const QString& line) {
+    if (line.startsWith(QLatin1String("{sb1}"))) {
+        const qsizetype at = line.indexOf(QLatin1Char('@'));
+        if (at > 0)
+            return {line.left(at), line.mid(at + 1)};
+    }
+    return {{}, line};
+}
+
+// The line as the store keeps it: the login sealed, never in the clear. A login that cannot be
+// sealed (the key cannot be used; the user is told) is left out of the store.
+QString storedLine(const ProxyListModel& model, int row) {
+    const QString line = model.GetProxyText(row, true);
+    QString sealed = model.SealedLogin(row);
+    if (sealed.isEmpty() && model.HasLogin(row)) {
+        sealed = SitePasswordVault::SealText(model.LoginText(row));
+        model.SetSealedLogin(row, sealed);
+    }
+    return sealed.isEmpty() ? line : sealed + QLatin1Char('@') + line;
+}
+
+std::optional<QString> proxyKeyOf(const QString& savedLine) {
+    const QString line = splitSavedLine(savedLine).proxyLine;
     QString host, port, type, description;
     if (!ParseProxy(line, host, port, type, description))
         return std::nullopt;
@@ -125,11 +155,25 @@ void SaveWindowPosition(const QPoint& position) {
     WriteProfileInt(settings::kWindowPosTopSetting, position.y());
 }
 
+int AddSavedLine(ProxyListModel& model, const QString& line, bool favourite) {
+    const SavedLine saved = splitSavedLine(line);
+    if (saved.sealedLogin.isEmpty())
+        return model.AddProxy(line, favourite);
+    const std::optional<QString> login = SitePasswordVault::OpenSealedText(saved.sealedLogin);
+    const int result =
+        model.AddProxy(login ? *login + QLatin1Char('@') + saved.proxyLine : saved.proxyLine, favourite);
+    // The sealed form stays with a new entry: reused while its login stays, or kept for the old
+    // key when it did not open.
+    if (result == ProxyListModel::AddAdded)
+        model.SetSealedLogin(model.Count() - 1, saved.sealedLogin);
+    return result;
+}
+
 void LoadProxyList(ProxyListModel& model) {
     for (const QString& line : savedFavouriteLines())
-        model.AddProxy(line, true);
+        AddSavedLine(model, line, true);
     for (const QString& line : savedNormalLines())
-        model.AddProxy(line, false);
+        AddSavedLine(model, line, false);
 }
 
 QString SavedLineOfProxy(const QString& proxyText) {
@@ -157,7 +201,7 @@ void SaveProxyList(const ProxyListModel& model) {
     int favourites = 0;
     int normals = 0;
     for (int row = 0; row < model.Count(); ++row) {
-        const QString line = model.GetProxyText(row, true);
+        const QString line = storedLine(model, row);
         if (line.isEmpty())
             continue;
         if (model.IsChecked(row))

@@ -30,6 +30,10 @@ QPoint ClampToWorkArea(const QPoint& position, const QRect& workArea, int size =
 QPoint LoadWindowPosition(const QRect& workArea);
 void SaveWindowPosition(const QPoint& position);
 
+// Adds one saved line to the list (ProxyListModel::AddProxy): a sealed login before it is opened
+// and given to the entry; one that does not open under this user's key is kept with the entry as
+// it is, unused, and the user is told once.
+int AddSavedLine(ProxyListModel& model, const QString& line, bool favourite);
 // Adds the saved favourite lines (checked) and then the normal lines to the list; the stored
 // counts decide how many numbered lines are read. Does not update the status line.
 void LoadProxyList(ProxyListModel& model);
@@ -38,7 +42,8 @@ void LoadProxyList(ProxyListModel& model);
 // otherwise the saved SOCKS version and description would give way to the desktop's plain text.
 QString SavedLineOfProxy(const QString& proxyText);
 // Deletes the numbered lines 000 to 999, then writes every entry with its description, checked
-// entries as favourite lines and the others as normal lines, and both counts.
+// entries as favourite lines and the others as normal lines, and both counts. An entry's login is
+// stored sealed ("{sb1}...@host:port@TYPE ;description"), never in the clear.
 void SaveProxyList(const ProxyListModel& model);
 
 } // namespace settingsstore

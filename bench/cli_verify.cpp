@@ -3,11 +3,21 @@
 // times alone, the never-answering ones' time-outs above all, divided over the workers) and against
 // `xargs -P` of curl with the same time-outs at the same concurrency. Prints the wall times, the
 // ratios, the CPU time per probe and the peak memory of the command line.
+//
+// With --https the site is an https:// one: each answering proxy takes the CONNECT and plays the
+// site itself with a certificate of a CA made for the run (tests/common/tls_peers.py), so every
+// probe makes a full TLS handshake and checks the certificate. The command line trusts only the
+// system's store: it runs in a mount namespace of its own (`unshare -rm`) in which the system's
+// bundle, /etc/ssl/certs/ca-certificates.crt, is that bundle with the run's CA added; curl and the
+// calibration probes get the same bundle.
+//   bench_cli_verify [--https] [WORKERS...]
 #include "common/PeerProcess.h"
 
 #include "common/LoopbackPorts.h"
+#include "common/TestCertificates.h"
 #include "proxy/ProxyEndpoint.h"
 #include "res/resource.h"
+#include "util/InternetClient.h"
 #include "verify/CVerifyProxyThread.h"
 
 #include <QCoreApplication>
@@ -44,7 +54,10 @@ constexpr int kPortsPerPeer = 1000;
 const QByteArray kPage = "<html><head><title>Loopback page</title></head><body>verify me</body></html>";
 const QString kVerify = QStringLiteral("verify me");
 // Never fetched: every proxy of the bench answers (or not) by itself.
-const QString kSite = QStringLiteral("http://127.0.0.1:9/");
+const QString kHttpSite = QStringLiteral("http://127.0.0.1:9/");
+const QString kHttpsSite = QStringLiteral("https://127.0.0.1:9/");
+QString g_site = kHttpSite;
+const char* const kSystemBundle = "/etc/ssl/certs/ca-certificates.crt";
 
 struct Entry {
     quint16 port;
@@ -81,7 +94,7 @@ std::vector<quint16> FreePortsBelowEphemeral(int count) {
 double ProbeSeconds(quint16 port) {
     CVerifyProxyThread worker;
     ProbeJob job(ProxyEndpoint::FromProxyLine(QStringLiteral("127.0.0.1:%1@HTTP").arg(port)), 0, 0);
-    job.AddSite(kSite, kVerify);
+    job.AddSite(g_site, kVerify);
     worker.SetJob(job);
     worker.SetReportTarget(nullptr, WM_VERIFY_DONE);
     QElapsedTimer clock;
@@ -157,6 +170,23 @@ void UsePrivateFolders(const QString& root) {
     qputenv("GSETTINGS_BACKEND", "memory");
 }
 
+// The system's CA bundle with the run's CA after it.
+bool WriteBundle(const QString& path, const QString& caFile) {
+    QFile system(QString::fromLatin1(kSystemBundle));
+    QFile ca(caFile);
+    QFile bundle(path);
+    if (!system.open(QIODevice::ReadOnly) || !ca.open(QIODevice::ReadOnly) ||
+        !bundle.open(QIODevice::WriteOnly))
+        return false;
+    return bundle.write(system.readAll() + '\n' + ca.readAll()) > 0;
+}
+
+// `command` run where the system's bundle is `bundle`: a user and mount namespace of its own.
+QByteArray WithBundle(const QByteArray& command, const QString& bundle) {
+    return "unshare -rm sh -c 'mount --bind \"" + bundle.toUtf8() + "\" " + kSystemBundle + " && exec " +
+           QByteArray(command).replace('\'', "'\\''") + "'";
+}
+
 int CountLines(const QString& path, const QByteArray& containing) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -180,6 +210,27 @@ int main(int argc, char** argv) {
     ::setrlimit(RLIMIT_NOFILE, &files);
     QCoreApplication app(argc, argv);
     EndEarlyOnInterrupt();
+    // The worker counts to measure: the arguments, or 200 and 2,000; --https for an https:// site.
+    bool https = false;
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--https")
+            https = true;
+        else
+            counts.push_back(std::atoi(argv[i]));
+    }
+    if (counts.empty())
+        counts = {200, 2000};
+    TestCertificates certificates;
+    const QString bundle = root.filePath(QStringLiteral("bundle.pem"));
+    if (https) {
+        g_site = kHttpsSite;
+        if (!certificates.Make() || !WriteBundle(bundle, certificates.CaFile()))
+            qFatal("certificates: %s", qPrintable(certificates.Error()));
+        InternetClient::SetTestCaFile(bundle); // the calibration probes, in this process
+        if (RunMeasured(WithBundle("true", bundle)).status != 0)
+            qFatal("unshare -rm cannot bind-mount a CA bundle here");
+    }
 
     std::printf("cli_verify: starting %d loopback proxies (%d never answering)...\n", kAnswering + kSilent,
                 kSilent);
@@ -194,13 +245,25 @@ int main(int argc, char** argv) {
             qFatal("cannot write the page");
     }
     const QString script = QStringLiteral(TARNWICK_SOURCE_DIR "/tests/common/misbehaving_peers.py");
+    const QString tlsScript = QStringLiteral(TARNWICK_SOURCE_DIR "/tests/common/tls_peers.py");
     std::vector<std::unique_ptr<PeerProcess>> peers;
     std::vector<Entry> entries;
     for (int first = 0; first < kAnswering + kSilent; first += kPortsPerPeer) {
         const bool silent = first >= kAnswering;
-        QStringList arguments = {script, silent ? QStringLiteral("silent") : QStringLiteral("page")};
-        if (!silent)
-            arguments << QStringLiteral("--body-file") << bodyFile;
+        QStringList arguments;
+        if (silent)
+            arguments = {script, QStringLiteral("silent")};
+        else if (https)
+            arguments = {tlsScript,
+                         QStringLiteral("intercept"),
+                         QStringLiteral("--cert"),
+                         certificates.CertFile(),
+                         QStringLiteral("--key"),
+                         certificates.KeyFile(),
+                         QStringLiteral("--body-file"),
+                         bodyFile};
+        else
+            arguments = {script, QStringLiteral("page"), QStringLiteral("--body-file"), bodyFile};
         QList<quint16> own;
         for (int i = first; i < first + kPortsPerPeer; ++i) {
             own.append(ports[size_t(i)]);
@@ -227,10 +290,10 @@ int main(int argc, char** argv) {
             list.write(QByteArray("127.0.0.1:") + QByteArray::number(e.port) + "@HTTP\r\n");
             args.write(
                 QStringLiteral("-s -o /dev/null --http1.0 -H \"Accept: */*\" -A \"%1\" --connect-timeout 5 "
-                               "--speed-limit 1 --speed-time 7 -m 60 -x http://127.0.0.1:%2 %3\n")
+                               "--speed-limit 1 --speed-time 7 -m 60 -x http://127.0.0.1:%2 %3%4\n")
                     .arg(QString::fromLatin1(CVerifyProxyThread::kAgent))
                     .arg(e.port)
-                    .arg(kSite)
+                    .arg(g_site, https ? QStringLiteral(" --cacert ") + bundle : QString())
                     .toUtf8());
         }
     }
@@ -250,23 +313,18 @@ int main(int argc, char** argv) {
     const double okTime = okTimes[okTimes.size() / 2];
 
     const QByteArray cli = QByteArray(TARNWICK_BINARY_DIR "/tarnwick-cli");
-    std::printf("cli_verify: %d proxies (%d answering, %d never answering), one site each\n",
-                kAnswering + kSilent, kAnswering, kSilent);
+    std::printf("cli_verify: %d proxies (%d answering, %d never answering), one %s site each\n",
+                kAnswering + kSilent, kAnswering, kSilent, https ? "https://" : "http://");
     std::printf("  single probes alone: answering %.4f s, never answering %.3f s\n", okTime, silentTime);
-    // The worker counts to measure: the arguments, or 200 and 2,000.
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts.push_back(std::atoi(argv[i]));
-    if (counts.empty())
-        counts = {200, 2000};
     int failures = 0;
     for (const int workers : counts) {
         if (g_interrupted != 0)
             break;
         const QString out = root.filePath(QStringLiteral("out-%1.txt").arg(workers));
-        const Measured run = RunMeasured(cli + " verify '" + listFile.toUtf8() + "' --threads " +
-                                         QByteArray::number(workers) + " --site " + kSite.toUtf8() +
-                                         " --expect '" + kVerify.toUtf8() + "' > '" + out.toUtf8() + "'");
+        const QByteArray verify = cli + " verify '" + listFile.toUtf8() + "' --threads " +
+                                  QByteArray::number(workers) + " --site " + g_site.toUtf8() + " --expect '" +
+                                  kVerify.toUtf8() + "' > '" + out.toUtf8() + "'";
+        const Measured run = RunMeasured(https ? WithBundle(verify, bundle) : verify);
         if (g_interrupted != 0)
             break;
         const Measured curl = RunMeasured("xargs -P " + QByteArray::number(workers) + " -L 1 curl < '" +

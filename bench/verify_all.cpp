@@ -5,16 +5,25 @@
 // the never-answering probes' time-outs plus the rest), their ratio, the same probes through
 // `xargs -P 200 curl` with the same time-outs and our speed-up over it, the CPU time per probe and
 // the peak memory.
+//
+// With --https the destination is an https:// one with a CA made for the run: the HTTP proxies
+// tunnel with CONNECT, the SOCKS ones carry TLS, and every probe checks the certificate against
+// the system's bundle with that CA added (as curl does, given the same bundle). A worker count
+// after the options replaces the 200.
+//   bench_verify_all [--https] [WORKERS]
 #include "common/HttpDestinationPeer.h"
 #include "common/LoopbackPorts.h"
 #include "common/MicroSocksPeer.h"
 #include "common/MisbehavingPeer.h"
 #include "common/ProcessUsage.h"
 #include "common/SshSocksPeer.h"
+#include "common/TestCertificates.h"
 #include "common/TinyProxyPeer.h"
+#include "common/TlsPeer.h"
 #include "proxy/ProxyEndpoint.h"
 #include "proxy/ProxyListModel.h"
 #include "res/resource.h"
+#include "util/InternetClient.h"
 #include "verify/CVerifyProxyThread.h"
 #include "verify/VerifyConfig.h"
 #include "verify/VerifyScheduler.h"
@@ -43,7 +52,7 @@ namespace {
 constexpr int kWorking = 600;
 constexpr int kRefusing = 200;
 constexpr int kSilent = 200;
-constexpr int kThreads = 200;
+int g_threads = 200;
 constexpr int kTinyProxies = 50; // two entries each: @HTTP and @HTTPS
 constexpr int kMicroSocks = 100; // one entry each: @SOCKS5
 constexpr int kSshPorts = 200;   // per ssh -D client, two of them: @SOCKS4 and @SOCKS5 entries
@@ -86,6 +95,17 @@ void UsePrivateFolders(const QString& root) {
     qputenv("GSETTINGS_BACKEND", "memory");
 }
 
+// The system's CA bundle with the run's CA after it.
+bool WriteBundle(const QString& path, const QString& caFile) {
+    QFile system(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"));
+    QFile ca(caFile);
+    QFile bundle(path);
+    if (!system.open(QIODevice::ReadOnly) || !ca.open(QIODevice::ReadOnly) ||
+        !bundle.open(QIODevice::WriteOnly))
+        return false;
+    return bundle.write(system.readAll() + '\n' + ca.readAll()) > 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -98,13 +118,36 @@ int main(int argc, char** argv) {
     setrlimit(RLIMIT_NOFILE, &files);
     QCoreApplication app(argc, argv);
 
+    bool https = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--https")
+            https = true;
+        else
+            g_threads = std::max(1, std::atoi(argv[i]));
+    }
     std::printf("verify_all: starting the loopback peers...\n");
     std::fflush(stdout);
     HttpDestinationPeer destination;
-    if (!destination.Start(kPage)) {
-        qFatal("destination: %s", qPrintable(destination.Output()));
+    TestCertificates certificates;
+    TlsPeer httpsDestination;
+    const QString bundle = root.filePath(QStringLiteral("bundle.pem"));
+    QString site;
+    if (https) {
+        if (!certificates.Make() || !WriteBundle(bundle, certificates.CaFile())) {
+            qFatal("certificates: %s", qPrintable(certificates.Error()));
+        }
+        InternetClient::SetTestCaFile(bundle);
+        if (!httpsDestination.Start(TlsPeer::Mode::Page, certificates, kPage)) {
+            qFatal("destination: %s", qPrintable(httpsDestination.Output()));
+        }
+        site = httpsDestination.Url(QStringLiteral("/"));
+    } else {
+        if (!destination.Start(kPage)) {
+            qFatal("destination: %s", qPrintable(destination.Output()));
+        }
+        site = destination.Url(QStringLiteral("/"));
     }
-    const QString site = destination.Url(QStringLiteral("/"));
+    const quint16 destinationPort = https ? httpsDestination.Port() : destination.Port();
     std::vector<std::unique_ptr<TinyProxyPeer>> tinyproxies;
     std::vector<std::unique_ptr<MicroSocksPeer>> microsocks;
     SshSocksPeer ssh4;
@@ -154,7 +197,7 @@ int main(int argc, char** argv) {
         entries.push_back({QStringLiteral("127.0.0.1:%1@HTTP").arg(port),
                            QStringLiteral("http://127.0.0.1:%1").arg(port), 2});
     }
-    used.insert(destination.Port());
+    used.insert(destinationPort);
     while (int(entries.size()) < kWorking + kSilent + kRefusing) {
         const quint16 port = FreeLoopbackPort();
         if (port == 0 || used.contains(port)) {
@@ -201,7 +244,7 @@ int main(int argc, char** argv) {
     }
     VerifyConfig config;
     config.settings() = VerifySettings{};
-    config.settings().threads = kThreads;
+    config.settings().threads = g_threads;
     config.settings().deleteFailed = 0;
     config.SetSites({{true, site, kVerify}});
     VerifyScheduler scheduler(list, config);
@@ -240,31 +283,32 @@ int main(int argc, char** argv) {
     for (const Entry& e : entries) {
         argsFile.write(QStringLiteral("-s -o /dev/null --http1.0 -H \"Accept: */*\" -H \"Pragma: no-cache\" "
                                       "-H \"Cache-Control: no-cache\" -A \"%1\" --connect-timeout 5 "
-                                      "--speed-limit 1 --speed-time 7 -m 60 -x %2 %3\n")
-                           .arg(QString::fromLatin1(CVerifyProxyThread::kAgent), e.curlProxy, site)
+                                      "--speed-limit 1 --speed-time 7 -m 60 -x %2 %3%4\n")
+                           .arg(QString::fromLatin1(CVerifyProxyThread::kAgent), e.curlProxy, site,
+                                https ? QStringLiteral(" --cacert ") + bundle : QString())
                            .toUtf8());
     }
     argsFile.close();
     const QByteArray command =
-        "xargs -P " + QByteArray::number(kThreads) + " -L 1 curl < '" + argsFile.fileName().toUtf8() + "'";
+        "xargs -P " + QByteArray::number(g_threads) + " -L 1 curl < '" + argsFile.fileName().toUtf8() + "'";
     wall.restart();
     const int curlStatus = std::system(command.constData());
     const double curlSeconds = double(wall.nsecsElapsed()) * 1e-9;
 
     const double workSeconds = kSilent * silentTime + kWorking * okTime + kRefusing * refusedTime;
-    const double ideal = std::max(silentTime, workSeconds / kThreads);
-    std::printf("verify_all: %d proxies (%d working, %d refusing, %d never answering), %d threads\n",
-                int(entries.size()), kWorking, kRefusing, kSilent, kThreads);
+    const double ideal = std::max(silentTime, workSeconds / g_threads);
+    std::printf("verify_all: %d proxies (%d working, %d refusing, %d never answering), %d threads, %s site\n",
+                int(entries.size()), kWorking, kRefusing, kSilent, g_threads, https ? "https://" : "http://");
     std::printf("  single probes alone: working %.4f s, refusing %.4f s, never answering %.3f s\n", okTime,
                 refusedTime, silentTime);
     std::printf("  VerifyAll wall time        %.3f s  (%d usable found; the last never-answering probe "
                 "started at %.3f s)\n",
                 runSeconds, available, lastSilentStart);
     std::printf("  ideal bound of the mix     %.3f s  (%d x %.3f s time-outs + the rest, over %d workers)\n",
-                ideal, kSilent, silentTime, kThreads);
+                ideal, kSilent, silentTime, g_threads);
     std::printf("  ratio                      %.3f  (target <= 1.10)\n", runSeconds / ideal);
     std::printf("  xargs -P %d curl           %.3f s  (xargs status %d: the failing probes fail there too)\n",
-                kThreads, curlSeconds, WEXITSTATUS(curlStatus));
+                g_threads, curlSeconds, WEXITSTATUS(curlStatus));
     std::printf("  speed-up over curl         %.2f x  (target >= 1.4)\n", curlSeconds / runSeconds);
     std::printf("  CPU time per probe         %.3f ms  (target <= 2 ms)\n", cpuPerProbeMs);
     std::printf("  peak memory                %.1f MB  (target <= 150 MB)\n", double(peakKiB) / 1024.0);

@@ -26,6 +26,7 @@ constexpr int kTimeLimitBackupMs = 5000;
 
 const QString kCreateFailedCause = QStringLiteral("本地文件无法创建");
 const QString kWriteFailedCause = QStringLiteral("本地文件无法写入");
+const QString kProxyLoginCause = QStringLiteral("代理服务器不接受登录（用户名或密码不对，或者没有给出）");
 
 QMutex& clockMutex() {
     static QMutex mutex;
@@ -78,8 +79,12 @@ public:
         if (code == CURLE_HTTP_RETURNED_ERROR) {
             long status = 0;
             curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+            if (status == 407) // only a proxy asks for its own login
+                return {kDownloadHttpError, kProxyLoginCause};
             return {kDownloadHttpError, QStringLiteral("服务器回答 HTTP %1").arg(status)};
         }
+        if (proxyRefusedLogin(code))
+            return {kDownloadOpenFailed, kProxyLoginCause};
         const QString cause = causeOf(code);
         if (!m_file.isOpen() && !m_replyStarted)
             return {kDownloadOpenFailed, cause};
@@ -121,6 +126,18 @@ private:
             break;
         }
         return replyBegun ? QStringLiteral("下载的内容不完整") : QStringLiteral("服务器没有正常回答");
+    }
+
+    // The tunnel was refused for want of a (good) login: CONNECT answered 407 (or 401, as tinyproxy
+    // does to a wrong login), or the SOCKS5 proxy refused the user and password or wants a login it
+    // was not given.
+    bool proxyRefusedLogin(CURLcode code) const {
+        long connectCode = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+        long proxyError = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_PROXY_ERROR, &proxyError);
+        return connectCode == 407 || connectCode == 401 ||
+               (code == CURLE_PROXY && (proxyError == CURLPX_USER_REJECTED || proxyError == CURLPX_NO_AUTH));
     }
 
     bool connected() const {
@@ -272,7 +289,10 @@ DownloadOutcome DownloadToFile(IDownloadProgressView* window, int textControlId,
 
     const QByteArray agent = "Agent" + QByteArray::number(DownloadClockNow());
     const QByteArray address = url.toUtf8();
-    const QByteArray proxy = (options.proxyUrl ? *options.proxyUrl : DownloadProxyUrl(url)).toUtf8();
+    const DownloadProxySetting chosen = options.proxyUrl
+                                            ? DownloadProxySetting{*options.proxyUrl, options.proxyLogin}
+                                            : DownloadProxyFor(url);
+    const QByteArray proxy = chosen.url.toUtf8();
     const curlbase::HeaderList headers =
         curlbase::MakeHeaderList({"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache"});
     if (!headers)
@@ -293,6 +313,8 @@ DownloadOutcome DownloadToFile(IDownloadProgressView* window, int textControlId,
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
     // An empty proxy also keeps libcurl from taking one from the environment.
     curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData());
+    if (!proxy.isEmpty())
+        curlbase::SetProxyLogin(h, chosen.login.user, chosen.login.password);
     curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, long(kDownloadBlockSize));
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);

@@ -1,5 +1,7 @@
 #pragma once
 // Fetches one URL into a local file, byte for byte, showing the progress in a window.
+#include "sysproxy/ProxyLogin.h"
+
 #include <QString>
 
 #include <atomic>
@@ -43,6 +45,9 @@ struct DownloadOptions {
     // The libcurl proxy URL to use (empty: direct) instead of DownloadProxyUrl(url); a caller that
     // runs the transfer on another thread reads the desktop's settings on its own thread first.
     std::optional<QString> proxyUrl;
+    // The login sent to that proxy (user name and password as options of their own, Basic to an
+    // HTTP proxy, user/password to SOCKS5); only with proxyUrl, DownloadProxyFor gives it otherwise.
+    ProxyLogin proxyLogin;
     // The whole transfer, connection included, ends after this long.
     int timeLimitMs = kDownloadTimeLimitSeconds * 1000;
 };

@@ -72,7 +72,10 @@ void DownloadJob::RunJob() {
 
     DownloadOptions options;
     options.cancel = &m_cancel;
-    options.proxyUrl = DownloadProxyUrl(url); // the desktop's settings are read on this thread
+    const DownloadProxySetting proxy =
+        DownloadProxyFor(url); // the desktop's settings are read on this thread
+    options.proxyUrl = proxy.url;
+    options.proxyLogin = proxy.login;
     options.timeLimitMs = m_timeLimitMs;
     auto view = m_view ? std::make_shared<QueuedProgressView>(this, m_view) : nullptr;
     m_thread = std::thread([this, view, url, localPath, interactive, options] {

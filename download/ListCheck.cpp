@@ -65,7 +65,7 @@ void CountLines(const QString& path, ListCheckResult& r) {
         qsizetype start = 0;
         while (start < line.size() && IsWhiteSpace(line.at(start)))
             ++start;
-        if (start == line.size() || line.at(start) == QLatin1Char(';'))
+        if (start == line.size() || line.at(start) == QLatin1Char(';') || IsProxyCommentLine(line))
             continue;
         ++r.dataLines;
         QString host, port, type, description;

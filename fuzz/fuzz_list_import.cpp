@@ -1,12 +1,13 @@
 // The list-file import: any bytes, or lines made of proxy lines, comments and directives in UTF-8,
 // code page 936 or UTF-8 with a byte-order mark, imported into a list that already holds rows.
 // The reading the import must agree with is the file's lines read one by one (TextLineReader).
-// Properties: the file is taken exactly when its first data line starts with a digit, so the
-// early refusal from the raw bytes decides as the lines do; a refused file leaves the list as it
-// was, even when the import was to replace it; a taken file gives the rows of its distinct proxies
-// in file order, after the old rows when they are kept (they go only once a first data line is there); the
-// ";ProxyList:" addresses and the new-version notices are those of the lines read (those before the first
-// data line of a refused file); importing the same file again adds nothing.
+// Properties: the file is refused exactly when it has data lines (neither blank nor a ";", "#" or
+// "//" comment) and none of the first 20 reads as a proxy in UTF-8 or in code page 936; a refused
+// file leaves the list as it was, even when the import was to replace it; a taken file gives the
+// rows of its distinct proxies in file order, after the old rows when they are kept (they go only
+// once a line reads as a proxy); the ";ProxyList:" addresses and the new-version notices are those
+// of the lines read (those before the end of the 20th data line of a refused file); importing the
+// same file again adds nothing.
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/ScratchFolder.h"
@@ -25,6 +26,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -54,9 +56,18 @@ QByteArray MadeFile(FuzzInput& in) {
                                        QStringLiteral("\t"),
                                        QString(),
                                        QStringLiteral("代理服务器列表"),
-                                       QStringLiteral("x1.2.3.4:80")};
+                                       QStringLiteral("x1.2.3.4:80"),
+                                       QStringLiteral("# a comment"),
+                                       QStringLiteral("// a comment"),
+                                       QStringLiteral("proxy.test 8080"),
+                                       QStringLiteral("socks5://u:p@10.0.0.2:1080"),
+                                       QStringLiteral("u:p@10.0.0.3:3128@SOCKS4A"),
+                                       QStringLiteral("[::1]:8080@TLS"),
+                                       QStringLiteral("10.0.0.4:8080:u:p"),
+                                       QStringLiteral("socks5 10.0.0.5 1080 u p"),
+                                       QStringLiteral("<td>no proxy</td>")};
     QStringList lines;
-    for (quint32 n = in.Below(24); n > 0 && !in.AtEnd(); --n)
+    for (quint32 n = in.Below(40); n > 0 && !in.AtEnd(); --n)
         lines << in.Pick(kLines, true, 40);
     const QString text = lines.join(in.Flag() ? QStringLiteral("\r\n") : QStringLiteral("\n"));
     switch (in.Below(3)) {
@@ -70,25 +81,23 @@ QByteArray MadeFile(FuzzInput& in) {
 }
 
 struct LineReading {
-    bool taken = false;
     QStringList dataLines;
     QStringList urls;
     int notices = 0;
     bool utf8 = true;
 };
 
-// The file's lines one by one, as the import reads them.
-LineReading ReadLines(const QString& path) {
+// The file's lines one by one, as the import reads them (up to maxLines of them).
+LineReading ReadLines(const QString& path, qsizetype maxLines) {
     LineReading r;
     TextLineReader reader;
     if (!reader.Open(path))
         return r;
     r.utf8 = reader.FileEncoding() == TextLineReader::Encoding::Utf8;
-    bool first = true;
     QString raw;
-    while (reader.ReadLine(raw)) {
+    for (qsizetype n = 0; n < maxLines && reader.ReadLine(raw); ++n) {
         const QString line = TrimLeft(raw);
-        if (line.isEmpty())
+        if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u"//"))
             continue;
         if (line.startsWith(u';')) {
             if (AsciiStartsWithNoCase(line, u";ProxyList:")) {
@@ -104,28 +113,53 @@ LineReading ReadLines(const QString& path) {
             }
             continue;
         }
-        if (first && !(line[0] >= u'0' && line[0] <= u'9'))
-            return r;
-        first = false;
         r.dataLines << line;
     }
-    r.taken = true;
     return r;
 }
 
-// Where the first line that is neither blank nor ";..." starts (the file's size when there is none).
-qsizetype FirstDataLineStart(const QByteArray& bytes) {
-    qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+bool ReadsAsProxy(const QString& line) {
+    ProxyLineParts parts;
+    return ReadProxyLine(line, parts);
+}
+
+// The look at the first data lines, from the raw bytes line by line: refused when there are data
+// lines and none of the first 20 reads as a proxy in either encoding; `lines` is how many lines
+// the reading of a refused file goes through.
+struct FirstLinesLook {
+    bool refused = false;
+    qsizetype end = 0;
+    qsizetype lines = 0;
+};
+
+FirstLinesLook LookAtFirstLines(const QByteArray& bytes) {
+    FirstLinesLook look;
+    int dataLines = 0;
+    qsizetype start = 0;
     while (start < bytes.size()) {
-        const qsizetype end = bytes.indexOf('\n', start);
-        const QByteArray line = bytes.mid(start, end < 0 ? -1 : end - start).trimmed();
-        if (!line.isEmpty() && !line.startsWith(';'))
-            return start;
-        if (end < 0)
-            break;
-        start = end + 1;
+        const qsizetype newline = bytes.indexOf('\n', start);
+        const qsizetype end = newline < 0 ? bytes.size() : newline + 1;
+        QByteArray line = bytes.mid(start, (newline < 0 ? bytes.size() : newline) - start);
+        ++look.lines;
+        start = end;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        // A mark at the line start is dropped when the line is read as UTF-8, text in code page 936.
+        const QByteArray utf8 = line.startsWith("\xEF\xBB\xBF") ? line.mid(3) : line;
+        const QByteArray text = utf8.trimmed();
+        if (text.isEmpty() || text.startsWith(';') || text.startsWith('#') || text.startsWith("//"))
+            continue;
+        if (ReadsAsProxy(QString::fromUtf8(utf8)) || ReadsAsProxy(FromCodePage936(line)))
+            return {};
+        if (++dataLines == 20) {
+            look.refused = true;
+            look.end = end;
+            return look;
+        }
     }
-    return bytes.size();
+    look.refused = dataLines > 0;
+    look.end = bytes.size();
+    return look;
 }
 
 QStringList Keys(const ProxyListModel& model) {
@@ -178,15 +212,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     UrlList sink;
     g_notices = 0;
     const bool taken = ImportListFile(model, path, keepOldList, false, favourite, &sink);
-    const LineReading lines = ReadLines(path);
+    const FirstLinesLook look = LookAtFirstLines(bytes);
+    const LineReading lines = ReadLines(path, look.refused ? look.lines : bytes.size() + 1);
 
-    FuzzRequire(taken == lines.taken,
-                "the file is taken exactly when its first data line starts with a digit", detail);
+    FuzzRequire(taken == !look.refused,
+                "the file is refused exactly when none of its first 20 data lines reads as a proxy", detail);
     if (!taken) {
         FuzzRequire(Keys(model) == oldKeys, "a refused file leaves the list as it was", detail);
     } else {
-        // The old rows go only once a first data line is there to replace them.
-        const bool replaced = !keepOldList && !lines.dataLines.isEmpty();
+        // The old rows go only once a line reads as a proxy.
+        const bool replaced =
+            !keepOldList && std::any_of(lines.dataLines.begin(), lines.dataLines.end(), ReadsAsProxy);
         const QStringList expected = ExpectedKeys(replaced ? QStringList() : kOldRows, lines.dataLines);
         FuzzRequire(Keys(model) == expected, "a taken file gives the rows of its distinct proxies in order",
                     detail + QStringLiteral("\nrows: ") + Keys(model).join(u' ') +
@@ -195,12 +231,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int row = replaced ? 0 : int(oldKeys.size()); row < model.Count(); ++row)
                 FuzzRequire(model.IsChecked(row), "the rows a favourite import adds are checked", detail);
     }
-    // A refused file's directives are decoded as the bytes before its first data line read; they
+    // A refused file's directives are decoded as the bytes before the end of its look read; they
     // agree with the whole file's reading when both are read in the same encoding.
     bool sameEncoding = true;
     if (!taken && !bytes.startsWith("\xEF\xBB\xBF")) {
         Utf8Validator head;
-        head.Feed(bytes.left(FirstDataLineStart(bytes)));
+        head.Feed(bytes.left(look.end));
         sameEncoding = head.IsValid() == lines.utf8;
     }
     if (sameEncoding) {

@@ -1,8 +1,9 @@
 // The proxy line parser: any line, accepted or not, and the key of an accepted one.
-// Properties: an accepted line has a host without the separators, a port of 1..65535 in digits,
-// one of the known types (or none), a trimmed description; its parts written out again as a line
-// parse to the same parts; the key ignores the letter case of host and type and folds the SOCKS
-// versions; a type code exists for every accepted type but GOPHER.
+// Properties: an accepted line has a host without the separators (":" only inside the brackets of
+// an IPv6 address), a port of 1..65535 in digits, one of the known types (or none), a trimmed
+// description; its parts written out again as a line parse to the same parts, and with the login's
+// text form before them to the same parts and login; the key ignores the letter case of host and
+// type and folds the SOCKS versions; a type code exists for every accepted type but GOPHER.
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 
@@ -37,13 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString line = input.Flag() ? input.Text(80) : QString::fromUtf8(input.Rest());
     QString host, port, type, description;
     const bool accepted = ParseProxy(line, host, port, type, description);
+    ProxyLineParts parts;
+    FuzzRequire(ReadProxyLine(line, parts) == accepted, "ParseProxy and ReadProxyLine agree", line);
     if (!accepted)
         return 0;
     const QString detail = Detail(line, host, port, type);
 
     FuzzRequire(!host.isEmpty() && IsTrimmed(host), "the host is a trimmed, non-empty text", detail);
-    for (const QChar separator : {u':', u'@', u';'})
+    for (const QChar separator : {u'@', u';'})
         FuzzRequire(!host.contains(separator), "the host holds no separator", detail);
+    FuzzRequire(!host.contains(u':') || (host.startsWith(u'[') && host.endsWith(u']')),
+                "a host with a colon is an address in brackets", detail);
     bool digits = !port.isEmpty();
     for (const QChar c : port)
         digits = digits && c >= u'0' && c <= u'9';
@@ -61,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        QStringLiteral("GOPHER"),
                                        QStringLiteral("SOCKS4"),
                                        QStringLiteral("SOCKS5"),
-                                       QStringLiteral("SOCKS")};
+                                       QStringLiteral("SOCKS"),
+                                       QStringLiteral("SOCKS4A"),
+                                       QStringLiteral("TLS")};
     FuzzRequire(kTypes.contains(type), "the type is a known one or none", detail);
     FuzzRequire(IsTrimmed(description), "the description is trimmed", detail);
 
@@ -72,6 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Detail(again, host, port, type));
     FuzzRequire(host2 == host && port2 == port && type2 == type && description2 == description,
                 "the parts written out parse to the same parts", Detail(again, host2, port2, type2));
+
+    // With the login's text form before them, the parts and the login read back.
+    if (!parts.user.isEmpty()) {
+        ProxyLineParts read;
+        const QString withLogin = ProxyLoginText(parts.user, parts.password) + u'@' + again;
+        FuzzRequire(ReadProxyLine(withLogin, read) && read.host == host && read.port == port &&
+                        read.type == type && read.description == description && read.user == parts.user &&
+                        read.password == parts.password,
+                    "the login's text form reads back", withLogin);
+    }
 
     // The key.
     const QString key = MakeProxyKey(host, port, type);

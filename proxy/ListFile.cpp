@@ -2,6 +2,7 @@
 
 #include "proxy/IListUrlSink.h"
 #include "proxy/ProxyListModel.h"
+#include "proxy/ProxyParser.h"
 #include "res/StringTable.h"
 #include "util/CodePage936.h"
 #include "util/MessageBox.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -83,77 +86,130 @@ QStringView WithoutLeadingSpace(const QString& line) {
     return QStringView(line).mid(start);
 }
 
-// How far the bytes are looked at to find the first data line before the file is read properly:
+// How far the bytes are looked at to find the first data lines before the file is read properly:
 // far enough for any real list's comment header, short of reading a huge file once more.
 constexpr qint64 kFirstLineScanBytes = 16 * 1024 * 1024;
+// A file is a list when one of its first data lines (those that begin within the scanned bytes)
+// reads as a proxy: enough for the heading lines of a table copied from a web page.
+constexpr int kFirstDataLinesLooked = 20;
 const QByteArray kUtf8Mark = "\xEF\xBB\xBF";
 
 bool IsWhiteSpaceByte(char b) {
     return b == ' ' || (b >= '\t' && b <= '\r');
 }
 
-// Where the first data line begins when it is to be refused, found from the raw bytes: the
-// characters that decide (white space, ";", digits, line ends) are ASCII bytes in UTF-8 and in
-// code page 936 alike, so this is the decision the line-by-line reading takes, made before the
-// file is read whole (a 2 GB file of zeros is refused at its first byte). Nothing when the line
-// is accepted, when there is none, or when it lies beyond the scanned bytes. A byte-order mark at
-// the start of a line is passed over, as the UTF-8 reading of the line drops it. Read as code page
-// 936 the mark is text, no digit, so that reading refuses the file at the mark's line: the file is
-// refused either way, only perhaps at a line before the one found here.
-std::optional<qint64> RefusedFirstDataLine(const QString& path) {
+// A data line is a line that is neither blank nor a ";", "#" or "//" comment; the characters that
+// decide are ASCII bytes in UTF-8 and in code page 936 alike. A byte-order mark at the start of a
+// line is passed over, as the UTF-8 reading of the line drops it.
+bool IsDataLineBytes(QByteArrayView bytes) {
+    if (bytes.startsWith(kUtf8Mark))
+        bytes = bytes.sliced(kUtf8Mark.size());
+    qsizetype start = 0;
+    while (start < bytes.size() && IsWhiteSpaceByte(bytes[start]))
+        ++start;
+    const QByteArrayView text = bytes.sliced(start);
+    return !text.isEmpty() && !text.startsWith(';') && !text.startsWith('#') && !text.startsWith("//");
+}
+
+// The own form takes any text before ":digits" for a host, so a web page's line
+// ("<html><body>10.0.0.1:8080</body></html>") reads as a proxy. Whether a file is a list at all,
+// and where a replacing import lets the old list go, is decided by lines whose host could be one:
+// letters of any script, digits, ".", "-" and "_", or an IPv6 address in brackets.
+bool CouldBeHost(const QString& host) {
+    if (host.startsWith(u'['))
+        return host.size() > 2 && host.endsWith(u']');
+    return !host.isEmpty() && std::all_of(host.begin(), host.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_';
+    });
+}
+
+bool ReadsAsListProxy(const QString& text) {
+    ProxyLineParts parts;
+    return ReadProxyLine(text, parts) && CouldBeHost(parts.host);
+}
+
+// Whether the line reads as a proxy in either encoding the reading may choose.
+bool LineBytesReadAsProxy(QByteArrayView bytes) {
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    const QByteArrayView utf8 = bytes.startsWith(kUtf8Mark) ? bytes.sliced(kUtf8Mark.size()) : bytes;
+    if (ReadsAsListProxy(QString::fromUtf8(utf8)))
+        return true;
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; });
+    return !ascii && ReadsAsListProxy(FromCodePage936(bytes));
+}
+
+// Where the reading of a file that is no list ends, found from the raw bytes before the file is
+// read whole: the file is refused when data lines begin within the scanned bytes and none of the
+// first kFirstDataLinesLooked of them reads as a proxy (a 2 GB file of zeros is one line, refused
+// once the scan has passed its first 16 MB). Nothing when the file is a list, when it holds no data
+// line there, or when it cannot be opened (the reading then says so).
+struct RefusedList {
+    qint64 end = 0;              // where the look ended
+    bool semicolonLines = false; // whether lines that may be directives came before
+};
+
+std::optional<RefusedList> RefusedListEnd(const QString& path) {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    qint64 offset = 0;
-    qint64 lineStart = 0;
-    bool skippingLine = false;
-    int markBytesLeft = 0; // of a byte-order mark at a line start, still to pass over
+    RefusedList refused;
+    int dataLines = 0;
+    QByteArray line; // the kept part of the current line
+    // Judges the line in hand; true when the look is over.
+    const auto lineEnds = [&]() {
+        if (IsDataLineBytes(line)) {
+            if (LineBytesReadAsProxy(line))
+                return true;
+            ++dataLines;
+        } else if (line.contains(';')) {
+            refused.semicolonLines = true;
+        }
+        line.clear();
+        return dataLines >= kFirstDataLinesLooked;
+    };
+    const auto keep = [&](const char* bytes, qint64 size) {
+        line.append(bytes, qMin<qint64>(size, TextLineReader::kMaxLineBytes - line.size()));
+    };
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
-    if (file.peek(3) == kUtf8Mark) {
-        file.skip(3);
-        offset = lineStart = 3;
-    }
+    qint64 offset = 0;
     while (offset < kFirstLineScanBytes) {
-        const qint64 got = file.read(chunk.data(), chunk.size());
+        const qint64 got = file.read(chunk.data(), qMin<qint64>(chunk.size(), kFirstLineScanBytes - offset));
         if (got <= 0)
-            return std::nullopt;
-        for (qint64 i = 0; i < got; ++i, ++offset) {
-            const char b = chunk[i];
-            if (markBytesLeft > 0) {
-                --markBytesLeft;
-                continue;
-            }
-            if (offset == lineStart && b == kUtf8Mark[0]) {
-                // The mark's other two bytes, which may lie in the next chunk.
-                const QByteArray rest = chunk.mid(i + 1, qMin<qint64>(2, got - i - 1));
-                if (rest + file.peek(2 - rest.size()) == kUtf8Mark.mid(1)) {
-                    markBytesLeft = 2;
-                    continue;
-                }
-            }
-            if (b == '\n') {
-                skippingLine = false;
-                lineStart = offset + 1;
-            } else if (skippingLine || IsWhiteSpaceByte(b)) {
-                continue;
-            } else if (offset - lineStart >= TextLineReader::kMaxLineBytes) {
-                skippingLine = true; // past the part of an overlong line that is kept
-            } else if (b == ';') {
-                skippingLine = true;
-            } else {
-                return b >= '0' && b <= '9' ? std::nullopt : std::optional<qint64>(lineStart);
+            break;
+        const char* from = chunk.constData();
+        const char* const stop = from + got;
+        while (from < stop) {
+            const auto* newline = static_cast<const char*>(std::memchr(from, '\n', size_t(stop - from)));
+            keep(from, (newline ? newline : stop) - from);
+            if (!newline)
+                break;
+            from = newline + 1;
+            if (lineEnds()) {
+                if (dataLines < kFirstDataLinesLooked)
+                    return std::nullopt; // a line read as a proxy
+                refused.end = offset + (from - chunk.constData());
+                return refused;
             }
         }
+        offset += got;
     }
-    return std::nullopt;
+    // The end of the file or of the scan ends the line in hand.
+    if (!line.isEmpty() && lineEnds() && dataLines < kFirstDataLinesLooked)
+        return std::nullopt;
+    if (dataLines == 0)
+        return std::nullopt;
+    refused.end = offset;
+    return refused;
 }
 
-// The directive lines before a refused first data line take effect as they would have when the
-// file was read line by line; the bytes before it decide their encoding. The early look passes over
-// a byte-order mark at a line start, which only the UTF-8 reading drops: read as code page 936 the
-// mark is text, so its line is the first data line, refused there, and the directives end before it.
+// The directive lines before the point where a refused file is refused take effect as they would
+// have when the file was read line by line; the bytes before it decide their encoding. Data lines
+// and "#" and "//" comments between them are passed over. The early look passes over a byte-order
+// mark at a line start, which only the UTF-8 reading drops: read as code page 936 the mark is text,
+// so there a comment line that starts with one is a data line.
 void HandleLinesBefore(const QString& path, qint64 end, IListUrlSink* urlSink) {
     QFile file(path);
     if (end <= 0 || !file.open(QIODevice::ReadOnly))
@@ -171,11 +227,8 @@ void HandleLinesBefore(const QString& path, qint64 end, IListUrlSink* urlSink) {
             bytes.chop(1);
         const QString line = utf8 ? QString::fromUtf8(bytes) : FromCodePage936(bytes);
         const QStringView text = WithoutLeadingSpace(line);
-        if (text.isEmpty())
-            continue;
-        if (text.front() != QLatin1Char(';'))
-            break;
-        HandleSemicolonLine(text, urlSink);
+        if (!text.isEmpty() && text.front() == QLatin1Char(';'))
+            HandleSemicolonLine(text, urlSink);
     }
 }
 
@@ -184,10 +237,6 @@ void ShowNotAList(const QString& path, ListFileSource source) {
                              ? QStringLiteral("下载的文件不是代理数据列表文件")
                              : QStringLiteral("文件[%1]不是代理数据列表文件").arg(path);
     ShowMessageBox(text, kCaptionError, MB_OK | MB_ICONERROR);
-}
-
-bool IsAsciiDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 QString SummaryText(const ImportCounts& counts) {
@@ -202,8 +251,9 @@ QString SummaryText(const ImportCounts& counts) {
 
 bool ImportListFile(ProxyListModel& model, const QString& path, bool keepOldList, bool showMessages,
                     bool favourite, IListUrlSink* urlSink, ListFileSource source) {
-    if (const std::optional<qint64> refused = RefusedFirstDataLine(path)) {
-        HandleLinesBefore(path, *refused, urlSink);
+    if (const std::optional<RefusedList> refused = RefusedListEnd(path)) {
+        if (refused->semicolonLines)
+            HandleLinesBefore(path, refused->end, urlSink);
         if (showMessages)
             ShowNotAList(path, source);
         return false;
@@ -216,28 +266,22 @@ bool ImportListFile(ProxyListModel& model, const QString& path, bool keepOldList
     }
 
     ImportCounts counts;
-    bool acceptedFirstLine = false;
+    bool oldListGone = keepOldList; // the old list goes at the first line that reads as a proxy
     QString rawLine;
     while (reader.ReadLine(rawLine)) {
         const QStringView line = WithoutLeadingSpace(rawLine);
-        if (line.isEmpty())
+        if (line.isEmpty() || IsProxyCommentLine(line))
             continue;
         if (line.front() == QLatin1Char(';')) {
             HandleSemicolonLine(line, urlSink);
             continue;
         }
-        if (!acceptedFirstLine) {
-            if (!IsAsciiDigit(line.front())) {
-                reader.Close();
-                if (showMessages)
-                    ShowNotAList(path, source);
-                return false;
-            }
-            acceptedFirstLine = true;
-            if (!keepOldList)
-                model.ClearProxies();
+        const QString text = line.toString();
+        if (!oldListGone && ReadsAsListProxy(text)) {
+            model.ClearProxies();
+            oldListGone = true;
         }
-        counts.Count(model.AddProxy(line.toString(), favourite));
+        counts.Count(model.AddProxy(text, favourite));
     }
     reader.Close();
 
@@ -245,6 +289,12 @@ bool ImportListFile(ProxyListModel& model, const QString& path, bool keepOldList
         ShowMessageBox(SummaryText(counts), QStringLiteral("添加结果"), MB_OK | MB_ICONINFORMATION);
     model.UpdateStatusText();
     return true;
+}
+
+QString ListFileLine(const ProxyListModel& model, int row) {
+    const QString login = model.LoginText(row);
+    const QString text = model.GetProxyText(row, false);
+    return login.isEmpty() ? text : login + u'@' + text;
 }
 
 bool ExportListFile(const ProxyListModel& model, const QString& path, bool selectedOnly) {
@@ -260,7 +310,7 @@ bool ExportListFile(const ProxyListModel& model, const QString& path, bool selec
     for (int row = 0; row < model.Count(); ++row) {
         if (selectedOnly && !model.IsSelected(row))
             continue;
-        file.write(model.GetProxyText(row, false).toUtf8());
+        file.write(ListFileLine(model, row).toUtf8());
         file.write("\r\n");
         ++count;
     }

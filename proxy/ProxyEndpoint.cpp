@@ -10,14 +10,25 @@ std::optional<ProxyEndpoint> ProxyEndpoint::FromParts(const QString& host, const
     const std::optional<int> code = ProxyTypeCode(type);
     if (!code)
         return std::nullopt;
-    return ProxyEndpoint{host, digits, static_cast<ProxyType>(*code), {}, {}};
+    const bool bracketed = host.startsWith(u'[') && host.endsWith(u']') && host.contains(u':');
+    return ProxyEndpoint{
+        bracketed ? host.mid(1, host.size() - 2) : host, digits, static_cast<ProxyType>(*code), {}, {}};
+}
+
+std::optional<ProxyEndpoint> ProxyEndpoint::FromLineParts(const ProxyLineParts& parts) {
+    std::optional<ProxyEndpoint> endpoint = FromParts(parts.host, parts.port, parts.type);
+    if (endpoint && !parts.user.isEmpty()) {
+        endpoint->user = parts.user;
+        endpoint->password = parts.password;
+    }
+    return endpoint;
 }
 
 std::optional<ProxyEndpoint> ProxyEndpoint::FromProxyLine(const QString& line) {
-    QString host, port, type, description;
-    if (!ParseProxy(line, host, port, type, description))
+    ProxyLineParts parts;
+    if (!ReadProxyLine(line, parts))
         return std::nullopt;
-    return FromParts(host, port, type);
+    return FromLineParts(parts);
 }
 
 bool ProxyEndpoint::HasIpv6Host() const {

@@ -9,23 +9,25 @@
 #include <optional>
 
 struct ProxyEndpoint {
-    // An IPv6 address is held without brackets. No proxy line can name one yet: a line's host
-    // ends at its first ':'.
+    // An IPv6 address is held without brackets (a line gives it as "[addr]:port").
     QString host;
     // The decimal digits as the line gives them: "0080" stays "0080" all the way to the proxy
     // setting of a probe.
     QString port;
     ProxyType kind = ProxyTypeDefault;
-    // No proxy line carries a login yet, and no probe sends one: both stay empty.
+    // The login the line gave ("user:pass@host:port", "host:port:user:pass", ...); both empty
+    // for a proxy without one. The list keeps it per entry and never shows it.
     QString user;
     QString password;
 
-    // From the parts ParseProxy gives; none when the port is not 1..65535 or the type has no code
-    // (GOPHER, unknown texts).
+    // From the parts ParseProxy gives (the host as written, an IPv6 address in brackets); none
+    // when the port is not 1..65535 or the type has no code (GOPHER, unknown texts).
     static std::optional<ProxyEndpoint> FromParts(const QString& host, const QString& port,
                                                   const QString& type);
-    // From a whole proxy line ("host:port[@TYPE][ ;description]"); none when ParseProxy or
-    // FromParts refuses it.
+    // From the parts ReadProxyLine gives, the login included.
+    static std::optional<ProxyEndpoint> FromLineParts(const ProxyLineParts& parts);
+    // From a whole proxy line in any form ReadProxyLine reads, the login included; none when
+    // ReadProxyLine or FromParts refuses it.
     static std::optional<ProxyEndpoint> FromProxyLine(const QString& line);
 
     bool HasIpv6Host() const;

@@ -21,6 +21,10 @@ namespace {
 const QString kNotVerified = LoadResString(IDS_NOT_VERIFIED);
 const QString kListCaption = LoadResString(IDS_PROXY_LIST);
 const QString kReservedMarker = LoadResString(IDS_RESERVED_MARKER);
+// What the host column shows of a login: the same for every login, so that not even its length
+// shows.
+const QString kMaskedLogin = QStringLiteral("****:****@");
+const QString kLoginToolTip = QStringLiteral("此代理需要登录，用户名和密码已隐藏");
 
 // Fills the "%d" fields of a string-table text in order.
 QString formatCounts(const QString& format, std::initializer_list<int> values) {
@@ -54,7 +58,10 @@ constexpr std::array<ColumnInfo, ProxyListModel::ColumnCount> kColumns = {{
 struct Entry {
     std::array<QString, ProxyListModel::ColumnCount> texts;
     QString key;                           // MakeProxyKey of host, port and type
-    std::optional<ProxyEndpoint> endpoint; // of host, port and type
+    std::optional<ProxyEndpoint> endpoint; // of host, port and type, with the login
+    QString user;                          // the login, also for a type without an endpoint
+    QString password;
+    mutable QString sealedLogin; // the store's sealed form of the login (see SealedLogin)
     int score = -1;
     bool checked = false;
     // The entry's row when it was last numbered; removals, moves and sorts make it stale, and
@@ -292,9 +299,13 @@ int ProxyListModel::ColumnWidth(int column) {
 }
 
 int ProxyListModel::AddProxy(const QString& text, bool favourite) {
-    QString host, port, type, description;
-    if (!ParseProxy(text, host, port, type, description))
+    ProxyLineParts parts;
+    if (!ReadProxyLine(text, parts))
         return AddRejected;
+    const QString& host = parts.host;
+    const QString& port = parts.port;
+    const QString& type = parts.type;
+    QString description = parts.description;
     const int row = Count();
     if (description.isEmpty()) {
         QString region, area;
@@ -313,6 +324,8 @@ int ProxyListModel::AddProxy(const QString& text, bool favourite) {
             const int entryRow = d->rowOf(entry);
             Q_EMIT dataChanged(index(entryRow, ColDescription), index(entryRow, ColDescription));
         }
+        if (!parts.user.isEmpty())
+            SetLogin(d->rowOf(entry), parts.user, parts.password);
         return AddDuplicate;
     }
 
@@ -323,7 +336,9 @@ int ProxyListModel::AddProxy(const QString& text, bool favourite) {
     entry->texts[ColStatus] = kNotVerified;
     entry->texts[ColDescription] = description;
     entry->key = key;
-    entry->endpoint = ProxyEndpoint::FromParts(host, port, type);
+    entry->endpoint = ProxyEndpoint::FromLineParts(parts);
+    entry->user = parts.user;
+    entry->password = parts.password;
     entry->row = row;
     entry->selected = true;
     d->m_proxyKeySet.insert(key, entry.get());
@@ -397,6 +412,38 @@ QString ProxyListModel::GetProxyDescription(int index) const {
 
 std::optional<ProxyEndpoint> ProxyListModel::Endpoint(int index) const {
     return d->valid(index) ? d->rows[size_t(index)]->endpoint : std::nullopt;
+}
+
+bool ProxyListModel::HasLogin(int index) const {
+    return d->valid(index) && !d->rows[size_t(index)]->user.isEmpty();
+}
+
+QString ProxyListModel::LoginText(int index) const {
+    return d->valid(index) ? ProxyLoginText(d->rows[size_t(index)]->user, d->rows[size_t(index)]->password)
+                           : QString();
+}
+
+void ProxyListModel::SetLogin(int index, const QString& user, const QString& password) {
+    if (!d->valid(index))
+        return;
+    Entry& entry = *d->rows[size_t(index)];
+    entry.user = user;
+    entry.password = user.isEmpty() ? QString() : password;
+    entry.sealedLogin.clear();
+    if (entry.endpoint) {
+        entry.endpoint->user = entry.user;
+        entry.endpoint->password = entry.password;
+    }
+    Q_EMIT dataChanged(this->index(index, ColHost), this->index(index, ColHost));
+}
+
+QString ProxyListModel::SealedLogin(int index) const {
+    return d->valid(index) ? d->rows[size_t(index)]->sealedLogin : QString();
+}
+
+void ProxyListModel::SetSealedLogin(int index, const QString& sealed) const {
+    if (d->valid(index))
+        d->rows[size_t(index)]->sealedLogin = sealed;
 }
 
 bool ProxyListModel::IsReserved(int index) const {
@@ -635,7 +682,13 @@ QVariant ProxyListModel::data(const QModelIndex& index, int role) const {
     const Entry& entry = *d->rows[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
+        if (index.column() == ColHost && !entry.user.isEmpty())
+            return kMaskedLogin + entry.texts[ColHost];
         return entry.texts[size_t(index.column())];
+    case Qt::ToolTipRole:
+        if (index.column() == ColHost && !entry.user.isEmpty())
+            return kLoginToolTip;
+        return {};
     case Qt::CheckStateRole:
         if (index.column() == ColHost)
             return entry.checked ? Qt::Checked : Qt::Unchecked;

@@ -41,9 +41,23 @@ public:
     void ClearProxies();
     QString GetProxyText(int index, bool withDescription) const;
     QString GetProxyDescription(int index) const;
-    // The proxy of a row as a verification reaches it; none for a row out of range and for a
-    // type no job carries (GOPHER).
+    // The proxy of a row as a verification reaches it, its login included; none for a row out of
+    // range and for a type no job carries (GOPHER).
     std::optional<ProxyEndpoint> Endpoint(int index) const;
+    // Logins: an entry keeps the one its line gave (a later line of the same proxy with a login
+    // replaces it). It is no part of the texts or the key and never shows: the host column reads
+    // "****:****@host" for such an entry.
+    bool HasLogin(int index) const;
+    // "user:pass" percent-encoded (ProxyLoginText), for the user's list export and the sealed store;
+    // empty without a login.
+    QString LoginText(int index) const;
+    void SetLogin(int index, const QString& user, const QString& password);
+    // The sealed form the settings store holds for the entry: that of its login, reused while the
+    // login stays (SetLogin forgets it), or one that did not open under this user's key, kept as it
+    // is so that the store writes it back for the old key, and never used. It is a remembered
+    // value, not part of the entry's state, so a const list takes it too.
+    QString SealedLogin(int index) const;
+    void SetSealedLogin(int index, const QString& sealed) const;
     bool IsReserved(int index) const;
     void SetReserved(int index, bool on);
     // The three kind commands, applied to every selected entry from the first selected row on.

@@ -13,12 +13,12 @@ lock_timeout=${TARNWICK_APT_LOCK_TIMEOUT:-600}
 packages=(
     build-essential cmake ninja-build pkg-config clang-format-19 git
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-    libcurl4-openssl-dev libsodium-dev libsecret-1-dev libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dbus-daemon dbus-bin
+    libcurl4-openssl-dev libssl-dev libsodium-dev libsecret-1-dev libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dbus-daemon dbus-bin
     fonts-wqy-microhei fonts-arphic-uming desktop-file-utils
     libgeoip-dev geoip-database iso-codes libmaxminddb-dev libmaxmind-db-writer-perl
-    dpkg-dev file
+    dpkg-dev file lintian help2man librsvg2-bin appstream
     gnome-keyring libsecret-tools
-    tinyproxy microsocks openssh-server openssh-client python3 python3-pyftpdlib curl bsdutils
+    tinyproxy stunnel4 microsocks openssh-server openssh-client python3 python3-pyftpdlib curl bash-completion bsdutils openssl ca-certificates
     libxcb1-dev libxcb-shape0-dev
     xvfb xauth openbox trayer x11-utils x11-xserver-utils xdotool imagemagick
     libwayland-dev libwayland-bin qt6-wayland weston xwayland kwin-wayland sway foot grim

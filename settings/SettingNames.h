@@ -127,9 +127,13 @@ inline const QString kTrayIcon = QStringLiteral("Place icon on systray");
 // The desktops whose switch notice was shown ("<reach>:<DESKTOP>" each, separated by ';'): a notice is
 // shown once ever per desktop.
 inline const QString kSwitchNoticeShown = QStringLiteral("Proxy switch notice shown");
+// The desktops told that they keep no login for the proxy switched to ("<desktop kind>:<DESKTOP>"
+// each, separated by ';'): told once ever per desktop, like the switch notice.
+inline const QString kLoginNoticeShown = QStringLiteral("Proxy login notice shown");
 inline const IntSetting kBrowserOnlySetting{kAdvancedSettings, kBrowserOnly, 0};
 inline const IntSetting kTrayIconSetting{kAdvancedSettings, kTrayIcon, 1};
 inline const TextSetting kSwitchNoticeShownSetting{kAdvancedSettings, kSwitchNoticeShown, QString()};
+inline const TextSetting kLoginNoticeShownSetting{kAdvancedSettings, kLoginNoticeShown, QString()};
 // Not stored in the section: the desktop shortcut is the desktop entry below in the desktop folder,
 // the start with the session the XDG autostart entry below (its Exec the quoted program path).
 inline const QString kDesktopShortcutFile = QStringLiteral("塔恩维克.desktop");

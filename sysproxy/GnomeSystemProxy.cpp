@@ -133,6 +133,38 @@ bool GnomeSystemProxy::WriteProxyEnable(quint32 enable) {
     return true;
 }
 
+LoginWrite GnomeSystemProxy::WriteProxyLogin(const QString& proxyServer, const ProxyLogin& login) {
+    if (!IsAvailable())
+        return login.IsEmpty() ? LoginWrite::Kept : LoginWrite::NoPlace;
+    const bool httpProxy =
+        !SchemeProxyTable::FromProxyServerText(proxyServer)[SchemeProxyTable::Http].host.isEmpty();
+    const ProxyLogin kept = httpProxy ? login : ProxyLogin();
+    GSettings* http = d->schemes[SchemeProxyTable::Http].get();
+    g_settings_set_boolean(http, "use-authentication", !kept.IsEmpty());
+    g_settings_set_string(http, "authentication-user", kept.user.toUtf8().constData());
+    g_settings_set_string(http, "authentication-password",
+                          kept.IsEmpty() ? "" : kept.password.toUtf8().constData());
+    g_settings_sync();
+    const bool readBack =
+        bool(g_settings_get_boolean(http, "use-authentication")) == !kept.IsEmpty() &&
+        stringKey(http, "authentication-user") == kept.user &&
+        stringKey(http, "authentication-password") == (kept.IsEmpty() ? QString() : kept.password);
+    if (!BackendPersists() || !readBack) {
+        ReportLostWrite();
+        return LoginWrite::Lost;
+    }
+    return kept == login ? LoginWrite::Kept : LoginWrite::NoPlace;
+}
+
+ProxyLogin GnomeSystemProxy::ReadProxyLogin() {
+    if (!IsAvailable())
+        return {};
+    GSettings* http = d->schemes[SchemeProxyTable::Http].get();
+    if (!g_settings_get_boolean(http, "use-authentication"))
+        return {};
+    return {stringKey(http, "authentication-user"), stringKey(http, "authentication-password")};
+}
+
 bool GnomeSystemProxy::ReportLostWrite() {
     if (!d->reportLostWrites)
         return false;

@@ -1,7 +1,9 @@
 #pragma once
 // The system proxy in the GNOME settings (GSettings schema org.gnome.system.proxy), which GTK
-// desktops and Firefox follow. Only "mode" and the host and port of the http, https, ftp and socks
-// proxies are written; "ignore-hosts", authentication and every other key stay as the user set them.
+// desktops and Firefox follow. Only "mode", the host and port of the http, https, ftp and socks
+// proxies and the login of the http proxy ("use-authentication", "authentication-user",
+// "authentication-password") are written; "ignore-hosts" and every other key stay as the user set
+// them.
 #include "sysproxy/SystemProxy.h"
 
 #include <memory>
@@ -25,6 +27,10 @@ public:
     // An empty text keeps the configured proxies, so that mode "none" still shows the last one.
     bool WriteProxyServer(const QString& proxyServer) override;
     bool WriteProxyEnable(quint32 enable) override;
+    // GNOME keeps a login for its http proxy only: a proxy text that sets none (a SOCKS proxy) has
+    // no place for one. Every other switch leaves the three keys cleared.
+    LoginWrite WriteProxyLogin(const QString& proxyServer, const ProxyLogin& login) override;
+    ProxyLogin ReadProxyLogin() override;
     // GSettings tells its readers itself.
     void AnnounceChange() override {}
 

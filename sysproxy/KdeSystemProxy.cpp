@@ -137,6 +137,12 @@ bool KdeSystemProxy::WriteProxyEnable(quint32 enable) {
     });
 }
 
+LoginWrite KdeSystemProxy::WriteProxyLogin(const QString& proxyServer, const ProxyLogin& login) {
+    if (m_gnome)
+        m_gnome->WriteProxyLogin(proxyServer, login);
+    return login.IsEmpty() ? LoginWrite::Kept : LoginWrite::NoPlace;
+}
+
 bool KdeSystemProxy::EditKioslaverc(const std::function<void(KioslavercFile&)>& edit) {
     bool saved = true;
     for (const QString& path : KioslavercPaths()) {

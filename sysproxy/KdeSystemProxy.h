@@ -26,6 +26,9 @@ public:
     // False, and reported to the user once per run, when kioslaverc cannot be read or written.
     bool WriteProxyServer(const QString& proxyServer) override;
     bool WriteProxyEnable(quint32 enable) override;
+    // kioslaverc has no place for a proxy login (KIO asks for one itself); the GNOME copy gets it
+    // as the GNOME backend keeps it, or has it cleared.
+    LoginWrite WriteProxyLogin(const QString& proxyServer, const ProxyLogin& login) override;
     // The signal org.kde.KIO.Scheduler.reparseSlaveConfiguration on /KIO/Scheduler; nothing
     // happens when there is no session bus.
     void AnnounceChange() override;

@@ -18,11 +18,17 @@ std::optional<QString>& appliedProxy() {
     return proxy;
 }
 
+ProxyLogin& appliedLogin() {
+    static ProxyLogin login;
+    return login;
+}
+
 } // namespace
 
-void SetProcessProxy(const QString& proxyServer) {
+void SetProcessProxy(const QString& proxyServer, const ProxyLogin& login) {
     QMutexLocker lock(&processProxyMutex());
     appliedProxy() = proxyServer;
+    appliedLogin() = login;
 }
 
 std::optional<QString> ProcessProxy() {
@@ -33,6 +39,7 @@ std::optional<QString> ProcessProxy() {
 void ClearProcessProxy() {
     QMutexLocker lock(&processProxyMutex());
     appliedProxy().reset();
+    appliedLogin() = {};
 }
 
 QString PreconfiguredProxyServer() {
@@ -41,4 +48,15 @@ QString PreconfiguredProxyServer() {
     SystemProxy& desktop = SystemProxy::instance();
     const QString server = desktop.ReadProxyServer().trimmed();
     return desktop.ReadProxyEnable() != 0 ? server : QString();
+}
+
+ProxyLogin PreconfiguredProxyLogin(bool forSocks) {
+    {
+        QMutexLocker lock(&processProxyMutex());
+        if (appliedProxy())
+            return appliedLogin();
+    }
+    // The desktops keep a login for their http proxy only.
+    SystemProxy& desktop = SystemProxy::instance();
+    return desktop.ReadProxyEnable() != 0 && !forSocks ? desktop.ReadProxyLogin() : ProxyLogin();
 }

@@ -59,6 +59,10 @@ std::unique_ptr<SystemProxy> SystemProxy::Create(const DesktopSession& session) 
     return backend;
 }
 
+LoginWrite SystemProxy::WriteProxyLogin(const QString&, const ProxyLogin& login) {
+    return login.IsEmpty() ? LoginWrite::Kept : LoginWrite::NoPlace;
+}
+
 DesktopSession SystemProxy::Session() const {
     return m_session.value_or(DesktopSession{Desktop(), {}, true});
 }

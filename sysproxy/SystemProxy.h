@@ -5,11 +5,20 @@
 // One backend per desktop: GNOME and GTK desktops keep it in GSettings, KDE Plasma in kioslaverc
 // (and GSettings for the GTK programs there); without a known desktop the program's own registry
 // store keeps the values under the Internet Settings key.
+#include "sysproxy/ProxyLogin.h"
+
 #include <QString>
 #include <memory>
 #include <optional>
 
 enum class DesktopKind { None, Gnome, Kde };
+
+// What became of the login of a proxy written to the desktop.
+enum class LoginWrite {
+    Kept,    // the desktop keeps it; for a proxy without login, no login is left in its settings
+    NoPlace, // the desktop has no setting for this proxy's login: its programs will ask for one
+    Lost,    // the desktop did not take the write (reported to the user like a lost server write)
+};
 
 // The session's desktop as far as the proxy is concerned.
 struct DesktopSession {
@@ -42,6 +51,12 @@ public:
     // to the user once per run (through ShowMessageBox) and gives false.
     virtual bool WriteProxyServer(const QString& proxyServer) = 0;
     virtual bool WriteProxyEnable(quint32 enable) = 0;
+    // The login of the proxy of `proxyServer` (an empty text: switched to no proxy), written where
+    // the desktop keeps one; an empty login, like an empty text, clears whatever login the desktop
+    // kept, so that no password stays behind. A desktop without such a setting keeps nothing.
+    virtual LoginWrite WriteProxyLogin(const QString& proxyServer, const ProxyLogin& login);
+    // The login the desktop keeps for its proxy; empty where it keeps none.
+    virtual ProxyLogin ReadProxyLogin() { return {}; }
 
     // Tells the programs that follow the desktop's proxy settings to read them again.
     virtual void AnnounceChange() = 0;

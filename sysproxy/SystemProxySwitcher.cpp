@@ -3,6 +3,7 @@
 #include "proxy/ProxyParser.h"
 #include "res/resource.h"
 #include "sysproxy/ProcessProxy.h"
+#include "sysproxy/ProxyLoginNotice.h"
 #include "sysproxy/SwitchReachNotice.h"
 #include "sysproxy/SystemProxy.h"
 #include "util/MessageBox.h"
@@ -28,15 +29,22 @@ QString SystemProxySwitcher::ProxyServerTextFor(const QString& host, const QStri
     return AsciiLower(type) + QLatin1Char('=') + address;
 }
 
-bool SystemProxySwitcher::SwitchSystemProxy(const QString& text) {
-    const QString trimmed = Trim(text);
-    QString host, port, type, description;
+bool SystemProxySwitcher::SwitchSystemProxy(const QString& text, const ProxyLogin& login) {
+    QString trimmed = Trim(text);
+    ProxyLineParts parts;
     QString proxyServer;
-    if (ParseProxy(trimmed, host, port, type, description)) {
-        proxyServer = ProxyServerTextFor(host, port, type);
+    ProxyLogin proxyLogin;
+    if (ReadProxyLine(trimmed, parts)) {
+        proxyServer = ProxyServerTextFor(parts.host, parts.port, parts.type);
+        proxyLogin = parts.user.isEmpty() ? login : ProxyLogin{parts.user, parts.password};
+        // The record of the proxy in use is shown and stored: never with a password in it.
+        if (!parts.user.isEmpty())
+            trimmed = parts.host + QLatin1Char(':') + parts.port +
+                      (parts.type.isEmpty() ? QString() : QLatin1Char('@') + parts.type);
     } else if (!trimmed.isEmpty()) {
-        ShowMessageBox(QStringLiteral("[%1:%2@%3]是一个无效的代理服务器项目").arg(host, port, type),
-                       QStringLiteral("发现错误"), MB_OK);
+        ShowMessageBox(
+            QStringLiteral("[%1:%2@%3]是一个无效的代理服务器项目").arg(parts.host, parts.port, parts.type),
+            QStringLiteral("发现错误"), MB_OK);
         return false;
     }
 
@@ -44,16 +52,20 @@ bool SystemProxySwitcher::SwitchSystemProxy(const QString& text) {
     SystemProxy& backend = Backend();
     const bool enable = !trimmed.isEmpty();
     const bool serverKept = backend.WriteProxyServer(enable ? proxyServer : QString());
+    const LoginWrite loginWrite = backend.WriteProxyLogin(enable ? proxyServer : QString(), proxyLogin);
     const bool enableKept = backend.WriteProxyEnable(enable ? 1 : 0);
 
     SetCurrentProxy(trimmed);
-    SetProcessProxy(proxyServer);
+    SetProcessProxy(proxyServer, proxyLogin);
     backend.AnnounceChange();
     SetIcon(m_currentProxy.isEmpty() ? IDI_PROXY_OFF : IDI_PROXY_ON);
-    const bool kept = serverKept && enableKept;
-    // Where a write was not kept, its failure was reported; the notice would claim otherwise.
-    if (enable && kept)
+    const bool kept = serverKept && enableKept && loginWrite != LoginWrite::Lost;
+    // Where a write was not kept, its failure was reported; the notices would claim otherwise.
+    if (enable && kept) {
         SwitchReachNotice::TellOnce(backend);
+        if (loginWrite == LoginWrite::NoPlace)
+            ProxyLoginNotice::TellOnce(backend);
+    }
     return kept;
 }
 

@@ -2,6 +2,8 @@
 // Applies one proxy, or none, to the desktop's proxy settings and keeps the program's record of
 // it: the current proxy (the main window's m_currentProxy) and the floating icon that shows
 // whether a proxy is in use. The main window owns one and forwards its commands to it.
+#include "sysproxy/ProxyLogin.h"
+
 #include <QObject>
 #include <QString>
 
@@ -19,7 +21,11 @@ public:
     // `text` is an entry text without description (host ":" port, optionally "@" and a type), or
     // an empty text for no proxy. An unparsable text is reported and changes nothing. True when
     // the text was applied and the desktop kept both values.
-    bool SwitchSystemProxy(const QString& text);
+    // `login` is the proxy's login (from its list entry); a login in the text itself wins, and the
+    // current proxy is then recorded without it. It goes where the desktop keeps one and to the
+    // program's own downloads; a desktop that keeps none tells the user once (ProxyLoginNotice).
+    // A switch without login, or to no proxy, clears the login the desktop kept.
+    bool SwitchSystemProxy(const QString& text, const ProxyLogin& login = {});
 
     // The text last applied, trimmed, as it was given; empty for none.
     QString CurrentProxy() const { return m_currentProxy; }

@@ -37,7 +37,9 @@ const char* const kUsage =
     "  --list URL         also check this list address\n"
     "  --only             check only the --site and --list addresses\n"
     "  --timeout SECONDS  time limit of every request (sites: the probe's own limits by default,\n"
-    "                     lists: 60 s)\n";
+    "                     lists: 60 s)\n"
+    "  --help             display this help and exit\n"
+    "  --version          output version information and exit\n";
 
 struct Options {
     bool defaults = true;
@@ -207,6 +209,10 @@ int CheckLists(const QStringList& lists, const std::optional<int>& timeLimitMs) 
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (app.arguments().size() == 2 && app.arguments().at(1) == QLatin1String("--version")) {
+        std::printf("tarnwick-sitecheck " TARNWICK_VERSION "\n");
+        return 0;
+    }
     const std::optional<Options> options = ParseArguments(app.arguments());
     if (!options) {
         std::fputs(kUsage, app.arguments().contains(QLatin1String("--help")) ? stdout : stderr);

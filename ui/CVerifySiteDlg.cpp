@@ -58,7 +58,7 @@ void CVerifySiteDlg::OnOK() {
     switch (input.verdict) {
     case SiteInput::UnknownProtocol:
         RefuseField(ControlAs<QLineEdit>(IDC_SITE_URL),
-                    QStringLiteral("协议未知，请确定URL是以“http://”或者“ftp://”起始的"),
+                    QStringLiteral("协议未知，请确定URL是以“http://”、“https://”或者“ftp://”起始的"),
                     QStringLiteral("未知的协议头"), MB_OK);
         return;
     case SiteInput::VerifyStringInUrl:

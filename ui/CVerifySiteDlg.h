@@ -14,7 +14,7 @@ public:
     QString m_userName;
     QString m_password;
     QString m_verifyString;
-    // Results of OK: "http://" or "ftp://", and the URL after it in the case as typed.
+    // Results of OK: "http://", "https://" or "ftp://", and the URL after it in the case as typed.
     QString m_scheme;
     QString m_rest;
 

@@ -5,6 +5,8 @@
 // a handle's body, header and progress callbacks.
 #include <curl/curl.h>
 
+#include <QString>
+
 #include <initializer_list>
 #include <memory>
 
@@ -29,5 +31,11 @@ EasyHandle NewEasyHandle();
 
 // The request header lines in order; null when the list could not be allocated.
 HeaderList MakeHeaderList(std::initializer_list<const char*> lines);
+
+// Gives the handle the proxy's login: the user name and the password each as an option of its own
+// (never one "user:pass" text, which would split at a ':' in the user name), so that both arrive
+// exactly as given; Basic for an HTTP proxy, sent with the first request. Nothing for an empty
+// user name.
+void SetProxyLogin(CURL* easy, const QString& user, const QString& password);
 
 } // namespace curlbase

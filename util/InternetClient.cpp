@@ -1,7 +1,9 @@
 #include "util/InternetClient.h"
 
 #include "util/CurlBase.h"
+#include "util/CurlMultiEngine.h"
 #include "util/CurlTransfer.h"
+#include "util/TlsTrustStore.h"
 
 #include <QElapsedTimer>
 #include <QUrl>
@@ -54,7 +56,8 @@ private:
     bool OnProgress() override;
 };
 
-// A redirect response whose target is again http:// (a relative target keeps the scheme).
+// A redirect response whose target keeps the request's scheme, http:// or https:// (a relative
+// target keeps it): a probe never leaves the kind of page it was asked to fetch.
 bool IsFollowableRedirect(CURL* easy, const QByteArray& location) {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -67,7 +70,10 @@ bool IsFollowableRedirect(CURL* easy, const QByteArray& location) {
     const qsizetype scheme = location.indexOf("://");
     const qsizetype firstSlash = location.indexOf('/');
     const bool relative = scheme < 0 || (firstSlash >= 0 && firstSlash < scheme);
-    return relative || location.first(scheme).compare("http", Qt::CaseInsensitive) == 0;
+    const char* requested = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_SCHEME, &requested);
+    const QByteArray own = requested != nullptr ? QByteArray(requested) : QByteArray("http");
+    return relative || location.first(scheme).compare(own, Qt::CaseInsensitive) == 0;
 }
 
 // Keeps the Location header of the latest response head.
@@ -106,6 +112,14 @@ void DecideOnResponse(Transfer* t) {
 size_t Transfer::OnBody(const char* data, size_t size) {
     DecideOnResponse(this);
     lastDataMs = clock.elapsed();
+    // A body declared longer than the limit would be cut at it: it is cut now, unread, since
+    // nothing in it could change what the cut means.
+    curl_off_t declared = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+    if (declared > bodyLimit) {
+        truncated = true;
+        return 0;
+    }
     // Past the limit the rest of the body is not read: the transfer ends here.
     const qint64 room = bodyLimit - received;
     const size_t take = static_cast<size_t>(std::clamp<qint64>(room, 0, static_cast<qint64>(size)));
@@ -203,6 +217,10 @@ int NextCheckMs(Transfer* t) {
 
 // Runs one transfer to its end, or until a limit of LimitReached() cuts it short.
 CURLcode Perform(CURL* easy, Transfer& t) {
+    // A thread of the command line's probe pool shares a multi handle with its neighbours.
+    if (CurlMultiEngine* engine = CurlMultiEngine::OfThisThread()) {
+        return engine->Perform(easy, [&t] { return LimitReached(&t); }, [&t] { return NextCheckMs(&t); });
+    }
     MultiHandle multi(curl_multi_init());
     if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
         return CURLE_OUT_OF_MEMORY;
@@ -242,8 +260,12 @@ QByteArray ProxyAddress(const InternetProxy& proxy) {
 
 long CurlProxyType(ProxyKind kind) {
     switch (kind) {
+    case ProxyKind::TlsHttp:
+        return CURLPROXY_HTTPS;
     case ProxyKind::Socks4:
         return CURLPROXY_SOCKS4;
+    case ProxyKind::Socks4a:
+        return CURLPROXY_SOCKS4A;
     case ProxyKind::Socks5:
     case ProxyKind::SocksAuto:
         return CURLPROXY_SOCKS5_HOSTNAME;
@@ -269,12 +291,39 @@ bool Socks5GreetingRefused(CURL* easy, CURLcode code) {
            proxyError == CURLPX_RECV_CONNECT;
 }
 
+// A TLS proxy whose own certificate did not verify: no proxy to talk to, whatever the site is.
+bool ProxyCertificateRejected(const Transfer& t) {
+    long proxyVerify = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_PROXY_SSL_VERIFYRESULT, &proxyVerify);
+    return proxyVerify != 0;
+}
+
+// The proxy refused the tunnel for want of a (good) login: CONNECT answered 407 (or 401, as
+// tinyproxy does to a wrong login; no site takes part in a CONNECT), or the SOCKS5 proxy refused
+// the user and password or offered only methods that need a login.
+bool ProxyRefusedLogin(const Transfer& t, CURLcode code) {
+    if (code == CURLE_OK) {
+        return false;
+    }
+    long connectCode = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+    if (connectCode == 407 || connectCode == 401) {
+        return true;
+    }
+    long proxyError = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_PROXY_ERROR, &proxyError);
+    return code == CURLE_PROXY && (proxyError == CURLPX_USER_REJECTED || proxyError == CURLPX_NO_AUTH);
+}
+
 InternetStatus StatusOf(CURLcode code, const Transfer& t) {
     if (t.stopped) {
         return InternetStatus::Stopped;
     }
     if (t.expired) {
         return InternetStatus::TimedOut;
+    }
+    if (ProxyRefusedLogin(t, code)) {
+        return InternetStatus::ProxyLoginRefused;
     }
     switch (code) {
     case CURLE_OK:
@@ -297,6 +346,9 @@ InternetStatus StatusOf(CURLcode code, const Transfer& t) {
         return InternetStatus::TimedOut;
     case CURLE_LOGIN_DENIED:
         return InternetStatus::LoginRefused;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return ProxyCertificateRejected(t) ? InternetStatus::ConnectFailed
+                                           : InternetStatus::CertificateRejected;
     default:
         return InternetStatus::Failed;
     }
@@ -314,6 +366,10 @@ bool InternetClient::GlobalInit() {
     return curlbase::GlobalInit();
 }
 
+void InternetClient::SetTestCaFile(const QString& pemFile) {
+    TlsTrustStore::SetTestCaFile(pemFile);
+}
+
 InternetClient::InternetClient(const QString& agent) : m_agent(agent) {}
 
 namespace {
@@ -329,7 +385,10 @@ struct RequestSetup {
 void ApplyCommonOptions(CURL* easy, const RequestSetup& s, Transfer& t, char* errorBuffer) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,ftp");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    // Certificates are checked (libcurl's default) against the system's store, loaded once for
+    // all probes: a proxy that answers for an https:// site with a certificate of its own fails.
+    TlsTrustStore::ApplyTo(easy);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
@@ -355,6 +414,8 @@ void ApplyCommonOptions(CURL* easy, const RequestSetup& s, Transfer& t, char* er
         curl_easy_setopt(easy, CURLOPT_PROXY, ProxyAddress(s.proxy).constData()); // libcurl copies it
         curl_easy_setopt(easy, CURLOPT_PROXYTYPE, CurlProxyType(s.kind));
         curl_easy_setopt(easy, CURLOPT_NOPROXY, ""); // the proxy for every host, loopback included
+        // Basic with the first request: no round trip for a challenge that would count in the time.
+        curlbase::SetProxyLogin(easy, s.proxy.user, s.proxy.password);
     }
 }
 
@@ -411,8 +472,14 @@ InternetResult Run(const RequestSetup& setup, const std::function<void(CURL*)>& 
         curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &reply);
         const char* scheme = nullptr;
         curl_easy_getinfo(easy.get(), CURLINFO_SCHEME, &scheme);
-        const bool ftp = scheme != nullptr && qstricmp(scheme, "ftp") == 0 && kind != ProxyKind::Http;
+        const bool ftp = scheme != nullptr && qstricmp(scheme, "ftp") == 0 && kind != ProxyKind::Http &&
+                         kind != ProxyKind::TlsHttp;
         (ftp ? r.ftpReply : r.httpStatus) = reply;
+        // An HTTP proxy answers a request it wants a login for with 407 itself.
+        if (r.status == InternetStatus::Ok && reply == 407 &&
+            (kind == ProxyKind::Http || kind == ProxyKind::TlsHttp)) {
+            r.status = InternetStatus::ProxyLoginRefused;
+        }
 
         if (r.status == InternetStatus::Ok) {
             DecideOnResponse(&t); // also for a response without a body

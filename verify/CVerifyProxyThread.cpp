@@ -40,10 +40,12 @@ private:
 namespace {
 
 // The sites a proxy of one type can carry, and how a probe talks to it. A SOCKS proxy of the job's
-// type carries both schemes; an HTTP, HTTPS, FTP or untyped proxy is spoken to in HTTP, and an
-// HTTP proxy also fetches ftp:// URLs.
+// type carries every scheme (https:// as TLS over the SOCKS connection); an HTTP, HTTPS, TLS, FTP
+// or untyped proxy is spoken to in HTTP, tunnels https:// pages with CONNECT, and an FTP or
+// untyped one also fetches ftp:// URLs.
 struct ProbeRoute {
     bool http;
+    bool https;
     bool ftp;
     ProxyKind kind;
 };
@@ -52,17 +54,21 @@ ProbeRoute RouteOf(ProxyType type) {
     switch (type) {
     case ProxyTypeHttp:
     case ProxyTypeHttps: // plain http:// sites through the same kind of proxy
-        return {true, false, ProxyKind::Http};
+        return {true, true, false, ProxyKind::Http};
+    case ProxyTypeTls:
+        return {true, true, false, ProxyKind::TlsHttp};
     case ProxyTypeSocks:
-        return {true, true, ProxyKind::SocksAuto};
+        return {true, true, true, ProxyKind::SocksAuto};
     case ProxyTypeSocks4:
-        return {true, true, ProxyKind::Socks4};
+        return {true, true, true, ProxyKind::Socks4};
+    case ProxyTypeSocks4a:
+        return {true, true, true, ProxyKind::Socks4a};
     case ProxyTypeSocks5:
-        return {true, true, ProxyKind::Socks5};
+        return {true, true, true, ProxyKind::Socks5};
     case ProxyTypeFtp:
-        return {false, true, ProxyKind::Http};
+        return {false, false, true, ProxyKind::Http};
     default: // ProxyTypeDefault: one proxy for every scheme
-        return {true, true, ProxyKind::Http};
+        return {true, true, true, ProxyKind::Http};
     }
 }
 
@@ -84,6 +90,10 @@ SiteOutcome OutcomeOf(InternetStatus status, double seconds, int answered) {
         return {VR_NO_HANDLE};
     case InternetStatus::BadUrl:
         return {VR_BAD_URL};
+    case InternetStatus::CertificateRejected: // the proxy answered for the site: it can read it
+        return {VR_CERT_UNTRUSTED};
+    case InternetStatus::ProxyLoginRefused: // no site gets through such a proxy: it failed
+        return {VR_CONNECT_FAILED};
     default:
         return {VR_CONNECT_FAILED};
     }
@@ -172,24 +182,38 @@ void CVerifyProxyThread::run() {
 
 JobReport CVerifyProxyThread::RunJob() {
     m_stop = false;
-    ++m_jobId;
-    JobReport report{m_job.Slot(), m_job.Row(), m_jobId, QList<SiteOutcome>(m_job.SiteCount())};
     if (!m_job.HasWork()) {
+        const JobReport report = ProbeSites();
         SendReport(report);
         return report;
     }
     m_busy = true;
-    for (qsizetype i = 0; i < report.sites.size() && !m_stop.load() && !m_abandoned.load(); ++i) {
-        report.sites[i] = ProbeSite(m_job.Sites()[i]);
-        if (EndsJob(report.sites[i])) {
-            break;
-        }
-    }
+    const JobReport report = ProbeSites();
     // The owner may give this worker its next job inside the report: m_job is not read after it.
     SendReport(report);
     m_busy = false;
     if (m_stop.load() || m_abandoned.load()) {
         exit(0);
+    }
+    return report;
+}
+
+JobReport CVerifyProxyThread::ProbeJobHere(const ProbeJob& job) {
+    m_job = job;
+    return ProbeSites();
+}
+
+JobReport CVerifyProxyThread::ProbeSites() {
+    ++m_jobId;
+    JobReport report{m_job.Slot(), m_job.Row(), m_jobId, QList<SiteOutcome>(m_job.SiteCount())};
+    if (!m_job.HasWork()) {
+        return report;
+    }
+    for (qsizetype i = 0; i < report.sites.size() && !m_stop.load() && !m_abandoned.load(); ++i) {
+        report.sites[i] = ProbeSite(m_job.Sites()[i]);
+        if (EndsJob(report.sites[i])) {
+            break;
+        }
     }
     return report;
 }
@@ -235,8 +259,10 @@ SiteOutcome CVerifyProxyThread::ProbeSite(const VerifySite& site) const {
     }
     const ProxyEndpoint& endpoint = *m_job.Proxy();
     const ProbeRoute route = RouteOf(endpoint.kind);
-    const InternetProxy proxy{route.kind, endpoint.HostText(), endpoint.port};
-    if (url.GetScheme() == SiteUrl::Scheme::Http && route.http) {
+    const InternetProxy proxy{route.kind, endpoint.HostText(), endpoint.port, endpoint.user,
+                              endpoint.password};
+    if ((url.GetScheme() == SiteUrl::Scheme::Http && route.http) ||
+        (url.GetScheme() == SiteUrl::Scheme::Https && route.https)) {
         return ProbeHttp(proxy, url, site.verifyString);
     }
     if (url.GetScheme() == SiteUrl::Scheme::Ftp && route.ftp) {

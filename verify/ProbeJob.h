@@ -18,7 +18,7 @@ public:
     // its own result (VR_BAD_URL, VR_UNSUPPORTED) rather than being left out.
     ProbeJob(std::optional<ProxyEndpoint> proxy, const QList<VerifySite>& sites, int slot, int row);
 
-    // Appends a site whose URL begins with "http://" or "ftp://" (SiteUrl::IsJobSite); false for
+    // Appends a site whose URL begins with "http://", "https://" or "ftp://" (SiteUrl::IsJobSite); false for
     // another URL and for a sixth site.
     bool AddSite(const QString& url, const QString& verifyString);
 

@@ -21,6 +21,8 @@ QString FailureText(const SiteCheckResult& r, int timeLimitMs) {
         return QStringLiteral("cannot connect: %1").arg(r.error);
     case InternetStatus::LoginRefused:
         return QStringLiteral("the FTP login was refused");
+    case InternetStatus::CertificateRejected:
+        return QStringLiteral("the certificate is not trusted: %1").arg(r.error);
     case InternetStatus::BadUrl:
         return QStringLiteral("the address cannot be used: %1").arg(r.error);
     case InternetStatus::NoHandle:
@@ -40,7 +42,8 @@ bool SiteCheckResult::Good() const {
 
 QString SiteCheckResult::Summary(int timeLimitMs) const {
     if (!urlUsable)
-        return QStringLiteral("not a site a probe can fetch (only http:// and ftp:// addresses are probed)");
+        return QStringLiteral(
+            "not a site a probe can fetch (only http://, https:// and ftp:// addresses are probed)");
     const QString time = QString::asprintf("%.2f s", seconds);
     if (status != InternetStatus::Ok)
         return FailureText(*this, timeLimitMs) + QStringLiteral(", ") + time;

@@ -297,6 +297,21 @@ bool IsSealedPassword(const QString& passwordField) {
     return SealedBox(passwordField).has_value();
 }
 
+QString SealText(const QString& plain) {
+    const std::optional<QByteArray> sealed = Seal(plain.toUtf8());
+    return sealed ? kMarker + QString::fromLatin1(sealed->toBase64(kBase64Options)) : QString();
+}
+
+std::optional<QString> OpenSealedText(const QString& sealed) {
+    const std::optional<QByteArray> box = SealedBox(sealed);
+    if (!box)
+        return std::nullopt;
+    const std::optional<QByteArray> plain = Open(*box);
+    if (!plain)
+        return std::nullopt;
+    return QString::fromUtf8(*plain);
+}
+
 QString ProtectSiteUrl(const QString& url) {
     const std::optional<UserInfoSpan> span = FindPassword(url);
     if (!span || span->passwordLength == 0)

@@ -16,6 +16,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace SitePasswordVault {
 
 // The URL with its password in protected form; unchanged when it has no password or when the
@@ -27,6 +29,13 @@ QString ProtectSiteUrl(const QString& url);
 QString RevealSiteUrl(const QString& storedUrl);
 // True when the password field of a URL is in the sealed form: not a password to send.
 bool IsSealedPassword(const QString& passwordField);
+
+// Any secret text (a proxy's login) in the same sealed form, "{sb1}" and base64url, under the same
+// key; empty when the key cannot be used (the user is told, as for site passwords).
+QString SealText(const QString& plain);
+// The text of a sealed form; none when it is not one or does not open under this user's key (the
+// user is told).
+std::optional<QString> OpenSealedText(const QString& sealed);
 
 // The key file, for tests: $XDG_DATA_HOME/Tarnwick/site-secret.key.
 QString KeyFilePath();

@@ -9,6 +9,7 @@
 namespace {
 
 const QString kHttp = QStringLiteral("http://");
+const QString kHttps = QStringLiteral("https://");
 const QString kFtp = QStringLiteral("ftp://");
 const QString kSchemeEnd = QStringLiteral("://");
 const QString kMaskedPassword = QStringLiteral("******"); // the same for every length
@@ -40,18 +41,20 @@ quint16 LeadingPort(QStringView text) {
     return port;
 }
 
-// The length of a leading "http://" or "ftp://" in any case; 0 for another beginning.
+// The length of a leading "http://", "https://" or "ftp://" in any case; 0 for another beginning.
 qsizetype schemeLength(const QString& text) {
     if (text.startsWith(kHttp, Qt::CaseInsensitive))
         return kHttp.size();
+    if (text.startsWith(kHttps, Qt::CaseInsensitive))
+        return kHttps.size();
     if (text.startsWith(kFtp, Qt::CaseInsensitive))
         return kFtp.size();
     return 0;
 }
 
-// Where the user information of an "http://" or "ftp://" URL ends: its first "@" before the path, as
-// a probe reads it (an "@" in the path or the query is no login); -1 without one, or for another
-// beginning (`schemeEnd` 0).
+// Where the user information of an "http://", "https://" or "ftp://" URL ends: its first "@" before the path,
+// as a probe reads it (an "@" in the path or the query is no login); -1 without one, or for another beginning
+// (`schemeEnd` 0).
 qsizetype userInfoEnd(const QString& url, qsizetype schemeEnd) {
     if (schemeEnd == 0)
         return -1;
@@ -67,7 +70,11 @@ std::optional<SiteUrl::Scheme> SiteUrl::SchemeOf(const QString& url) {
     if (end < 0)
         return std::nullopt;
     const QString scheme = url.left(end + kSchemeEnd.size()).toLower();
-    return scheme == kHttp ? Scheme::Http : scheme == kFtp ? Scheme::Ftp : Scheme::Other;
+    if (scheme == kHttp)
+        return Scheme::Http;
+    if (scheme == kHttps)
+        return Scheme::Https;
+    return scheme == kFtp ? Scheme::Ftp : Scheme::Other;
 }
 
 bool SiteUrl::IsJobSite(const QString& url) {
@@ -114,7 +121,7 @@ bool SiteUrl::Read(const QString& url) {
 }
 
 QString SiteUrl::HttpRequestUrl() const {
-    QString url = kHttp + m_host;
+    QString url = (m_scheme == Scheme::Https ? kHttps : kHttp) + m_host;
     if (m_port != 0)
         url += u':' + QString::number(m_port);
     return url + QString::fromLatin1(m_path.isEmpty() ? QByteArray("/") : EncodePath(m_path));
@@ -175,10 +182,12 @@ SiteInput CheckSiteInput(const QString& url, const QString& verifyString) {
         input.verdict = SiteInput::UnknownProtocol;
         return input;
     } else {
-        input.scheme = *scheme == SiteUrl::Scheme::Ftp ? kFtp : kHttp;
+        input.scheme = *scheme == SiteUrl::Scheme::Ftp     ? kFtp
+                       : *scheme == SiteUrl::Scheme::Https ? kHttps
+                                                           : kHttp;
         input.rest = input.url.mid(input.scheme.size());
     }
-    if (input.scheme == kHttp && input.url.contains(verifyString, Qt::CaseSensitive))
+    if (input.scheme != kFtp && input.url.contains(verifyString, Qt::CaseSensitive))
         input.verdict = SiteInput::VerifyStringInUrl;
     return input;
 }

@@ -9,12 +9,12 @@
 
 class SiteUrl {
 public:
-    enum class Scheme { Other = 0, Http = 1, Ftp = 2 };
+    enum class Scheme { Other = 0, Http = 1, Ftp = 2, Https = 3 };
 
     // The scheme named before the first "://" of `url`, in any letter case; none without "://".
     static std::optional<Scheme> SchemeOf(const QString& url);
-    // A job takes a site whose URL begins with "http://" or "ftp://" in any letter case, with
-    // nothing before it.
+    // A job takes a site whose URL begins with "http://", "https://" or "ftp://" in any letter
+    // case, with nothing before it.
     static bool IsJobSite(const QString& url);
 
     // Reads `url` as a probe reads it. Leading white space is skipped; the scheme ends at the first
@@ -36,8 +36,8 @@ public:
     const QString& User() const { return m_user; }
     const QString& Password() const { return m_password; }
 
-    // The address an http:// probe asks for: no user part, the path percent-encoded where it has
-    // to be, "/" for an empty path.
+    // The address an http:// or https:// probe asks for, in the site's scheme: no user part, the
+    // path percent-encoded where it has to be, "/" for an empty path.
     QString HttpRequestUrl() const;
     // The address an HTTP proxy is asked for to log in to an ftp:// site: the server alone.
     QString FtpGatewayUrl() const;
@@ -54,7 +54,7 @@ private:
     QString m_password;
 };
 
-// The stored URL: `scheme` ("http://" or "ftp://"), then "user:password@" when the user name,
+// The stored URL: `scheme` ("http://", "https://" or "ftp://"), then "user:password@" when the user name,
 // trimmed of white space (Trim's six characters), is not empty (the trimmed name, the password as
 // typed), then `rest`. Empty when nothing but white space follows the scheme: such a site names no server,
 // and a ticked one would fail every proxy of a verification (and so delete them all where failed proxies are
@@ -63,10 +63,10 @@ QString BuildSiteUrl(const QString& scheme, const QString& userName, const QStri
                      const QString& rest);
 
 // What the site dialog shows for a stored URL. The user information is read as a probe reads it:
-// after a leading "http://" or "ftp://" (any letter case; another beginning gives none), up to the
-// first "@" before the path (an "@" in the path or query is no login). It holds the user name and,
-// after its first ":", the password; when the user name is not empty, the URL shown is that scheme
-// and the part after the "@", otherwise the stored URL as it is.
+// after a leading "http://", "https://" or "ftp://" (any letter case; another beginning gives none), up to
+// the first "@" before the path (an "@" in the path or query is no login). It holds the user name and, after
+// its first ":", the password; when the user name is not empty, the URL shown is that scheme and the part
+// after the "@", otherwise the stored URL as it is.
 struct SiteUrlFields {
     QString url;
     QString userName;
@@ -78,14 +78,15 @@ SiteUrlFields SplitSiteUrl(const QString& url);
 QString MaskedSiteUrl(const QString& url);
 
 // The site dialog's checks on confirmation. The URL is trimmed (Trim); its scheme is read as a probe reads
-// it (SiteUrl::SchemeOf): "http://" and "ftp://" (any case) are recognised, another scheme is
-// refused, and a URL without "://" is taken as an "http://" one. An "http://" site's verify
-// string must not occur in the URL (letter case counts; an empty string occurs everywhere).
+// it (SiteUrl::SchemeOf): "http://", "https://" and "ftp://" (any case) are recognised, another
+// scheme is refused, and a URL without "://" is taken as an "http://" one. The verify string of
+// an "http://" or "https://" site must not occur in the URL (letter case counts; an empty string
+// occurs everywhere).
 struct SiteInput {
     enum Verdict { Accepted, UnknownProtocol, VerifyStringInUrl };
     Verdict verdict = Accepted;
     QString url;    // trimmed
-    QString scheme; // "http://" or "ftp://"
+    QString scheme; // "http://", "https://" or "ftp://"
     QString rest;   // the URL after the scheme, in the case as typed
 };
 SiteInput CheckSiteInput(const QString& url, const QString& verifyString);

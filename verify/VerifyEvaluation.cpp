@@ -57,6 +57,8 @@ SiteText DescribeSite(const SiteOutcome& site, int weight) {
         return {QStringLiteral("*;"), QStringLiteral("密码不匹配;"), 0};
     case VR_MISMATCH:
         return {QStringLiteral("?;"), QStringLiteral("不匹配;"), 0};
+    case VR_CERT_UNTRUSTED:
+        return {QStringLiteral("!;"), QStringLiteral("证书不可信，代理可能窃看HTTPS内容;"), 0};
     case VR_OK: {
         const QString time = OneDecimal(site.seconds) + QLatin1Char(';');
         return {time, time, TruncatedPoints((60.0 - site.seconds) * weight)};
@@ -66,12 +68,14 @@ SiteText DescribeSite(const SiteOutcome& site, int weight) {
     }
 }
 
+// A TLS proxy is an HTTP proxy reached over TLS, a SOCKS4A one a SOCKS proxy.
 bool TypeSelected(const QString& type, const VerifySettings& s) {
     const bool untyped = type.isEmpty();
-    if (s.httpType && (untyped || type == QLatin1String("HTTP") || type == QLatin1String("HTTPS")))
+    if (s.httpType && (untyped || type == QLatin1String("HTTP") || type == QLatin1String("HTTPS") ||
+                       type == QLatin1String("TLS")))
         return true;
     if (s.socksType && (untyped || type == QLatin1String("SOCKS") || type == QLatin1String("SOCKS4") ||
-                        type == QLatin1String("SOCKS5")))
+                        type == QLatin1String("SOCKS4A") || type == QLatin1String("SOCKS5")))
         return true;
     return s.ftpType && (untyped || type == QLatin1String("FTP"));
 }
@@ -119,14 +123,19 @@ JobEvaluation EvaluateSites(const QList<SiteOutcome>& sites, bool reserved) {
     JobEvaluation e;
     QString symbols;
     qint64 points = 0; // five sites of a billion points each do not fit into an int
+    bool intercepted = false;
     for (qsizetype i = 0; i < sites.size(); ++i) {
         const SiteText t = DescribeSite(sites[i], SiteWeight(int(i) + 1));
         symbols += t.symbol;
         e.resultText += t.text;
         points += t.points;
-        e.success = e.success || sites[i].result == 9;
+        e.success = e.success || sites[i].result == VR_OK;
+        intercepted = intercepted || sites[i].result == VR_CERT_UNTRUSTED;
     }
     symbols.chop(1);
+    // A proxy that answered an https:// site with a certificate of its own can read every page
+    // sent through it: it is not usable, whatever its other sites gave.
+    e.success = e.success && !intercepted;
     if (e.success) {
         e.status = symbols;
         e.score = std::max(ClampedScore(points), 1);

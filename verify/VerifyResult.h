@@ -15,6 +15,8 @@ enum VerifyResultCode : int {
     VR_BAD_PASSWORD = 7,         // the FTP server refused the user or password
     VR_MISMATCH = 8,             // the page arrived but lacks the verify string
     VR_OK = 9,                   // the page contains the verify string, or the FTP login succeeded
+    VR_CERT_UNTRUSTED = 10,      // an https:// site's certificate is not trusted: the proxy (or
+                                 // something behind it) answered for the site and can read the page
 };
 
 constexpr int kMaxJobSites = 5; // sites per job; later ones are dropped
@@ -24,10 +26,10 @@ constexpr double kUnmeasuredSeconds = 50.0;
 // One destination site of a job.
 struct VerifySite {
     QString url;          // exactly as configured, with an optional user:password@ before the host
-    QString verifyString; // text the page must contain (HTTP sites only)
+    QString verifyString; // text the page must contain (http:// and https:// sites only)
 };
 
-// What a job recorded for one of its sites: the result code 0..9 and the time of a success.
+// What a job recorded for one of its sites: the result code 0..10 and the time of a success.
 struct SiteOutcome {
     int result = VR_NOT_VERIFIED;
     double seconds = kUnmeasuredSeconds; // time of the probe; 50.0 until measured

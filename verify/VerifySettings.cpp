@@ -30,14 +30,17 @@ double ReadTimeLimitText(const QString& text) {
 }
 
 QList<DestinationSite> DefaultDestinationSites() {
-    // Pages that answer plain http:// with the page itself: a probe does not follow a redirect to
-    // https://, so a site that redirects fails every proxy. Where the home pages of a kind moved to
-    // https://, the site is a page its maker keeps on plain HTTP on purpose, for the network
-    // checks of its systems. Each verify string is on the page, in every language the page is
-    // served in, and not in the address. docs/destination-sites.md says why each was chosen and
-    // how to check them (tarnwick-sitecheck).
+    // The first enabled site is an https:// page, fetched through the proxy's tunnel with its
+    // certificate checked, the way nearly every page is browsed today; the second is a plain
+    // http:// page, so that both abilities of a proxy are rated. The http:// ones answer plain
+    // HTTP with the page itself: a probe does not follow a redirect from http:// to https://, so
+    // a site that redirects fails every proxy. Where the home pages of a kind moved to https://,
+    // the site is a page its maker keeps on plain HTTP on purpose, for the network checks of its
+    // systems. Each verify string is on the page, in every language the page is served in, and not
+    // in the address. docs/destination-sites.md says why each was chosen and how to check them
+    // (tarnwick-sitecheck).
     return {
-        {true, QStringLiteral("http://www.google.com/"), QStringLiteral("<title>Google</title>")},
+        {true, QStringLiteral("https://www.google.com/"), QStringLiteral("<title>Google</title>")},
         {false, QStringLiteral("http://www.msftconnecttest.com/connecttest.txt"),
          QStringLiteral("Microsoft Connect Test")},
         {false, QStringLiteral("http://captive.apple.com/hotspot-detect.html"),

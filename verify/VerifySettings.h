@@ -26,7 +26,7 @@ struct VerifySettings {
 
 struct DestinationSite {
     bool enabled = true;
-    QString url;          // "http://" or "ftp://", optionally with user:password@ before the host
+    QString url;          // "http://", "https://" or "ftp://", optionally with user:password@ before the host
     QString verifyString; // text the fetched page must contain (unused for ftp:// sites)
 
     bool operator==(const DestinationSite&) const = default;

@@ -4,7 +4,9 @@
 #include "app/ProgramState.h"
 #include "settings/Profile.h"
 #include "settings/SettingNames.h"
+#include "sysproxy/ProcessProxy.h"
 #include "sysproxy/ProxyMenuBuilder.h"
+#include "sysproxy/StoreSystemProxy.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -78,6 +80,43 @@ private Q_SLOTS:
             QVERIFY(!state.OnMinuteTick());
         QCOMPARE(begun.size(), 0);
         QCOMPARE(state.Counters().MinuteCounter(), 5);
+    }
+
+    // Every switch (the menu, the best proxy of a run, the command line) names the proxy by its
+    // text; the login of the list's entry for it goes with it, to the program's own downloads too.
+    void switchTakesTheListsLogin_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("entry with a login from its line") << "127.0.0.1:3128" << "lister" << "pw:1";
+        QTest::newRow("the same proxy typed HTTP") << "127.0.0.1:3128@HTTP" << "lister" << "pw:1";
+        QTest::newRow("entry given a login") << "127.0.0.1:1080@SOCKS5" << "us:er@%41用户" << "p:w@%3A 密码";
+        QTest::newRow("SOCKS4 names the same SOCKS entry") << "127.0.0.1:1080@SOCKS4" << "us:er@%41用户"
+                                                           << "p:w@%3A 密码";
+        QTest::newRow("entry without a login") << "127.0.0.2:8080" << "" << "";
+        QTest::newRow("proxy not in the list") << "127.0.0.9:8080" << "" << "";
+        QTest::newRow("a login in the text itself") << "own:word@127.0.0.9:8080" << "own" << "word";
+    }
+    void switchTakesTheListsLogin() {
+        QFETCH(QString, text);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        ProgramState state;
+        StoreSystemProxy store;
+        state.SetSystemProxyBackend(&store);
+        ProxyListModel& model = state.Model();
+        model.AddProxy(QStringLiteral("lister:pw%3A1@127.0.0.1:3128"), false);
+        const int socks = model.AddProxy(QStringLiteral("127.0.0.1:1080@SOCKS5"), true);
+        model.SetLogin(socks, QStringLiteral("us:er@%41用户"), QStringLiteral("p:w@%3A 密码"));
+        model.AddProxy(QStringLiteral("127.0.0.2:8080"), false);
+        ClearProcessProxy();
+        QVERIFY(state.SwitchSystemProxy(text));
+        QCOMPARE(PreconfiguredProxyLogin(text.contains(QLatin1String("SOCKS"))),
+                 (ProxyLogin{user, password}));
+        // The record of the proxy in use never holds a login.
+        const QString ownLogin = QStringLiteral("own:word@");
+        QCOMPARE(state.CurrentProxy(), text.startsWith(ownLogin) ? text.mid(ownLogin.size()) : text);
+        ClearProcessProxy();
     }
 
     void favouritesForTheMenu() {

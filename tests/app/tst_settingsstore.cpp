@@ -1,4 +1,5 @@
 #include "common/FreshRegistry.h"
+#include "common/MessageBoxRecorder.h"
 #include "common/TestRegistry.h"
 
 #include "app/SettingsStore.h"
@@ -6,7 +7,10 @@
 #include "res/StringTable.h"
 #include "settings/Profile.h"
 #include "settings/SettingNames.h"
+#include "verify/SitePasswordVault.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -232,5 +236,115 @@ private Q_SLOTS:
     }
 };
 TARNWICK_TEST(TestSettingsStore)
+
+// Proxy logins in the real settings file: sealed under the site key, never in the clear, and back
+// with their entries at the next start.
+class TestStoredLogins : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::FreshRegistry> m_registry;
+    std::unique_ptr<QTemporaryDir> m_data;
+
+    static QByteArray storeBytes(const testsupport::FreshRegistry& registry) {
+        Registry::instance().flush();
+        QFile file(registry.storeFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QStringList logins(const ProxyListModel& model) {
+        QStringList texts;
+        for (int row = 0; row < model.Count(); ++row)
+            texts << model.LoginText(row);
+        return texts;
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_registry = std::make_unique<testsupport::FreshRegistry>();
+        m_data = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_DATA_HOME", m_data->path().toUtf8());
+        SitePasswordVault::ResetUserWarning();
+    }
+    void cleanup() {
+        m_registry.reset();
+        SitePasswordVault::ResetUserWarning();
+    }
+
+    void loginsAreSealedAndComeBack() {
+        testsupport::MessageBoxRecorder boxes;
+        ProxyListModel model;
+        QCOMPARE(model.AddProxy(QStringLiteral("10.0.0.1:80@HTTP ;北京"), true), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("alice-user:s3cr3t-pass@127.0.0.1:1080@SOCKS5 ;office"), true),
+                 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("127.0.0.2:3128:bob-user:hunter2-pw"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("socks5://carol-user:pa%3Ass-word@[::1]:1081"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("dave-user:gopher-pw@127.0.0.3:70@GOPHER"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("10.0.0.4:8080"), false), 1);
+        SaveProxyList(model);
+
+        const QByteArray file = storeBytes(*m_registry);
+        for (const char* secret :
+             {"alice", "s3cr3t", "bob-user", "hunter2", "carol", "pa%3Ass", "pa:ss", "dave", "gopher-pw"})
+            QVERIFY2(!file.contains(secret), secret);
+        // Lines without a login are stored as before; a login goes before its line, sealed.
+        QCOMPARE(GetProfileString(settings::kProxyList, QStringLiteral("FavoriteProxy_000")),
+                 QStringLiteral("10.0.0.1:80@HTTP ;北京"));
+        QCOMPARE(GetProfileString(settings::kProxyList, QStringLiteral("UnfavoriteProxy_003")),
+                 QStringLiteral("10.0.0.4:8080"));
+        const QString sealed = GetProfileString(settings::kProxyList, QStringLiteral("FavoriteProxy_001"));
+        QVERIFY2(sealed.startsWith(QStringLiteral("{sb1}")), qPrintable(sealed));
+        QVERIFY(sealed.endsWith(QStringLiteral("@127.0.0.1:1080@SOCKS5 ;office")));
+        QVERIFY(GetProfileString(settings::kProxyList, QStringLiteral("UnfavoriteProxy_001"))
+                    .startsWith(u"{sb1}"));
+        // A save with nothing changed writes the same sealed forms.
+        SaveProxyList(model);
+        QCOMPARE(GetProfileString(settings::kProxyList, QStringLiteral("FavoriteProxy_001")), sealed);
+
+        Registry::reset(); // through the file
+        ProxyListModel loaded;
+        LoadProxyList(loaded);
+        QCOMPARE(entries(loaded), entries(model));
+        QCOMPARE(logins(loaded), logins(model));
+        QCOMPARE(loaded.Endpoint(1)->user, QStringLiteral("alice-user"));
+        QCOMPARE(loaded.Endpoint(1)->password, QStringLiteral("s3cr3t-pass"));
+        QCOMPARE(loaded.Endpoint(3)->password, QStringLiteral("pa:ss-word"));
+        QCOMPARE(loaded.Endpoint(3)->host, QStringLiteral("::1"));
+        QCOMPARE(loaded.LoginText(4), QStringLiteral("dave-user:gopher-pw"));
+        QVERIFY(boxes.Texts().isEmpty());
+
+        // The desktop's proxy comes in through its saved line, login and all.
+        ProxyListModel started;
+        QCOMPARE(AddSavedLine(started, SavedLineOfProxy(QStringLiteral("127.0.0.1:1080@SOCKS5")), true), 1);
+        QCOMPARE(started.Endpoint(0)->user, QStringLiteral("alice-user"));
+    }
+
+    // With the key gone, a sealed login is no login: the entry comes without one, the user is told
+    // once, and the sealed form is written back as it was, for the old key.
+    void aLoginThatDoesNotOpenIsKeptAsItIs() {
+        {
+            ProxyListModel model;
+            QCOMPARE(model.AddProxy(QStringLiteral("alice:pw@127.0.0.1:1080@SOCKS5"), false), 1);
+            QCOMPARE(model.AddProxy(QStringLiteral("bob:pw@127.0.0.2:1080@SOCKS5"), false), 1);
+            SaveProxyList(model);
+        }
+        const QString first = GetProfileString(settings::kProxyList, QStringLiteral("UnfavoriteProxy_000"));
+        QVERIFY(QFile::remove(SitePasswordVault::KeyFilePath()));
+        Registry::reset();
+        testsupport::MessageBoxRecorder boxes;
+        ProxyListModel loaded;
+        LoadProxyList(loaded);
+        QCOMPARE(loaded.Count(), 2);
+        QVERIFY(!loaded.HasLogin(0));
+        QVERIFY(loaded.Endpoint(0)->user.isEmpty());
+        QCOMPARE(boxes.Shown().size(), 1);
+        SaveProxyList(loaded);
+        QCOMPARE(GetProfileString(settings::kProxyList, QStringLiteral("UnfavoriteProxy_000")), first);
+        // A login given again replaces the kept one.
+        QCOMPARE(loaded.AddProxy(QStringLiteral("alice:new@127.0.0.1:1080@SOCKS5"), false), 0);
+        SaveProxyList(loaded);
+        const QString renewed = GetProfileString(settings::kProxyList, QStringLiteral("UnfavoriteProxy_000"));
+        QVERIFY(renewed != first);
+        QVERIFY(renewed.startsWith(QStringLiteral("{sb1}")));
+    }
+};
+TARNWICK_TEST(TestStoredLogins)
 
 #include "tst_settingsstore.moc"

@@ -19,14 +19,14 @@ using namespace testsupport;
 namespace {
 
 QJsonArray JsonRows(const CliResult& r) {
-    return QJsonDocument::fromJson(r.out.toUtf8()).array();
+    return QJsonDocument::fromJson(r.out.toUtf8()).object().value(u"proxies"_s).toArray();
 }
 
 QStringList Proxies(const QJsonArray& rows) {
     QStringList out;
     for (const QJsonValue& v : rows) {
         const QJsonObject o = v.toObject();
-        QString text = o.value(u"address"_s).toString() + u':' + o.value(u"port"_s).toString();
+        QString text = o.value(u"address"_s).toString() + u':' + QString::number(o.value(u"port"_s).toInt());
         if (!o.value(u"type"_s).toString().isEmpty())
             text += u'@' + o.value(u"type"_s).toString();
         out << text + u' ' + o.value(u"kind"_s).toString();
@@ -107,12 +107,14 @@ private Q_SLOTS:
         QTest::newRow("import without file") << QStringList{u"import"_s};
         QTest::newRow("export bad kind")
             << QStringList{u"export"_s, u"x.txt"_s, u"--selected-kind"_s, u"odd"_s};
-        QTest::newRow("threads above 2000") << QStringList{u"verify"_s, u"--threads"_s, u"2001"_s};
+        QTest::newRow("threads above 10000") << QStringList{u"verify"_s, u"--threads"_s, u"10001"_s};
         QTest::newRow("threads zero") << QStringList{u"verify"_s, u"--threads"_s, u"0"_s};
         QTest::newRow("site without expect") << QStringList{u"verify"_s, u"--site"_s, u"http://127.0.0.1/"_s};
         QTest::newRow("switch without proxy") << QStringList{u"switch"_s};
         QTest::newRow("judge without url") << QStringList{u"judge"_s};
         QTest::newRow("judge https url") << QStringList{u"judge"_s, u"https://127.0.0.1/"_s};
+        QTest::newRow("judge threads above 2000")
+            << QStringList{u"judge"_s, u"http://127.0.0.1/"_s, u"--threads"_s, u"2001"_s};
     }
     void usageErrorsExitWithTwoOnOneLine() {
         QFETCH(QStringList, args);
@@ -170,11 +172,12 @@ private Q_SLOTS:
         QCOMPARE(Proxies(JsonRows(json)),
                  (QStringList{u"10.0.0.1:3128@HTTP normal"_s, u"10.0.0.2:1080@SOCKS5 normal"_s,
                               u"10.0.0.3:8080 reserved"_s}));
-        QCOMPARE(JsonRows(json).at(0).toObject().value(u"state"_s).toString(), u"未验证"_s);
+        QCOMPARE(JsonRows(json).at(0).toObject().value(u"state"_s).toString(), u"untested"_s);
 
         const CliResult csv = cli.Run({u"list"_s, u"--format"_s, u"csv"_s});
-        QCOMPARE(csv.out.split(u'\n').at(0), u"address,port,type,kind,state,description,result"_s);
-        QCOMPARE(csv.out.split(u'\n').at(1), u"10.0.0.1,3128,HTTP,normal,未验证,北京,"_s);
+        QCOMPARE(csv.out.split(u'\n').at(0),
+                 u"address,port,type,kind,state,description,result,score,seconds"_s);
+        QCOMPARE(csv.out.split(u'\n').at(1), u"10.0.0.1,3128,HTTP,normal,untested,北京,,-1,"_s);
 
         const CliResult table = cli.Run({u"list"_s});
         const QStringList lines = table.out.split(u'\n');
@@ -196,13 +199,37 @@ private Q_SLOTS:
         // Not a list, and no file at all: told, exit 1, and the stored list stays.
         const QString before = cli.Store();
         const CliResult notAList =
-            cli.Run({u"import"_s, cli.WriteList(u"c.txt"_s, "hello\r\n10.1.1.1:80\r\n"), u"--replace"_s});
+            cli.Run({u"import"_s, cli.WriteList(u"c.txt"_s, "hello\r\nworld\r\n"), u"--replace"_s});
         QCOMPARE(notAList.exitCode, 1);
         QVERIFY2(notAList.err.contains(u"不是代理数据列表文件"_s), qPrintable(notAList.err));
         const CliResult missing = cli.Run({u"import"_s, cli.Path(u"none.txt"_s)});
         QCOMPARE(missing.exitCode, 1);
         QVERIFY2(missing.err.contains(u"打开失败"_s), qPrintable(missing.err));
         QCOMPARE(cli.Store(), before);
+    }
+
+    // Today's list forms come in; a login is sealed in the store, never shown by `list`, and goes
+    // into the user's own export.
+    void importKeepsLoginsOutOfSightButInTheExport() {
+        CliRunner cli;
+        const QString list = cli.WriteList(u"today.txt"_s, "# a list of today\r\nproxy.test:8080\r\n"
+                                                           "socks5://alice:s3cret@127.0.0.1:1080\r\n"
+                                                           "127.0.0.2:3128:bob:hunter2\r\n");
+        QCOMPARE(cli.Run({u"import"_s, list}).exitCode, 0);
+        const CliResult json = cli.Run({u"list"_s, u"--format"_s, u"json"_s});
+        QCOMPARE(Proxies(JsonRows(json)),
+                 (QStringList{u"proxy.test:8080 normal"_s, u"127.0.0.1:1080@SOCKS5 normal"_s,
+                              u"127.0.0.2:3128 normal"_s}));
+        const CliResult table = cli.Run({u"list"_s});
+        for (const QString& shown : {json.out, table.out, cli.Store()})
+            QVERIFY2(!shown.contains(u"alice"_s) && !shown.contains(u"s3cret"_s) &&
+                         !shown.contains(u"hunter2"_s),
+                     qPrintable(shown));
+        QCOMPARE(cli.Run({u"export"_s, cli.Path(u"out.txt"_s)}).exitCode, 0);
+        QCOMPARE(
+            readFile(cli.Path(u"out.txt"_s)),
+            QByteArray(
+                "proxy.test:8080\r\nalice:s3cret@127.0.0.1:1080@SOCKS5\r\nbob:hunter2@127.0.0.2:3128\r\n"));
     }
 
     void importFromUrlThroughTheDownloader() {
@@ -377,6 +404,48 @@ private Q_SLOTS:
         QCOMPARE(failed.err.count(u'\n'), 1);
         const CliResult after = blocked.Run({u"status"_s, u"--format"_s, u"json"_s});
         QCOMPARE(QJsonDocument::fromJson(after.out.toUtf8()).object().value(u"enabled"_s).toBool(), false);
+    }
+
+    // `switch` to a listed proxy with a login: GNOME gets the login in its authentication keys and
+    // `off` clears them; KDE keeps none, which standard error says once, in the first run only.
+    // The password shows nowhere in the output.
+    void switchToAProxyWithALogin_data() {
+        QTest::addColumn<QStringList>("session"); // NAME=VALUE
+        QTest::addColumn<bool>("gnome");
+        QTest::newRow("GNOME") << QStringList{u"XDG_CURRENT_DESKTOP=GNOME"_s, u"GSETTINGS_BACKEND=keyfile"_s}
+                               << true;
+        QTest::newRow("KDE") << QStringList{u"XDG_CURRENT_DESKTOP=KDE"_s, u"GSETTINGS_BACKEND=keyfile"_s}
+                             << false;
+    }
+    void switchToAProxyWithALogin() {
+        QFETCH(QStringList, session);
+        QFETCH(bool, gnome);
+        CliRunner cli;
+        for (const QString& variable : session)
+            cli.SetVariable(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        const QString list = cli.Path(u"logins.txt"_s);
+        writeFile(list, "li%3Ast%40er:p%40ss%25w%C3%B6rd@127.0.0.1:3128\n");
+        QCOMPARE(cli.Run({u"import"_s, list}).exitCode, 0);
+        const QString password = u"p@ss%wörd"_s;
+        const QString told = u"没有保存用户名和密码的地方"_s;
+
+        const CliResult first = cli.Run({u"switch"_s, u"127.0.0.1:3128"_s});
+        const CliResult second = cli.Run({u"switch"_s, u"127.0.0.1:3128"_s});
+        QCOMPARE(first.exitCode, 0);
+        QCOMPARE(second.exitCode, 0);
+        for (const CliResult& run : {first, second})
+            QVERIFY2(!(run.out + run.err).contains(password), qPrintable(run.out + run.err));
+        QCOMPARE(first.err.contains(told), !gnome);
+        QVERIFY2(!second.err.contains(told), qPrintable(second.err));
+        const QString http = u"org.gnome.system.proxy.http"_s;
+        if (gnome) {
+            QCOMPARE(GSetting(cli, http, u"use-authentication"_s), u"true"_s);
+            QCOMPARE(GSetting(cli, http, u"authentication-user"_s), u"'li:st@er'"_s);
+            QCOMPARE(GSetting(cli, http, u"authentication-password"_s), u"'p@ss%wörd'"_s);
+        }
+        QCOMPARE(cli.Run({u"off"_s}).exitCode, 0);
+        QCOMPARE(GSetting(cli, http, u"use-authentication"_s), u"false"_s);
+        QCOMPARE(GSetting(cli, http, u"authentication-password"_s), u"''"_s);
     }
 };
 

@@ -30,6 +30,11 @@ using testsupport::readFile;
 namespace {
 
 const QByteArray kList = "127.0.0.1:8080\r\n10.1.2.3:3128@HTTP ;somewhere\r\n";
+// tinyproxy's BasicAuth takes letters, digits and "-._" only; microsocks takes any login.
+const QString kProxyUser = QStringLiteral("lister");
+const QString kProxyPassword = QStringLiteral("list.pw-1");
+const QString kOddProxyUser = QStringLiteral("li:st@%41er用户");
+const QString kOddProxyPassword = QStringLiteral("p:w@%3A 密码");
 
 } // namespace
 
@@ -336,6 +341,74 @@ private Q_SLOTS:
             QVERIFY2(proxy.Log().contains(logged), qPrintable(proxy.Log()));
             QCOMPARE(requests.first().header("Accept"), QByteArray("*/*"));
         }
+    }
+
+    // A proxy with a login that the user switched to gets it with the download: the right one
+    // passes, a wrong or missing one fails and says why. The login comes with the switch, or in
+    // the switched text itself.
+    void downloadsSendTheProxyLogin_data() {
+        QTest::addColumn<QString>("peer"); // "tinyproxy" (BasicAuth), "microsocks" (-u/-P)
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("inText");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("cause");
+        const QString refused = QStringLiteral("代理服务器不接受登录（用户名或密码不对，或者没有给出）");
+        QTest::newRow("HTTP proxy, right login")
+            << "tinyproxy" << kProxyUser << kProxyPassword << false << kDownloadOk << QString();
+        QTest::newRow("HTTP proxy, login in the switched text")
+            << "tinyproxy" << kProxyUser << kProxyPassword << true << kDownloadOk << QString();
+        QTest::newRow("HTTP proxy, no login")
+            << "tinyproxy" << QString() << QString() << false << kDownloadHttpError << refused;
+        QTest::newRow("SOCKS5 proxy, right login")
+            << "microsocks" << kOddProxyUser << kOddProxyPassword << false << kDownloadOk << QString();
+        QTest::newRow("SOCKS5 proxy, wrong password")
+            << "microsocks" << kOddProxyUser << QStringLiteral("wrong") << false << kDownloadOpenFailed
+            << refused;
+        QTest::newRow("SOCKS5 proxy, no login")
+            << "microsocks" << QString() << QString() << false << kDownloadOpenFailed << refused;
+    }
+    void downloadsSendTheProxyLogin() {
+        QFETCH(QString, peer);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, inText);
+        QFETCH(int, result);
+        QFETCH(QString, cause);
+        testsupport::TinyProxyPeer tinyproxy;
+        testsupport::MicroSocksPeer socks;
+        QString text;
+        if (peer == QLatin1String("tinyproxy")) {
+            QVERIFY2(tinyproxy.Start(0, {QStringLiteral("BasicAuth %1 %2").arg(kProxyUser, kProxyPassword)}),
+                     qPrintable(tinyproxy.Output()));
+            text = tinyproxy.Address() + QStringLiteral("@HTTP");
+        } else {
+            QVERIFY2(socks.StartWithLogin(kOddProxyUser, kOddProxyPassword), qPrintable(socks.Output()));
+            text = socks.Address() + QStringLiteral("@SOCKS5");
+        }
+        SystemProxy::setInstance(SystemProxy::Create(DesktopKind::None));
+        SystemProxySwitcher switcher;
+        testsupport::MessageBoxRecorder recorder;
+        if (inText)
+            QVERIFY(switcher.SwitchSystemProxy(user + u':' + password + u'@' + text));
+        else
+            QVERIFY(switcher.SwitchSystemProxy(text, {user, password}));
+        QCOMPARE(switcher.CurrentProxy(), text); // never with the login in it
+        recorder.boxes.clear();
+        serveList();
+        auto downloader = makeDownloader();
+        QSignalSpy handled(downloader.get(), &ListDownloader::downloadHandled);
+        downloader->StartListDownload(true);
+        QVERIFY(handled.wait(10000));
+        QCOMPARE(handled.first().at(0).toInt(), result);
+        QCOMPARE(downloader->Job().failureCause(), cause);
+        QCOMPARE(m_server.requests().size(), result == kDownloadOk ? 1 : 0);
+        if (peer == QLatin1String("tinyproxy") && result == kDownloadOk)
+            QVERIFY2(tinyproxy.Log().contains(
+                         QStringLiteral("GET %1 HTTP/").arg(downloader->Settings().m_listUrl)),
+                     qPrintable(tinyproxy.Log()));
+        for (const QString& box : recorder.boxes)
+            QVERIFY2(password.isEmpty() || !box.contains(password), qPrintable(box));
     }
 
     // A SOCKS proxy the user switched to tunnels the download.

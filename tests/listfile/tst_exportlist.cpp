@@ -3,6 +3,7 @@
 #include "common/TestRegistry.h"
 #include "proxy/ListFile.h"
 #include "proxy/ProxyListModel.h"
+#include "proxy/ProxyParser.h"
 #include "util/CodePage936.h"
 
 #include <QFile>
@@ -77,6 +78,42 @@ private Q_SLOTS:
         QVERIFY(!ExportListFile(model, path, false));
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("文件[%1]打开失败").arg(path)});
         QCOMPARE(boxes.Shown().at(0).caption, QStringLiteral("错误"));
+    }
+
+    // Rows with a login are written "user:pass@host:port@TYPE" (the file is the user's), the others
+    // as before, and the file imports with every type and login kept.
+    void loginsGoIntoTheExportAndComeBack() {
+        ProxyListModel model;
+        Fill(model);
+        QCOMPARE(model.AddProxy(QStringLiteral("socks5://alice:s3cr%3Aet@127.0.0.1:1080"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("127.0.0.2:3128:bob:pw;x"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("u%20x:@[::1]:8080@TLS ;本机"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("socks4a://127.0.0.3:1080"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("用户:密码 @127.0.0.4:70@gopher"), false), 1);
+        testsupport::MessageBoxRecorder boxes;
+        const QString path = m_dir.filePath(QStringLiteral("logins.txt"));
+        QVERIFY(ExportListFile(model, path, false));
+        QCOMPARE(readFile(path),
+                 QByteArray("10.0.0.1:80\r\n10.0.0.2:1080@SOCKS5\r\nproxy.example:3128@HTTPS\r\n"
+                            "alice:s3cr%3Aet@127.0.0.1:1080@SOCKS5\r\n"
+                            "bob:pw@127.0.0.2:3128\r\n"
+                            "u%20x:@[::1]:8080@TLS\r\n"
+                            "127.0.0.3:1080@SOCKS4A\r\n"
+                            "%E7%94%A8%E6%88%B7:%E5%AF%86%E7%A0%81%20@127.0.0.4:70@GOPHER\r\n"));
+
+        ProxyListModel imported;
+        QVERIFY(ImportListFile(imported, path, false, false, false));
+        QCOMPARE(imported.Count(), model.Count());
+        for (int row = 0; row < model.Count(); ++row) {
+            QCOMPARE(imported.GetProxyText(row, false), model.GetProxyText(row, false));
+            QCOMPARE(imported.LoginText(row), model.LoginText(row));
+            QCOMPARE(imported.Endpoint(row), model.Endpoint(row));
+        }
+        QCOMPARE(imported.Endpoint(3)->user, QStringLiteral("alice"));
+        QCOMPARE(imported.Endpoint(3)->password, QStringLiteral("s3cr:et"));
+        QCOMPARE(imported.Endpoint(5)->user, QStringLiteral("u x"));
+        QCOMPARE(imported.Endpoint(5)->host, QStringLiteral("::1"));
+        QCOMPARE(imported.LoginText(7), ProxyLoginText(QStringLiteral("用户"), QStringLiteral("密码 ")));
     }
 
     void exportedListImportsAgain() {

@@ -81,9 +81,28 @@ private Q_SLOTS:
             << QByteArray("\xEF\xBB\xBF; c\r\n10.0.0.1:80\r\n") << true << 1;
         QTest::newRow("blank lines and spaces first") << QByteArray("\n  \t\r\n  10.0.0.1:80\n") << true << 1;
         QTest::newRow("indented comment") << QByteArray("   ;x\n10.0.0.2:80\n") << true << 1;
-        QTest::newRow("a letter first") << QByteArray("; c\nproxy.test:80\n10.0.0.1:80\n") << false << 0;
-        QTest::newRow("Chinese first") << QStringLiteral("代理\n10.0.0.1:80\n").toUtf8() << false << 0;
-        QTest::newRow("code page 936 first") << QByteArray("\xb4\xfa\xc0\xed\n10.0.0.1:80\n") << false << 0;
+        QTest::newRow("a host name first") << QByteArray("; c\nproxy.test:80\n10.0.0.1:80\n") << true << 2;
+        QTest::newRow("Chinese first") << QStringLiteral("代理\n10.0.0.1:80\n").toUtf8() << true << 1;
+        QTest::newRow("code page 936 first") << QByteArray("\xb4\xfa\xc0\xed\n10.0.0.1:80\n") << true << 1;
+        QTest::newRow("a code page 936 host name") << QByteArray("\xb4\xfa\xc0\xed.test:80\n") << true << 1;
+        QTest::newRow("comments of other lists first")
+            << QByteArray("# c\n// c\n#\n  # c\n10.0.0.1:80\n") << true << 1;
+        QTest::newRow("nothing reads as a proxy") << QByteArray("<html>\n<body>\nnot found\n") << false << 0;
+        QTest::newRow("a web page with an address in it")
+            << QByteArray("<!DOCTYPE html><html><body>10.0.0.1:8080</body></html>\n<p>x=1:2</p>\n") << false
+            << 0;
+        QTest::newRow("an IPv6 address in brackets") << QByteArray("[::1]:8080\n") << true << 1;
+        QTest::newRow("a proxy after 19 lines that are none")
+            << QByteArray("words\n").repeated(19) + "10.0.0.1:80\n"
+            << true << 1;
+        QTest::newRow("a proxy after 20 lines that are none")
+            << QByteArray("words\n").repeated(20) + "10.0.0.1:80\n"
+            << false << 0;
+        QTest::newRow("comments count for nothing")
+            << QByteArray("words\n# c\n; c\n// c\n\n").repeated(19) + "10.0.0.1:80\n"
+            << true << 1;
+        QTest::newRow("a line that is no proxy in either encoding")
+            << QByteArray("\xb4\xfa\xc0\xed\n") << false << 0;
         QTest::newRow("only comments") << QByteArray("; a\n; b\n") << true << 0;
         // A byte-order mark that starts a line is dropped when the line is read as UTF-8.
         QTest::newRow("a mark starting a later line") << QByteArray("; c\n\xEF\xBB\xBF"
@@ -95,10 +114,14 @@ private Q_SLOTS:
         QTest::newRow("a mark across the look's chunks") << QByteArray(64 * 1024 - 1, '\n') + "\xEF\xBB\xBF"
                                                                                               "10.0.0.1:80\n"
                                                          << true << 1;
-        QTest::newRow("a mark before a letter") << QByteArray("\n\xEF\xBB\xBFproxy.test:80\n") << false << 0;
+        QTest::newRow("a mark before a host name")
+            << QByteArray("\n\xEF\xBB\xBFproxy.test:80\n") << true << 1;
+        QTest::newRow("a mark before a line of words")
+            << QByteArray("\n\xEF\xBB\xBFnot a list\n") << false << 0;
+        // Two bytes of a mark are a code page 936 character, so the host begins with it.
         QTest::newRow("half a mark") << QByteArray("\n\xEF\xBB"
                                                    "10.0.0.1:80\n")
-                                     << false << 0;
+                                     << true << 1;
         QByteArray overlong(TextLineReader::kMaxLineBytes + 10, ' ');
         QTest::newRow("what an overlong blank line drops") << overlong + "letters\n10.0.0.3:80\n"
                                                            << true << 1;
@@ -115,26 +138,34 @@ private Q_SLOTS:
         QCOMPARE(model.Count(), rows);
     }
 
-    // A refused file's directives are those before the line where the reading refuses it. A
-    // byte-order mark starting a line is dropped in a UTF-8 file, but is text in a code page 936
-    // one (a byte that is no UTF-8 makes it one), so there its line is the refused one.
+    // A refused file's directives are those before the point where the look refuses it: the end of
+    // its 20th data line, or the end of the file. A byte-order mark starting a line is dropped in a
+    // UTF-8 file, but is text in a code page 936 one (a byte that is no UTF-8 makes it one), so
+    // there the comment it starts is a data line.
     void theDirectivesOfARefusedFileEndAtItsFirstDataLine_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("urls");
         QTest::addColumn<QStringList>("boxes");
         const QString newVersion = QStringLiteral("新版本Tarnwick(99版)已经发布，请去下载");
-        QTest::newRow("a letter line") << QByteArray("; c\n;ProxyList:http://a.test/\nproxy.test:80\n"
-                                                     ";ProxyList:http://b.test/\n;NewVersion:99版\n")
-                                       << QStringList{QStringLiteral("http://a.test/")} << QStringList();
+        QTest::newRow("lines of words")
+            << QByteArray("; c\n;ProxyList:http://a.test/\nnot a proxy\n"
+                          ";ProxyList:http://b.test/\n;NewVersion:99版\n")
+            << QStringList{QStringLiteral("http://a.test/"), QStringLiteral("http://b.test/")}
+            << QStringList{newVersion};
+        QTest::newRow("after the 20th data line")
+            << QByteArray(";ProxyList:http://a.test/\n") + QByteArray("words\n").repeated(20) +
+                   ";ProxyList:http://b.test/\n10.0.0.1:80\n"
+            << QStringList{QStringLiteral("http://a.test/")} << QStringList();
         QTest::newRow("a mark starting a comment, UTF-8")
             << QByteArray(";ProxyList:http://a.test/代\n\xEF\xBB\xBF; c\n;ProxyList:http://b.test/\n"
-                          ";NewVersion:99版\nproxy.test:80\n")
+                          ";NewVersion:99版\nnot a proxy\n")
             << QStringList{QStringLiteral("http://a.test/代"), QStringLiteral("http://b.test/")}
             << QStringList{newVersion};
-        QTest::newRow("a mark starting a comment, code page 936")
-            << QByteArray(";ProxyList:http://a.test/\xB4\xFA\n\xEF\xBB\xBF; c\n;ProxyList:http://b.test/\n"
-                          ";NewVersion:99\xB0\xE6\nproxy.test:80\n")
-            << QStringList{QStringLiteral("http://a.test/代")} << QStringList();
+        QTest::newRow("a mark starting a directive, code page 936")
+            << QByteArray(";ProxyList:http://a.test/\xB4\xFA\n\xEF\xBB\xBF;ProxyList:http://c.test/\n"
+                          ";ProxyList:http://b.test/\nnot a proxy\n")
+            << QStringList{QStringLiteral("http://a.test/代"), QStringLiteral("http://b.test/")}
+            << QStringList();
     }
     void theDirectivesOfARefusedFileEndAtItsFirstDataLine() {
         QFETCH(QByteArray, content);

@@ -99,6 +99,49 @@ private Q_SLOTS:
         QCOMPARE(boxes.Shown().at(0).caption, QStringLiteral("添加结果"));
     }
 
+    // The forms that today's lists and tools give come in with their type and login; "#" and "//"
+    // lines are comments wherever they stand and count for nothing; a host name may come first.
+    void todaysFormsComeIn() {
+        ProxyListModel model;
+        testsupport::MessageBoxRecorder boxes;
+        const QByteArray file = "# exported by a tool\n"
+                                "proxy.example:3128\n"
+                                "http://203.0.113.9:80\n"
+                                "socks5://198.51.100.1:1080\n"
+                                "// a comment of another kind\n"
+                                "user:pass@203.0.113.8:3128\n"
+                                "[2001:db8::1]:8080\n"
+                                "203.0.113.13 8080\n"
+                                "  # indented\n"
+                                "203.0.113.14:8080:user:pass\n"
+                                "203.0.113.4:1080@SOCKS4A\n"
+                                "203.0.113.5:1080\tSOCKS5\n"
+                                "203.0.113.6:3128\n"
+                                "203.0.113.7:1080@SOCKS5\n"
+                                "socks5 198.51.100.2 1080 alice s3cret\n"
+                                "https://198.51.100.3:443\n"
+                                "not a proxy\n";
+        QVERIFY(ImportListFile(model, WriteFile(file), true, true, false));
+        QCOMPARE(
+            RowTexts(model),
+            (QStringList{"proxy.example:3128", "203.0.113.9:80", "198.51.100.1:1080@SOCKS5",
+                         "203.0.113.8:3128", "[2001:db8::1]:8080", "203.0.113.13:8080", "203.0.113.14:8080",
+                         "203.0.113.4:1080@SOCKS4A", "203.0.113.5:1080@SOCKS5", "203.0.113.6:3128",
+                         "203.0.113.7:1080@SOCKS5", "198.51.100.2:1080@SOCKS5", "198.51.100.3:443@TLS"}));
+        QCOMPARE(boxes.Texts(), QStringList{Summary(14, 13, 0, 1)});
+        const QList<int> withLogin{3, 6, 11};
+        for (int row = 0; row < model.Count(); ++row)
+            QCOMPARE(model.HasLogin(row), withLogin.contains(row));
+        QCOMPARE(model.Endpoint(3)->user, QStringLiteral("user"));
+        QCOMPARE(model.Endpoint(3)->password, QStringLiteral("pass"));
+        QCOMPARE(model.Endpoint(6)->password, QStringLiteral("pass"));
+        QCOMPARE(model.Endpoint(11)->user, QStringLiteral("alice"));
+        QCOMPARE(model.Endpoint(4)->host, QStringLiteral("2001:db8::1"));
+        QCOMPARE(model.Endpoint(7)->kind, ProxyTypeSocks4a);
+        QCOMPARE(model.Endpoint(8)->kind, ProxyTypeSocks5);
+        QCOMPARE(model.Endpoint(12)->kind, ProxyTypeTls);
+    }
+
     void summaryTextIsExact() {
         ProxyListModel model;
         testsupport::MessageBoxRecorder boxes;
@@ -128,8 +171,8 @@ private Q_SLOTS:
         UrlList urls;
         testsupport::MessageBoxRecorder boxes;
         const QString path = WriteFile(";ProxyList:http://127.0.0.1/more.txt\n"
-                                       ";NewVersion:24版\n"
-                                       "proxy.example:8080\n"
+                                       ";NewVersion:24版\n" +
+                                       QByteArray("<td>no proxy</td>\n").repeated(20) +
                                        "10.0.0.1:80\n"
                                        ";ProxyList:http://127.0.0.1/after.txt\n");
         QVERIFY(!ImportListFile(model, path, keepOldList, true, false, &urls,
@@ -145,8 +188,8 @@ private Q_SLOTS:
     void rejectionIsSilentWithoutMessages() {
         ProxyListModel model;
         testsupport::MessageBoxRecorder boxes;
-        QVERIFY(!ImportListFile(model, WriteFile("<html><body>not found</body></html>\n10.0.0.1:80\n"), false,
-                                false, false));
+        QVERIFY(
+            !ImportListFile(model, WriteFile("<html><body>not found</body></html>\n"), false, false, false));
         QCOMPARE(model.Count(), 0);
         QVERIFY(boxes.Shown().isEmpty());
     }

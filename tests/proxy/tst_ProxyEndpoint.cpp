@@ -28,7 +28,7 @@ private Q_SLOTS:
         const std::optional<ProxyEndpoint> endpoint = ProxyEndpoint::FromProxyLine(line);
         QVERIFY(endpoint);
         QTEST(endpoint->ToText(), "text");
-        QVERIFY(endpoint->user.isEmpty()); // no line carries a login
+        QVERIFY(endpoint->user.isEmpty()); // these lines carry no login
         QVERIFY(endpoint->password.isEmpty());
         QCOMPARE(ProxyEndpoint::FromProxyLine(endpoint->ToText()), endpoint);
     }

@@ -493,4 +493,78 @@ private Q_SLOTS:
 };
 TARNWICK_TEST(TestProxyListModel)
 
+// An entry's login: kept with the entry and handed to a verification, never shown in a column, a
+// tool tip or the list's texts.
+class TestProxyListLogins : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void theLoginIsMaskedEverywhere() {
+        ProxyListModel model;
+        QAbstractItemModelTester tester(&model);
+        QCOMPARE(model.AddProxy(QStringLiteral("alice:s3cret@127.0.0.1:1080@SOCKS5 ;office"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("127.0.0.2:8080"), false), 1);
+        QCOMPARE(model.data(model.index(0, ProxyListModel::ColHost)).toString(),
+                 QStringLiteral("****:****@127.0.0.1"));
+        QCOMPARE(model.data(model.index(1, ProxyListModel::ColHost)).toString(), QStringLiteral("127.0.0.2"));
+        QVERIFY(!model.data(model.index(0, ProxyListModel::ColHost), Qt::ToolTipRole).toString().isEmpty());
+        QVERIFY(model.data(model.index(1, ProxyListModel::ColHost), Qt::ToolTipRole).isNull());
+        for (int column = 0; column < ProxyListModel::ColumnCount; ++column) {
+            for (const int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::EditRole)}) {
+                const QString shown = model.data(model.index(0, column), role).toString();
+                QVERIFY2(!shown.contains(u"alice") && !shown.contains(u"s3cret"), qPrintable(shown));
+            }
+            QVERIFY(!model.Text(0, column).contains(u"alice"));
+        }
+        QCOMPARE(model.GetProxyText(0, true), QStringLiteral("127.0.0.1:1080@SOCKS5 ;office"));
+        QCOMPARE(model.Text(0, ProxyListModel::ColType), QStringLiteral("SOCKS5"));
+        QVERIFY(model.HasLogin(0));
+        QVERIFY(!model.HasLogin(1));
+        QCOMPARE(model.Endpoint(0)->user, QStringLiteral("alice"));
+        QCOMPARE(model.Endpoint(0)->password, QStringLiteral("s3cret"));
+        QCOMPARE(model.LoginText(0), QStringLiteral("alice:s3cret"));
+        // The sort goes by the host text, not by what the column shows.
+        model.SortList(ProxyListModel::ColHost, 0);
+        QCOMPARE(model.GetProxyText(0, false), QStringLiteral("127.0.0.2:8080"));
+        QCOMPARE(model.Endpoint(1)->user, QStringLiteral("alice"));
+    }
+
+    // The login belongs to the proxy, not to the line: the same proxy given again with a login
+    // takes it (still a duplicate), one given without keeps the old one.
+    void aLaterLineOfTheProxyGivesItsLogin() {
+        ProxyListModel model;
+        QCOMPARE(model.AddProxy(QStringLiteral("127.0.0.1:1080@SOCKS4"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("socks5://bob:pw@127.0.0.1:1080"), false), 0);
+        QCOMPARE(model.Count(), 1);
+        QCOMPARE(model.Endpoint(0)->user, QStringLiteral("bob"));
+        QCOMPARE(model.Endpoint(0)->kind, ProxyTypeSocks4); // identity and texts stay
+        QCOMPARE(model.AddProxy(QStringLiteral("127.0.0.1:1080@SOCKS"), false), 0);
+        QCOMPARE(model.Endpoint(0)->user, QStringLiteral("bob"));
+        model.SetLogin(0, QString(), QStringLiteral("x"));
+        QVERIFY(!model.HasLogin(0));
+        QVERIFY(model.Endpoint(0)->password.isEmpty());
+    }
+
+    // The new kinds have their own type texts, and keys like the others: SOCKS4A is a SOCKS proxy,
+    // TLS one of its own; an IPv6 host is written in brackets.
+    void newKindsInTheList() {
+        ProxyListModel model;
+        QCOMPARE(model.AddProxy(QStringLiteral("socks4a://127.0.0.1:1080"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("127.0.0.1:1080@SOCKS5"), false), 0);
+        QCOMPARE(model.AddProxy(QStringLiteral("https://127.0.0.1:443"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("127.0.0.1:443@HTTPS"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("[::1]:8080@tls"), false), 1);
+        QCOMPARE(model.AddProxy(QStringLiteral("[::1]:8080@TLS ;本机"), false), 0);
+        QCOMPARE(model.Text(0, ProxyListModel::ColType), QStringLiteral("SOCKS4A"));
+        QCOMPARE(model.Text(1, ProxyListModel::ColType), QStringLiteral("TLS"));
+        QCOMPARE(model.GetProxyText(3, true), QStringLiteral("[::1]:8080@TLS ;本机"));
+        QVERIFY(model.ContainsKey(QStringLiteral("127.0.0.1:1080@SOCKS")));
+        QVERIFY(model.ContainsKey(QStringLiteral("[::1]:8080@TLS")));
+        QCOMPARE(model.Endpoint(3)->host, QStringLiteral("::1"));
+        model.SortList(ProxyListModel::ColType, 1);
+        QCOMPARE(model.Text(0, ProxyListModel::ColType), QStringLiteral("HTTPS"));
+        QCOMPARE(model.Text(1, ProxyListModel::ColType), QStringLiteral("SOCKS4A"));
+    }
+};
+TARNWICK_TEST(TestProxyListLogins)
+
 #include "tst_ProxyListModel.moc"

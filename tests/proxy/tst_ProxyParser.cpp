@@ -72,7 +72,20 @@ private Q_SLOTS:
         row("port zero", "10.0.0.1:0", false, "10.0.0.1", "0", "", "", "");
         row("port too high", "10.0.0.1:65536", false, "10.0.0.1", "65536", "", "", "");
         row("all description", ";10.0.0.1:80", false, "", "", "", "10.0.0.1:80", "");
-        row("url", "http://10.0.0.1:80", false, "http", "", "", "", "");
+        row("url of a scheme no proxy has", "ftp://10.0.0.1:80", false, "ftp", "", "", "", "");
+        // Lines of other lists that once came in changed or not at all.
+        row("SOCKS4A is a type of its own", "203.0.113.4:1080@SOCKS4A", true, "203.0.113.4", "1080",
+            "SOCKS4A", "", "203.0.113.4:1080@SOCKS");
+        row("a type after a tab", "203.0.113.5:1080\tSOCKS5", true, "203.0.113.5", "1080", "SOCKS5", "",
+            "203.0.113.5:1080@SOCKS");
+        row("a scheme", "socks5://203.0.113.1:1080", true, "203.0.113.1", "1080", "SOCKS5", "",
+            "203.0.113.1:1080@SOCKS");
+        row("host and port apart", "203.0.113.13 8080", true, "203.0.113.13", "8080", "", "",
+            "203.0.113.13:8080@HTTP");
+        row("IPv6 in brackets", "[2001:db8::1]:8080", true, "[2001:db8::1]", "8080", "", "",
+            "[2001:DB8::1]:8080@HTTP");
+        row("login before the host", "user:pass@203.0.113.8:3128", true, "203.0.113.8", "3128", "", "",
+            "203.0.113.8:3128@HTTP");
         // Cases of our own.
         row("white space everywhere", " \t10.0.0.1 : \v 8080 @ \f socks ; \r spaced \n", true, "10.0.0.1",
             "8080", "SOCKS", "spaced", "10.0.0.1:8080@SOCKS");
@@ -114,7 +127,11 @@ private Q_SLOTS:
         QCOMPARE(MakeProxyKey("abc.Example", "80", ""), MakeProxyKey("ABC.example", "80", "HTTP"));
         QCOMPARE(MakeProxyKey("h", "1080", "SOCKS4"), MakeProxyKey("h", "1080", "SOCKS5"));
         QCOMPARE(MakeProxyKey("h", "1080", "SOCKS4"), MakeProxyKey("h", "1080", "socks"));
+        QCOMPARE(MakeProxyKey("h", "1080", "SOCKS4A"), MakeProxyKey("h", "1080", "SOCKS"));
         QVERIFY(MakeProxyKey("h", "80", "HTTPS") != MakeProxyKey("h", "80", "HTTP"));
+        QVERIFY(MakeProxyKey("h", "443", "TLS") != MakeProxyKey("h", "443", "HTTPS"));
+        QVERIFY(MakeProxyKey("h", "443", "TLS") != MakeProxyKey("h", "443", "HTTP"));
+        QCOMPARE(MakeProxyKey("[2001:db8::1]", "8080", "socks5"), QStringLiteral("[2001:DB8::1]:8080@SOCKS"));
         QVERIFY(MakeProxyKey("h", "0080", "") != MakeProxyKey("h", "80", ""));
         QCOMPARE(MakeProxyKey("中文", "80", ""), QStringLiteral("中文:80@HTTP"));
     }
@@ -129,6 +146,8 @@ private Q_SLOTS:
         QTest::newRow("SOCKS4") << "SOCKS4" << 4;
         QTest::newRow("Socks5") << "Socks5" << 5;
         QTest::newRow("FTP") << "FTP" << 6;
+        QTest::newRow("SOCKS4A") << "socks4a" << 7;
+        QTest::newRow("TLS") << "TLS" << 8;
         QTest::newRow("GOPHER has no code") << "GOPHER" << -1;
         QTest::newRow("unknown") << "TELNET" << -1;
         QTest::newRow("padded is not exact") << " HTTP" << -1;

@@ -4,7 +4,9 @@
 #include "common/FreshRegistry.h"
 #include "common/LoopbackPorts.h"
 #include "common/ScriptedHttpServer.h"
+#include "common/TestCertificates.h"
 #include "common/TestRegistry.h"
+#include "common/TlsPeer.h"
 
 #include "download/DownloadSettings.h"
 #include "platform/Registry.h"
@@ -132,6 +134,22 @@ private Q_SLOTS:
         QVERIFY2(run.elapsedMs < 4000, qPrintable(QString::number(run.elapsedMs)));
     }
 
+    // An https:// site is fetched with its certificate checked against the system's store, which
+    // knows nothing of a CA made for the test.
+    void httpsSiteIsCheckedAgainstTheSystemStore() {
+        testsupport::TestCertificates certificates;
+        QVERIFY2(certificates.Make(), qPrintable(certificates.Error()));
+        testsupport::TlsPeer site;
+        QVERIFY2(site.Start(testsupport::TlsPeer::Mode::Page, certificates, "<html>welcome</html>"),
+                 qPrintable(site.Output()));
+        const QString url = site.Url(u"/home"_s);
+        const ToolRun run =
+            RunSiteCheck({u"--only"_s, u"--timeout"_s, u"2"_s, u"--site"_s, url, u"welcome"_s});
+        QVERIFY2(run.Entry(url).startsWith(u"BAD | the certificate is not trusted: "_s),
+                 qPrintable(run.output));
+        QCOMPARE(run.exitCode, 1);
+    }
+
     // The request is the probe's own: HTTP/1.0 with the probe's agent, directly to the site.
     void theRequestIsTheProbes() {
         m_server.clearRequests();
@@ -154,8 +172,8 @@ private Q_SLOTS:
             << "BAD | reached, 54 bytes, NOT plain text (a web page or binary data), 1 "
                "of 1 data lines are proxy lines, the importer REJECTS it";
         QTest::newRow("first line a host name") << "/names.txt"
-                                                << "BAD | reached, 31 bytes, plain text, 2 of 2 data lines "
-                                                   "are proxy lines, the importer REJECTS it";
+                                                << "GOOD | reached, 31 bytes, plain text, 2 of 2 data lines "
+                                                   "are proxy lines, 2 proxies imported";
         QTest::newRow("missing") << "/missing.txt"
                                  << "BAD | the server answered with an HTTP error status (400 or above)";
         QTest::newRow("too slow") << "/drips.txt"

@@ -113,6 +113,12 @@ private Q_SLOTS:
             << QStringLiteral("\u00A0127.0.0.5:80\n127.0.0.5:80").toUtf8() << summary(2, 2, 0, 0) << 2;
         QTest::newRow("an ideographic space line")
             << QStringLiteral("127.0.0.5:80\n\u3000\n").toUtf8() << summary(2, 1, 0, 1) << 1;
+        // Text copied from today's lists: "#" and "//" comments count for nothing, the other forms
+        // come in.
+        QTest::newRow("comments and today's forms")
+            << QByteArray("# free proxies\n  // updated\nsocks5://u:p@127.0.0.6:1080\n127.0.0.7 8080\n"
+                          "127.0.0.8:3128:u:p\n[::1]:8080\n")
+            << summary(4, 4, 0, 0) << 4;
     }
     void dropAddsEveryLineAndReportsTheCounts() {
         QFETCH(QByteArray, text);

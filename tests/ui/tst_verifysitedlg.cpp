@@ -15,7 +15,8 @@ QLineEdit* edit(const CVerifySiteDlg& dialog, int id) {
     return qobject_cast<QLineEdit*>(dialog.Control(id));
 }
 
-const QString kUnknownProtocol = QStringLiteral("协议未知，请确定URL是以“http://”或者“ftp://”起始的");
+const QString kUnknownProtocol =
+    QStringLiteral("协议未知，请确定URL是以“http://”、“https://”或者“ftp://”起始的");
 const QString kStringInUrl = QStringLiteral("验证字符串中不能使用URL中出现的内容，否则验证将不可靠");
 
 } // namespace
@@ -46,8 +47,15 @@ private Q_SLOTS:
         QTest::newRow("ftp") << "Ftp://files.example/list.txt"
                              << "x" << QString() << 0 << "ftp://"
                              << "files.example/list.txt";
-        QTest::newRow("https refused") << "https://host/"
-                                       << "x" << protocolBox << IDC_SITE_URL << QString() << QString();
+        QTest::newRow("https") << "HTTPS://Host/Page"
+                               << "x" << QString() << 0 << "https://"
+                               << "Host/Page";
+        QTest::newRow("https, host name refused")
+            << "https://www.example.com/"
+            << "example" << stringBox << IDC_SITE_VERIFY_STRING << QString() << QString();
+        QTest::newRow("unknown scheme refused")
+            << "gopher://host/"
+            << "x" << protocolBox << IDC_SITE_URL << QString() << QString();
         QTest::newRow("another scheme inside refused")
             << "host/?u=gopher://x"
             << "y" << protocolBox << IDC_SITE_URL << QString() << QString();

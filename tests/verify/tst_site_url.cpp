@@ -42,6 +42,10 @@ private Q_SLOTS:
                                                        << "http://:pw@host/"
                                                        << ""
                                                        << "pw";
+        QTest::newRow("https") << "https://u:p@host/"
+                               << "https://host/"
+                               << "u"
+                               << "p";
         QTest::newRow("an @ in the path is no login") << "http://host/a:b@c"
                                                       << "http://host/a:b@c"
                                                       << ""
@@ -118,6 +122,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("password") << "http://user:secret@host/x"
                                   << "http://user:******@host/x";
+        QTest::newRow("https") << "HTTPS://user:secret@host/"
+                               << "HTTPS://user:******@host/";
         QTest::newRow("every length looks the same") << "ftp://u:p@h/"
                                                      << "ftp://u:******@h/";
         QTest::newRow("no password") << "http://user@host/"
@@ -168,10 +174,18 @@ private Q_SLOTS:
                                                 << "x" << ok << "http://h/"
                                                 << "http://"
                                                 << "h/";
-        QTest::newRow("https") << "https://host/"
-                               << "x" << protocol << "https://host/"
-                               << ""
-                               << "";
+        QTest::newRow("https") << "Https://Host/X"
+                               << "x" << ok << "Https://Host/X"
+                               << "https://"
+                               << "Host/X";
+        QTest::newRow("string in the https URL") << "https://h/page"
+                                                 << "page" << inUrl << "https://h/page"
+                                                 << "https://"
+                                                 << "h/page";
+        QTest::newRow("unknown scheme") << "gopher://host/"
+                                        << "x" << protocol << "gopher://host/"
+                                        << ""
+                                        << "";
         QTest::newRow("a bare ://") << "://host"
                                     << "x" << protocol << "://host"
                                     << ""

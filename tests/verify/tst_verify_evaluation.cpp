@@ -86,6 +86,11 @@ private Q_SLOTS:
         QTest::newRow("send, password, mismatch")
             << Sites{{6, 50.0}, {7, 50.0}, {8, 50.0}} << false << u"不可用"_s
             << u"[0]无法取回目的文件;密码不匹配;不匹配;"_s << 0;
+        QTest::newRow("an untrusted certificate fails the whole proxy")
+            << Sites{{9, 1.0}, {10, 50.0}} << false << u"不可用"_s
+            << u"[0]1.0;证书不可信，代理可能窃看HTTPS内容;"_s << 0;
+        QTest::newRow("reserved and intercepting") << Sites{{10, 50.0}, {9, 1.0}} << true << u"不可用"_s
+                                                   << u"[100]证书不可信，代理可能窃看HTTPS内容;1.0;"_s << 100;
         QTest::newRow("failed no-handle job is not negative")
             << Sites{{1, 50.0}} << false << u"不可用"_s << u"[0]超时;"_s << 0;
         QTest::newRow("reserved and failed") << Sites{{4, 50.0}, {0, 50.0}} << true << u"不可用"_s
@@ -190,6 +195,32 @@ private Q_SLOTS:
         types.ftpType = 0;
         QTest::newRow("all types cleared") << types << QStringList{u"10.0.0.5:80"_s};
     }
+    // A TLS proxy is an HTTP proxy and a SOCKS4a proxy a SOCKS one for the types rule.
+    void typesRuleKnowsTlsAndSocks4a_data() {
+        QTest::addColumn<int>("httpType");
+        QTest::addColumn<int>("socksType");
+        QTest::addColumn<QStringList>("ticked");
+        QTest::newRow("HTTP types") << 1 << 0 << QStringList{u"10.0.0.1:443@TLS"_s};
+        QTest::newRow("SOCKS types") << 0 << 1 << QStringList{u"10.0.0.2:1080@SOCKS4A"_s};
+        QTest::newRow("both") << 1 << 1 << QStringList{u"10.0.0.1:443@TLS"_s, u"10.0.0.2:1080@SOCKS4A"_s};
+    }
+    void typesRuleKnowsTlsAndSocks4a() {
+        QFETCH(int, httpType);
+        QFETCH(int, socksType);
+        VerifySettings settings = NoEndActions();
+        settings.resetFavourites = 1;
+        settings.bestOnly = 0;
+        settings.timeRule = 0;
+        settings.typesRule = 1;
+        settings.httpType = httpType;
+        settings.socksType = socksType;
+        settings.ftpType = 0;
+        ProxyListModel list;
+        Fill(list, {{"10.0.0.1:443@TLS", 2000}, {"10.0.0.2:1080@SOCKS4A", 1900}});
+        FinishVerifyRun(list, settings, 1, {});
+        QTEST(Ticked(list), "ticked");
+    }
+
     void resetFavourites() {
         QFETCH(VerifySettings, settings);
         ProxyListModel list;

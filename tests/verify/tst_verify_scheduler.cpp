@@ -349,7 +349,7 @@ private Q_SLOTS:
     void jobWithoutAcceptedSitesClosesWithoutSuccess() {
         Fixture f;
         f.config.SetSites(
-            {{true, u"https://127.0.0.1:9/"_s, u"x"_s}, {false, u"http://127.0.0.1:9/"_s, u"x"_s}});
+            {{true, u"gopher://127.0.0.1:9/"_s, u"x"_s}, {false, u"http://127.0.0.1:9/"_s, u"x"_s}});
         f.add(u"127.0.0.1:1@HTTP"_s);
         f.add(u"127.0.0.1:2@HTTP"_s);
         f.scheduler->VerifyAll();
@@ -375,8 +375,8 @@ private Q_SLOTS:
             << u"http://127.0.0.1:{refused}/page"_s << false << false << 0;
         QTest::newRow("site answers without its text")
             << u"http://127.0.0.1:{destination}/plain"_s << false << false << 1;
-        QTest::newRow("https site no probe fetches")
-            << u"https://127.0.0.1:{destination}/page"_s << false << false << 0;
+        QTest::newRow("gopher site no probe fetches")
+            << u"gopher://127.0.0.1:{destination}/page"_s << false << false << 0;
         QTest::newRow("site answers, proxies failed")
             << u"http://127.0.0.1:{destination}/page"_s << false << true << 1;
         QTest::newRow("a row succeeded") << u"http://127.0.0.1:{destination}/page"_s << true << true << 0;

@@ -4,6 +4,7 @@
 #include "settings/Profile.h"
 #include "settings/SettingNames.h"
 #include "verify/SitePasswordVault.h"
+#include "verify/SiteUrl.h"
 #include "verify/VerifyConfig.h"
 
 #include <QDirIterator>
@@ -74,17 +75,27 @@ private Q_SLOTS:
                  DefaultDestinationSites()[5].verifyString);
     }
 
-    void defaultSitesArePlainHomePagesWithTextsNotInTheirAddress() {
+    // Both abilities of a proxy are rated by the enabled defaults: an https:// page through its
+    // tunnel and a plain http:// page.
+    void defaultSitesAreHomePagesWithTextsNotInTheirAddress() {
+        int enabledHttps = 0;
+        int enabledHttp = 0;
         for (const DestinationSite& site : DefaultDestinationSites()) {
-            QVERIFY2(site.url.startsWith(u"http://"_s), qPrintable(site.url));
+            const bool https = site.url.startsWith(u"https://"_s);
+            QVERIFY2(https || site.url.startsWith(u"http://"_s), qPrintable(site.url));
+            QVERIFY(SiteUrl::IsJobSite(site.url));
             QVERIFY(!site.verifyString.isEmpty());
             QVERIFY2(!site.url.contains(site.verifyString), qPrintable(site.url));
+            if (site.enabled)
+                ++(https ? enabledHttps : enabledHttp);
         }
+        QVERIFY(enabledHttps >= 1);
+        QVERIFY(enabledHttp >= 1);
     }
 
     // Home pages that answer plain http:// with a redirect to https://, which a probe does not
-    // follow: one of them among the defaults fails every proxy on a first verification, and with
-    // "reset favourites" on unticks every favourite.
+    // follow: one of them as an http:// default fails every proxy on a first verification, and
+    // with "reset favourites" on unticks every favourite.
     void defaultSitesAvoidHomePagesThatMovedToHttps_data() {
         QTest::addColumn<QString>("host");
         for (const char* host :
@@ -95,8 +106,10 @@ private Q_SLOTS:
     }
     void defaultSitesAvoidHomePagesThatMovedToHttps() {
         QFETCH(QString, host);
-        for (const DestinationSite& site : DefaultDestinationSites())
-            QVERIFY2(QUrl(site.url).host().compare(host, Qt::CaseInsensitive) != 0, qPrintable(site.url));
+        for (const DestinationSite& site : DefaultDestinationSites()) {
+            if (site.url.startsWith(u"http://"_s))
+                QVERIFY2(QUrl(site.url).host().compare(host, Qt::CaseInsensitive) != 0, qPrintable(site.url));
+        }
     }
 
     void roundTripKeepsEveryValue() {

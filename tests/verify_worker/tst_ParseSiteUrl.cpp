@@ -95,6 +95,9 @@ private Q_SLOTS:
         QTest::newRow("user part dropped, port kept") << "http://alice:s3cret@h.example:81/a?b=1"
                                                       << "http://h.example:81/a?b=1"
                                                       << "ftp://h.example:81/";
+        QTest::newRow("https keeps its scheme") << "HTTPS://u:p@h.example:8443/a b"
+                                                << "https://h.example:8443/a%20b"
+                                                << "ftp://h.example:8443/";
         QTest::newRow("empty path is /") << "ftp://u:p@files.example"
                                          << "http://files.example/"
                                          << "ftp://files.example/";
@@ -113,14 +116,17 @@ private Q_SLOTS:
         QTEST(read.FtpGatewayUrl(), "ftpGateway");
     }
 
-    // The scheme before the first "://", and the sites a job takes: "http://" or "ftp://" first.
+    // The scheme before the first "://", and the sites a job takes: "http://", "https://" or
+    // "ftp://" first.
     void schemes_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<int>("scheme"); // -1: no "://"
         QTest::addColumn<bool>("jobSite");
         QTest::newRow("http") << "http://h/" << int(SiteUrl::Scheme::Http) << true;
         QTest::newRow("FTP in capitals") << "FTP://h/" << int(SiteUrl::Scheme::Ftp) << true;
-        QTest::newRow("https") << "https://h/" << int(SiteUrl::Scheme::Other) << false;
+        QTest::newRow("https") << "https://h/" << int(SiteUrl::Scheme::Https) << true;
+        QTest::newRow("HTTPS in capitals") << "HTTPS://h/" << int(SiteUrl::Scheme::Https) << true;
+        QTest::newRow("unknown scheme") << "gopher://h/" << int(SiteUrl::Scheme::Other) << false;
         QTest::newRow("space before the scheme") << " http://h/" << int(SiteUrl::Scheme::Other) << false;
         QTest::newRow("first :// decides") << "h/?u=http://x" << int(SiteUrl::Scheme::Other) << false;
         QTest::newRow("later :// is the path's")
@@ -199,14 +205,14 @@ private Q_SLOTS:
 
     void addSite() {
         ProbeJob job;
-        QVERIFY(!job.AddSite(u"https://www.example.com/"_s, u"x"_s));
-        QVERIFY(!job.AddSite(u"HTTPS://www.example.com/"_s, u"x"_s));
+        QVERIFY(!job.AddSite(u"gopher://www.example.com/"_s, u"x"_s));
         QVERIFY(!job.AddSite(u" http://www.example.com/"_s, u"x"_s));
         QVERIFY(!job.AddSite(u"www.example.com"_s, u"x"_s));
         QCOMPARE(job.SiteCount(), 0);
         QVERIFY(job.AddSite(u"HTTP://One.Example/"_s, u"One"_s));
         QVERIFY(job.AddSite(u"Ftp://two.example/"_s, QString()));
-        for (int i = 3; i <= 5; ++i) {
+        QVERIFY(job.AddSite(u"HTTPS://three.example/"_s, u"Three"_s));
+        for (int i = 4; i <= 5; ++i) {
             QVERIFY(job.AddSite(u"http://h%1/"_s.arg(i), u"v"_s));
         }
         QVERIFY(!job.AddSite(u"http://sixth/"_s, u"v"_s));

@@ -189,7 +189,7 @@ private Q_SLOTS:
         } else if (site == u"ftp-refused") {
             QVERIFY(job.AddSite(FtpUrl(kFtpUser, u"wrong"_s), QString()));
         } else {
-            // AddSite admits only http:// and ftp://; a job made of its sites as they are may
+            // AddSite admits only http://, https:// and ftp://; a job made of its sites as they are may
             // still hold another scheme.
             job = ProbeJob(job.Proxy(), {{u"gopher://127.0.0.1:70/"_s, QString()}}, 0, 0);
         }
