@@ -21,9 +21,9 @@ namespace {
 const QString kNotVerified = LoadResString(IDS_NOT_VERIFIED);
 const QString kListCaption = LoadResString(IDS_PROXY_LIST);
 const QString kReservedMarker = LoadResString(IDS_RESERVED_MARKER);
-// What the host column shows of a login: the same for every login, so that not even its length
-// shows.
-const QString kMaskedLogin = QStringLiteral("****:****@");
+// What the host column shows of a login: after the host, so that a narrow column still shows which
+// proxy it is, and the same for every login, so that not even its length shows.
+const QString kMaskedLogin = QStringLiteral(" (****)");
 const QString kLoginToolTip = QStringLiteral("此代理需要登录，用户名和密码已隐藏");
 
 // Fills the "%d" fields of a string-table text in order.
@@ -683,7 +683,7 @@ QVariant ProxyListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (index.column() == ColHost && !entry.user.isEmpty())
-            return kMaskedLogin + entry.texts[ColHost];
+            return entry.texts[ColHost] + kMaskedLogin;
         return entry.texts[size_t(index.column())];
     case Qt::ToolTipRole:
         if (index.column() == ColHost && !entry.user.isEmpty())

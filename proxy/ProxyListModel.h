@@ -46,7 +46,7 @@ public:
     std::optional<ProxyEndpoint> Endpoint(int index) const;
     // Logins: an entry keeps the one its line gave (a later line of the same proxy with a login
     // replaces it). It is no part of the texts or the key and never shows: the host column reads
-    // "****:****@host" for such an entry.
+    // "host (****)" for such an entry.
     bool HasLogin(int index) const;
     // "user:pass" percent-encoded (ProxyLoginText), for the user's list export and the sealed store;
     // empty without a login.

@@ -504,7 +504,7 @@ private Q_SLOTS:
         QCOMPARE(model.AddProxy(QStringLiteral("alice:s3cret@127.0.0.1:1080@SOCKS5 ;office"), false), 1);
         QCOMPARE(model.AddProxy(QStringLiteral("127.0.0.2:8080"), false), 1);
         QCOMPARE(model.data(model.index(0, ProxyListModel::ColHost)).toString(),
-                 QStringLiteral("****:****@127.0.0.1"));
+                 QStringLiteral("127.0.0.1 (****)"));
         QCOMPARE(model.data(model.index(1, ProxyListModel::ColHost)).toString(), QStringLiteral("127.0.0.2"));
         QVERIFY(!model.data(model.index(0, ProxyListModel::ColHost), Qt::ToolTipRole).toString().isEmpty());
         QVERIFY(model.data(model.index(1, ProxyListModel::ColHost), Qt::ToolTipRole).isNull());
