@@ -20,6 +20,8 @@ ProgramState::ProgramState(QObject* parent, int maxVerifyWorkers)
     connect(&m_proxySwitcher, &SystemProxySwitcher::iconChanged, this, &ProgramState::proxyIconChanged);
     connect(&m_proxySwitcher, &SystemProxySwitcher::currentProxyChanged, this,
             &ProgramState::currentProxyChanged);
+    connect(&m_proxySwitcher, &SystemProxySwitcher::currentProxyChanged, &m_model,
+            &ProxyListModel::SetProxyInUse);
     connect(&m_notices, &DesktopNotifications::notShown, this, &ProgramState::noticeNotShown);
 }
 

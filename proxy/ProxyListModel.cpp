@@ -188,6 +188,7 @@ struct ProxyListModel::Impl {
     const IVerifyCounters* counters = nullptr;
     const LocationLookup* location = nullptr;
     QString statusText = kListCaption;
+    QString proxyInUse; // the desktop's proxy, named by the status text while no run goes on
     QItemSelectionModel* selection = nullptr;
     // The entries' own flags are the selection; the selection model that the view shares follows
     // them. Qt's selection model spends time in proportion to the ranges it holds on every change,
@@ -500,12 +501,22 @@ void ProxyListModel::UpdateStatusText() {
                 QStringLiteral("(已验证:%d, 可用:%d, 未验证:%d)"),
                 {d->counters->verifiedCount(), d->counters->availableCount(), d->counters->remainingCount()});
         } else {
-            text +=
+            QString counts =
                 formatCounts(QStringLiteral("(代理总数:%d, 常用代理:%d)"), {Count(), d->m_favouriteCount});
+            if (!d->proxyInUse.isEmpty())
+                counts.insert(counts.size() - 1, QStringLiteral(", 使用中:") + d->proxyInUse);
+            text += counts;
         }
     }
     d->statusText = text;
     Q_EMIT statusTextChanged(text);
+}
+
+void ProxyListModel::SetProxyInUse(const QString& proxy) {
+    if (d->proxyInUse == proxy)
+        return;
+    d->proxyInUse = proxy;
+    UpdateStatusText();
 }
 
 QString ProxyListModel::StatusText() const {

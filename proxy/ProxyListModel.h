@@ -66,6 +66,9 @@ public:
     void SetSelectedNormal();
     void UpdateStatusText();
     QString StatusText() const;
+    // The desktop's proxy, empty for none: while no run goes on the status text ends in
+    // ", 使用中:PROXY)".
+    void SetProxyInUse(const QString& proxy);
 
     // Sorting (the manager's header clicks and the end of a verification run).
     void SortList(int column, int directionFlag);

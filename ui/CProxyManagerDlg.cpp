@@ -111,7 +111,7 @@ bool CProxyManagerDlg::Create() {
     Control(IDC_STOP_VERIFY)->setEnabled(false);
 
     ProxyListModel& model = m_state.Model();
-    connect(&model, &ProxyListModel::statusTextChanged, m_listGroup, &QGroupBox::setTitle);
+    connect(&model, &ProxyListModel::statusTextChanged, this, &CProxyManagerDlg::ShowStatusText);
     model.UpdateStatusText();
     return m_downloadSettingsDlg.Create() && m_downloadProgressDlg.Create() && m_verifySettingsDlg.Create() &&
            m_runSettingsDlg.Create();
@@ -299,6 +299,15 @@ void CProxyManagerDlg::SetVerifyBusy(bool busy) {
             control->setEnabled(!busy);
     if (QWidget* stop = Control(IDC_STOP_VERIFY))
         stop->setEnabled(busy);
+}
+
+// The status line is the list group's title. Naming the proxy in use can make it longer than the
+// group: it is cut with an ellipsis then, and the whole text is the group's tool tip.
+void CProxyManagerDlg::ShowStatusText(const QString& text) {
+    const int room = m_listGroup->width() - 2 * QFontMetrics(m_listGroup->font()).averageCharWidth();
+    const QString shown = QFontMetrics(m_listGroup->font()).elidedText(text, Qt::ElideRight, room);
+    m_listGroup->setTitle(shown);
+    m_listGroup->setToolTip(shown == text ? QString() : text);
 }
 
 bool CProxyManagerDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -80,6 +80,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool OnListKey(const QKeyEvent& key);
+    void ShowStatusText(const QString& text);
 
 private:
     QWidget* createControl(const TemplateControl& control);

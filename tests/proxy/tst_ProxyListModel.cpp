@@ -498,6 +498,23 @@ TARNWICK_TEST(TestProxyListModel)
 class TestProxyListLogins : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The status line names the desktop's proxy while no run goes on.
+    void statusTextNamesTheProxyInUse() {
+        ProxyListModel model;
+        QCOMPARE(model.AddProxy(QStringLiteral("127.0.0.1:8080"), true), 1);
+        model.UpdateStatusText();
+        QCOMPARE(model.StatusText(), QStringLiteral("代理服务器列表(代理总数:1, 常用代理:1)"));
+        QSignalSpy changed(&model, &ProxyListModel::statusTextChanged);
+        model.SetProxyInUse(QStringLiteral("127.0.0.1:8080@HTTP"));
+        QCOMPARE(model.StatusText(),
+                 QStringLiteral("代理服务器列表(代理总数:1, 常用代理:1, 使用中:127.0.0.1:8080@HTTP)"));
+        QCOMPARE(changed.size(), 1);
+        model.SetProxyInUse(QStringLiteral("127.0.0.1:8080@HTTP")); // no change, no signal
+        QCOMPARE(changed.size(), 1);
+        model.SetProxyInUse(QString());
+        QCOMPARE(model.StatusText(), QStringLiteral("代理服务器列表(代理总数:1, 常用代理:1)"));
+    }
+
     void theLoginIsMaskedEverywhere() {
         ProxyListModel model;
         QAbstractItemModelTester tester(&model);

@@ -838,9 +838,25 @@ private Q_SLOTS:
         QVERIFY(m.state.Model().Score(0) > 0);
         QCOMPARE(m.state.Model().Score(1), 0);
         QVERIFY(!m.state.Model().Text(0, ProxyListModel::ColResult).isEmpty());
+        // The run switched the desktop to the best proxy, and the status line names it. Longer
+        // than the group, it is cut with an ellipsis; the whole text is the group's tool tip.
+        const QString status = QStringLiteral("代理服务器列表(代理总数:2, 常用代理:%1, 使用中:%2)")
+                                   .arg(m.state.Model().FavouriteCount())
+                                   .arg(m.state.CurrentProxy());
+        QVERIFY(!m.state.CurrentProxy().isEmpty());
+        QCOMPARE(m.state.Model().StatusText(), status);
+        const QString shown = m.group()->title();
+        QVERIFY2(QFontMetrics(m.group()->font()).horizontalAdvance(shown) < m.group()->width(),
+                 qPrintable(shown));
+        if (shown != status) {
+            QVERIFY2(shown.endsWith(QChar(0x2026)) && status.startsWith(shown.chopped(1)), qPrintable(shown));
+            QCOMPARE(m.group()->toolTip(), status);
+        }
+        QVERIFY(m.state.UseNoProxy());
         QCOMPARE(
             m.group()->title(),
             QStringLiteral("代理服务器列表(代理总数:2, 常用代理:%1)").arg(m.state.Model().FavouriteCount()));
+        QCOMPARE(m.group()->toolTip(), QString());
     }
 
     // Not a check: with TARNWICK_SCREENSHOT set to a file name, a list verified through real
