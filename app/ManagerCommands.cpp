@@ -8,11 +8,13 @@
 #include "util/MessageBox.h"
 #include "util/TextRules.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
 
-const QString kInvalidOperation = QStringLiteral("操作无效");
+const char* const kInvalidOperation = QT_TRANSLATE_NOOP("ManagerCommands", "操作无效");
 
 void Refuse(const QString& text, const QString& caption) {
     ShowMessageBox(text, caption, MB_OK | MB_ICONWARNING);
@@ -21,16 +23,19 @@ void Refuse(const QString& text, const QString& caption) {
 bool SitesReady(const ProgramState& state) {
     if (state.Verify().EnabledSiteCount() > 0)
         return true;
-    Refuse(QStringLiteral("您没有设定一个验证网站，没办法验证的……"), kInvalidOperation);
+    Refuse(QCoreApplication::translate("ManagerCommands", "您没有设定一个验证网站，没办法验证的……"),
+           QCoreApplication::translate("ManagerCommands", kInvalidOperation));
     return false;
 }
 
 enum class ExportChoice { Selected, All, Cancel };
 
 ExportChoice AskExportChoice() {
-    const int answer = ShowMessageBox(
-        QStringLiteral("如果要导出选中的代理，请选择“是”，要导出全部列表，请选择“否”"),
-        QStringLiteral("请选择导出选中的代理还是全部的代理"), MB_YESNOCANCEL | MB_ICONQUESTION);
+    const int answer =
+        ShowMessageBox(QCoreApplication::translate(
+                           "ManagerCommands", "如果要导出选中的代理，请选择“是”，要导出全部列表，请选择“否”"),
+                       QCoreApplication::translate("ManagerCommands", "请选择导出选中的代理还是全部的代理"),
+                       MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDYES)
         return ExportChoice::Selected;
     if (answer == IDNO)
@@ -44,22 +49,26 @@ QString DeleteCountLine(const ProxyListModel& model, const QList<int>& rows) {
     const auto reserved =
         std::count_if(rows.begin(), rows.end(), [&](int row) { return model.IsReserved(row); });
     if (reserved == 0)
-        return QStringLiteral("共选中 %1 个代理。").arg(rows.size());
-    return QStringLiteral("共选中 %1 个代理，其中 %2 个是保留代理。").arg(rows.size()).arg(reserved);
+        return QCoreApplication::translate("ManagerCommands", "共选中 %1 个代理。").arg(rows.size());
+    return QCoreApplication::translate("ManagerCommands", "共选中 %1 个代理，其中 %2 个是保留代理。")
+        .arg(rows.size())
+        .arg(reserved);
 }
 
 } // namespace
 
 QString ListFileFilter() {
-    return QStringLiteral("文本文件 (*.txt)|*.TXT|所有文件 (*.*)|*.*||");
+    return QCoreApplication::translate("ManagerCommands", "文本文件 (*.txt)|*.TXT|所有文件 (*.*)|*.*||");
 }
 
 bool DeleteSelectedProxies(ProxyListModel& model) {
     const QList<int> rows = model.SelectedRows();
     if (rows.isEmpty())
         return false;
-    const QString question = QStringLiteral("您确定要删除这些代理网站？\n") + DeleteCountLine(model, rows);
-    if (ShowMessageBox(question, QStringLiteral("请确认"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    const QString question = QCoreApplication::translate("ManagerCommands", "您确定要删除这些代理网站？\n") +
+                             DeleteCountLine(model, rows);
+    if (ShowMessageBox(question, QCoreApplication::translate("ManagerCommands", "请确认"),
+                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     model.RemoveSelectedProxies();
     model.UpdateStatusText();
@@ -90,12 +99,20 @@ ProxyTextCounts AddProxyLines(ProxyListModel& model, const QString& text) {
 }
 
 void ShowAddedSummary(const ProxyTextCounts& counts, ProxyTextSource source) {
-    const QString where = source == ProxyTextSource::Drop ? QStringLiteral("拖动") : QStringLiteral("粘贴");
-    const QString text =
-        where +
-        QString::asprintf("进来的代理共%d条，其中\n  成功加入：%3d条\n  重复项目：%3d条\n  错误项目：%3d条",
-                          counts.lines, counts.added, counts.duplicates, counts.errors);
-    ShowMessageBox(text, QStringLiteral("添加结果"), MB_OK);
+    const char* const format =
+        source == ProxyTextSource::Drop
+            ? QT_TRANSLATE_NOOP(
+                  "ManagerCommands",
+                  "拖动进来的代理共%1条，其中\n  成功加入：%2条\n  重复项目：%3条\n  错误项目：%4条")
+            : QT_TRANSLATE_NOOP(
+                  "ManagerCommands",
+                  "粘贴进来的代理共%1条，其中\n  成功加入：%2条\n  重复项目：%3条\n  错误项目：%4条");
+    const QString text = QCoreApplication::translate("ManagerCommands", format)
+                             .arg(counts.lines)
+                             .arg(counts.added, 3)
+                             .arg(counts.duplicates, 3)
+                             .arg(counts.errors, 3);
+    ShowMessageBox(text, QCoreApplication::translate("ManagerCommands", "添加结果"), MB_OK);
 }
 
 void AddProxyText(ProxyListModel& model, const QString& text, ProxyTextSource source) {
@@ -123,7 +140,8 @@ bool ImportListFileCommand(ProgramState& state) {
 
 bool ExportListFileCommand(const ProxyListModel& model) {
     if (model.Count() == 0) {
-        Refuse(QStringLiteral("代理列表是空的"), QStringLiteral("无法完成操作"));
+        Refuse(QCoreApplication::translate("ManagerCommands", "代理列表是空的"),
+               QCoreApplication::translate("ManagerCommands", "无法完成操作"));
         return false;
     }
     const ExportChoice choice = AskExportChoice();
@@ -143,7 +161,8 @@ bool ExportListFileCommand(const ProxyListModel& model) {
 
 bool VerifyAllCommand(ProgramState& state) {
     if (state.Model().Count() == 0) {
-        Refuse(QStringLiteral("您的列表中没有一个代理数据，没什么可验证的……"), kInvalidOperation);
+        Refuse(QCoreApplication::translate("ManagerCommands", "您的列表中没有一个代理数据，没什么可验证的……"),
+               QCoreApplication::translate("ManagerCommands", kInvalidOperation));
         return false;
     }
     if (!SitesReady(state))
@@ -154,7 +173,9 @@ bool VerifyAllCommand(ProgramState& state) {
 
 bool VerifySelectedCommand(ProgramState& state) {
     if (state.Model().SelectedRows().isEmpty()) {
-        Refuse(QStringLiteral("您没有在列表中选择要验证的代理，没什么可验证的……"), kInvalidOperation);
+        Refuse(QCoreApplication::translate("ManagerCommands",
+                                           "您没有在列表中选择要验证的代理，没什么可验证的……"),
+               QCoreApplication::translate("ManagerCommands", kInvalidOperation));
         return false;
     }
     if (!SitesReady(state))

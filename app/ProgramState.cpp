@@ -26,9 +26,9 @@ ProgramState::ProgramState(QObject* parent, int maxVerifyWorkers)
 }
 
 QString ProgramState::RunNoticeBody(int verified, int available, const QString& switchedTo) {
-    QString body = QStringLiteral("共验证 %1 个代理，其中 %2 个可用。").arg(verified).arg(available);
+    QString body = tr("共验证 %1 个代理，其中 %2 个可用。").arg(verified).arg(available);
     if (!switchedTo.isEmpty())
-        body += QStringLiteral("\n桌面的代理已切换为 %1。").arg(switchedTo);
+        body += tr("\n桌面的代理已切换为 %1。").arg(switchedTo);
     return body;
 }
 
@@ -36,8 +36,7 @@ void ProgramState::AnnounceRunEnd() {
     const QString switchedTo = std::exchange(m_runSwitchedTo, QString());
     if (!m_announceRuns)
         return;
-    const QString summary =
-        switchedTo.isEmpty() ? QStringLiteral("代理验证完毕") : QStringLiteral("代理验证完毕，已切换代理");
+    const QString summary = switchedTo.isEmpty() ? tr("代理验证完毕") : tr("代理验证完毕，已切换代理");
     m_notices.Notify(summary,
                      RunNoticeBody(m_scheduler.verifiedCount(), m_scheduler.availableCount(), switchedTo));
 }

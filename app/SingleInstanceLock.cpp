@@ -1,5 +1,6 @@
 #include "app/SingleInstanceLock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +51,8 @@ SingleInstanceLock::Outcome SingleInstanceLock::acquire(const QString& lockPath,
         if (outcome)
             return *outcome;
     }
-    return refuse(QStringLiteral("锁文件 %1 不断被替换").arg(QDir::toNativeSeparators(lockPath)));
+    return refuse(QCoreApplication::translate("SingleInstanceLock", "锁文件 %1 不断被替换")
+                      .arg(QDir::toNativeSeparators(lockPath)));
 }
 
 std::optional<SingleInstanceLock::Outcome> SingleInstanceLock::lockOnce(const QString& lockPath, Holder as) {
@@ -60,16 +62,16 @@ std::optional<SingleInstanceLock::Outcome> SingleInstanceLock::lockOnce(const QS
     const int fd =
         ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
-        return refuse(QStringLiteral("无法打开锁文件 %1（%2）")
+        return refuse(QCoreApplication::translate("SingleInstanceLock", "无法打开锁文件 %1（%2）")
                           .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return refuse(QStringLiteral("锁文件 %1 不是普通文件").arg(shown));
+        return refuse(QCoreApplication::translate("SingleInstanceLock", "锁文件 %1 不是普通文件").arg(shown));
     }
     if (st.st_uid != ::geteuid()) {
         ::close(fd);
-        return refuse(QStringLiteral("锁文件 %1 属于其他用户").arg(shown));
+        return refuse(QCoreApplication::translate("SingleInstanceLock", "锁文件 %1 属于其他用户").arg(shown));
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -79,7 +81,7 @@ std::optional<SingleInstanceLock::Outcome> SingleInstanceLock::lockOnce(const QS
             return Outcome::HeldByRunningOne;
         }
         ::close(fd);
-        return refuse(QStringLiteral("无法锁定锁文件 %1（%2）")
+        return refuse(QCoreApplication::translate("SingleInstanceLock", "无法锁定锁文件 %1（%2）")
                           .arg(shown, QString::fromLocal8Bit(std::strerror(error))));
     }
     struct stat now{};
@@ -112,7 +114,9 @@ void SingleInstanceLock::readRunningHolder(int fd) {
 }
 
 QString SingleInstanceLock::runningProcessNote() const {
-    return m_runningProcessId > 0 ? QStringLiteral("（进程 %1）").arg(m_runningProcessId) : QString();
+    return m_runningProcessId > 0
+               ? QCoreApplication::translate("SingleInstanceLock", "（进程 %1）").arg(m_runningProcessId)
+               : QString();
 }
 
 void SingleInstanceLock::release() {

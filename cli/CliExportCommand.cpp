@@ -7,32 +7,41 @@
 #include "proxy/ListFile.h"
 #include "util/MessageBox.h"
 
+#include <QCoreApplication>
+
 namespace cli {
 
 int CliExportCommand::Run(const QStringList& args) {
     QCommandLineParser parser;
     const QCommandLineOption kind(
         QStringLiteral("selected-kind"),
-        QStringLiteral("只导出一种代理：favourite（常用）、normal（一般）或 reserved（保留）"),
+        QCoreApplication::translate("CliExportCommand",
+                                    "只导出一种代理：favourite（常用）、normal（一般）或 reserved（保留）"),
         QStringLiteral("kind"));
-    const QCommandLineOption flashget(QStringLiteral("flashget"),
-                                      QStringLiteral("导出到 FlashGet 的代理列表"));
+    const QCommandLineOption flashget(
+        QStringLiteral("flashget"),
+        QCoreApplication::translate("CliExportCommand", "导出到 FlashGet 的代理列表"));
     parser.addOptions({kind, flashget});
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("要写入的代理列表文件（- 为标准输出）"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QCoreApplication::translate("CliExportCommand", "要写入的代理列表文件（- 为标准输出）"));
     int exitCode = kExitDone;
     if (!Parse(parser, QStringLiteral("export"),
-               QStringLiteral("把保存的代理列表导出到列表文件或 FlashGet。"), args, exitCode))
+               QCoreApplication::translate("CliExportCommand", "把保存的代理列表导出到列表文件或 FlashGet。"),
+               args, exitCode))
         return exitCode;
     const QStringList files = parser.positionalArguments();
     const bool toFlashGet = parser.isSet(flashget);
     if (toFlashGet ? !files.isEmpty() : files.size() != 1)
-        return UsageError(QStringLiteral("export"), toFlashGet ? QStringLiteral("--flashget 不需要文件名")
-                                                               : QStringLiteral("要给出一个文件名"));
+        return UsageError(QStringLiteral("export"),
+                          toFlashGet
+                              ? QCoreApplication::translate("CliExportCommand", "--flashget 不需要文件名")
+                              : QCoreApplication::translate("CliExportCommand", "要给出一个文件名"));
     const QString chosenKind = parser.value(kind);
     if (parser.isSet(kind) && chosenKind != QLatin1String("favourite") &&
         chosenKind != QLatin1String("normal") && chosenKind != QLatin1String("reserved"))
-        return UsageError(QStringLiteral("export"), QStringLiteral("未知的种类“%1”").arg(chosenKind));
+        return UsageError(QStringLiteral("export"),
+                          QCoreApplication::translate("CliExportCommand", "未知的种类“%1”").arg(chosenKind));
 
     // FlashGet's list is kept in the store; a list file only reads it.
     if (!OpenStore(toFlashGet ? CliStore::Access::Write : CliStore::Access::Read, exitCode))
@@ -56,7 +65,7 @@ int CliExportCommand::Run(const QStringList& args) {
         if (m_state.Model().Count() == 0)
             return kExitFailed;
         if (!m_store.Flush()) {
-            CliOutput::Error(QStringLiteral("设置无法保存"));
+            CliOutput::Error(QCoreApplication::translate("CliExportCommand", "设置无法保存"));
             return kExitFailed;
         }
         return kExitDone;

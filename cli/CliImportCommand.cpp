@@ -8,6 +8,7 @@
 #include "proxy/ListFile.h"
 #include "util/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 
 #include <optional>
@@ -35,7 +36,8 @@ private:
         const QString twoLines = ListDownloader::FailureMessage({}) + QLatin1Char('\n');
         if (!text.startsWith(twoLines))
             return text;
-        return ListDownloader::FailureMessage({}) + QStringLiteral("：") + text.mid(twoLines.size());
+        return QCoreApplication::translate("CliImportCommand", "%1：%2")
+            .arg(ListDownloader::FailureMessage({}), text.mid(twoLines.size()));
     }
 
     MessageBoxHandler m_previous;
@@ -45,20 +47,27 @@ private:
 
 int CliImportCommand::Run(const QStringList& args) {
     QCommandLineParser parser;
-    const QCommandLineOption favourite(QStringLiteral("favourite"),
-                                       QStringLiteral("新加入的代理设为常用代理"));
-    const QCommandLineOption replace(QStringLiteral("replace"), QStringLiteral("用导入的代理替换整个列表"));
+    const QCommandLineOption favourite(
+        QStringLiteral("favourite"),
+        QCoreApplication::translate("CliImportCommand", "新加入的代理设为常用代理"));
+    const QCommandLineOption replace(
+        QStringLiteral("replace"),
+        QCoreApplication::translate("CliImportCommand", "用导入的代理替换整个列表"));
     parser.addOptions({favourite, replace});
     parser.addPositionalArgument(
         QStringLiteral("FILE|URL"),
-        QStringLiteral("代理列表文件（- 为标准输入），或者要下载的代理列表地址（http://...）"));
+        QCoreApplication::translate("CliImportCommand",
+                                    "代理列表文件（- 为标准输入），或者要下载的代理列表地址（http://...）"));
     int exitCode = kExitDone;
-    if (!Parse(parser, QStringLiteral("import"),
-               QStringLiteral("把代理列表文件或下载的代理列表导入保存的列表。"), args, exitCode))
+    if (!Parse(
+            parser, QStringLiteral("import"),
+            QCoreApplication::translate("CliImportCommand", "把代理列表文件或下载的代理列表导入保存的列表。"),
+            args, exitCode))
         return exitCode;
     const QStringList sources = parser.positionalArguments();
     if (sources.size() != 1)
-        return UsageError(QStringLiteral("import"), QStringLiteral("要给出一个文件或地址"));
+        return UsageError(QStringLiteral("import"),
+                          QCoreApplication::translate("CliImportCommand", "要给出一个文件或地址"));
     if (!OpenStore(CliStore::Access::Write, exitCode))
         return exitCode;
     LoadStoredList();
@@ -71,7 +80,7 @@ int CliImportCommand::Run(const QStringList& args) {
     if (!ok)
         return kExitFailed;
     if (!m_state.SaveProxyList()) {
-        CliOutput::Error(QStringLiteral("代理列表无法保存"));
+        CliOutput::Error(QCoreApplication::translate("CliImportCommand", "代理列表无法保存"));
         return kExitFailed;
     }
     return kExitDone;

@@ -8,6 +8,7 @@
 #include "platform/OpenFileLimit.h"
 #include "verify/JudgeRun.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonObject>
 
@@ -23,39 +24,55 @@ const QString kName = QStringLiteral("judge");
 
 int CliJudgeCommand::Run(const QStringList& args) {
     QCommandLineParser parser;
-    const QCommandLineOption threads(QStringLiteral("threads"),
-                                     QStringLiteral("同时检查的代理数，1 到 %1（默认 30）").arg(kMaxThreads),
-                                     QStringLiteral("N"), QStringLiteral("30"));
+    const QCommandLineOption threads(
+        QStringLiteral("threads"),
+        QCoreApplication::translate("CliJudgeCommand", "同时检查的代理数，1 到 %1（默认 30）")
+            .arg(kMaxThreads),
+        QStringLiteral("N"), QStringLiteral("30"));
     const QCommandLineOption address(
         QStringLiteral("my-address"),
-        QStringLiteral("本机在外面看到的地址（例如路由器的公网地址），可以给出多个"), QStringLiteral("ADDR"));
-    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("输出格式：text（默认）或 json"),
-                                    QStringLiteral("text|json"), QStringLiteral("text"));
+        QCoreApplication::translate("CliJudgeCommand",
+                                    "本机在外面看到的地址（例如路由器的公网地址），可以给出多个"),
+        QStringLiteral("ADDR"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QCoreApplication::translate("CliJudgeCommand", "输出格式：text（默认）或 json"),
+        QStringLiteral("text|json"), QStringLiteral("text"));
     parser.addOptions({threads, address, format});
-    parser.addPositionalArgument(QStringLiteral("URL"), QStringLiteral("回显请求头的检测页面（http://...）"));
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("检查这个代理列表文件（- 为标准输入），而不是保存的列表"),
-                                 QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(
+        QStringLiteral("URL"),
+        QCoreApplication::translate("CliJudgeCommand", "回显请求头的检测页面（http://...）"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QCoreApplication::translate("CliJudgeCommand",
+                                    "检查这个代理列表文件（- 为标准输入），而不是保存的列表"),
+        QStringLiteral("[FILE]"));
     int exitCode = kExitDone;
-    if (!Parse(
-            parser, kName,
-            QStringLiteral("通过每个 HTTP 代理访问检测页面，判断代理是透明（transparent）、匿名（anonymous）"
-                           "还是高匿（elite）。"),
-            args, exitCode))
+    if (!Parse(parser, kName,
+               QCoreApplication::translate(
+                   "CliJudgeCommand",
+                   "通过每个 HTTP 代理访问检测页面，判断代理是透明（transparent）、匿名（anonymous）"
+                   "还是高匿（elite）。"),
+               args, exitCode))
         return exitCode;
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty() || positional.size() > 2)
-        return UsageError(kName, QStringLiteral("要给出检测页面的地址，最多再给一个文件"));
+        return UsageError(
+            kName, QCoreApplication::translate("CliJudgeCommand", "要给出检测页面的地址，最多再给一个文件"));
     const QString url = positional.first();
     if (!url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
-        return UsageError(kName, QStringLiteral("检测页面的地址要以 http:// 开头"));
+        return UsageError(kName,
+                          QCoreApplication::translate("CliJudgeCommand", "检测页面的地址要以 http:// 开头"));
     bool ok = false;
     int threadCount = parser.value(threads).toInt(&ok);
     if (!ok || threadCount < 1 || threadCount > kMaxThreads)
-        return UsageError(kName, QStringLiteral("--threads 要在 1 到 %1 之间").arg(kMaxThreads));
+        return UsageError(
+            kName,
+            QCoreApplication::translate("CliJudgeCommand", "--threads 要在 1 到 %1 之间").arg(kMaxThreads));
     const QString chosenFormat = parser.value(format);
     if (chosenFormat != QLatin1String("text") && chosenFormat != QLatin1String("json"))
-        return UsageError(kName, QStringLiteral("未知的输出格式“%1”").arg(chosenFormat));
+        return UsageError(
+            kName, QCoreApplication::translate("CliJudgeCommand", "未知的输出格式“%1”").arg(chosenFormat));
     const bool json = chosenFormat == QLatin1String("json");
 
     if (!OpenStore(CliStore::Access::Read, exitCode))
@@ -73,14 +90,16 @@ int CliJudgeCommand::Run(const QStringList& args) {
             proxies.append(model.GetProxyText(row, false));
     }
     if (proxies.isEmpty()) {
-        CliOutput::Error(QStringLiteral("列表中没有 HTTP 代理"));
+        CliOutput::Error(QCoreApplication::translate("CliJudgeCommand", "列表中没有 HTTP 代理"));
         return kExitFailed;
     }
     const OpenFileLimit limit = RaiseOpenFileLimit();
     if (limit.now != 0 && DescriptorsForWorkers(threadCount) > limit.now) {
         threadCount = WorkersForDescriptors(limit.now);
         CliOutput::Error(
-            QStringLiteral("打开文件数的上限是 %1，这次只用 %2 个线程").arg(limit.now).arg(threadCount));
+            QCoreApplication::translate("CliJudgeCommand", "打开文件数的上限是 %1，这次只用 %2 个线程")
+                .arg(limit.now)
+                .arg(threadCount));
     }
 
     QStringList ownAddresses = LocalAddresses() + parser.values(address);
@@ -105,14 +124,15 @@ int CliJudgeCommand::Run(const QStringList& args) {
     if (json)
         results.emplace("proxies");
     if (!run.Start(proxies, url, threadCount, ownAddresses)) {
-        CliOutput::Error(QStringLiteral("检查无法开始"));
+        CliOutput::Error(QCoreApplication::translate("CliJudgeCommand", "检查无法开始"));
         return kExitFailed;
     }
     loop.exec();
     if (results)
         results->End();
     if (stopped) {
-        CliOutput::Error(QStringLiteral("检查已停止：%1 个代理检查完毕").arg(run.DoneCount()));
+        CliOutput::Error(QCoreApplication::translate("CliJudgeCommand", "检查已停止：%1 个代理检查完毕")
+                             .arg(run.DoneCount()));
         return kExitFailed;
     }
     return kExitDone;

@@ -5,6 +5,7 @@
 #include "res/StringTable.h"
 #include "verify/VerifyResult.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QStringList>
 
@@ -143,16 +144,16 @@ QList<CliRow> CliOutput::RowsOf(const ProxyListModel& model) {
 
 QString CliOutput::KindLabel(const QString& kind) {
     if (kind == QLatin1String("reserved"))
-        return QStringLiteral("保留");
+        return QCoreApplication::translate("CliOutput", "保留");
     if (kind == QLatin1String("favourite"))
-        return QStringLiteral("常用");
-    return QStringLiteral("一般");
+        return QCoreApplication::translate("CliOutput", "常用");
+    return QCoreApplication::translate("CliOutput", "一般");
 }
 
 QString CliOutput::StateCode(const QString& stateText) {
-    static const QString untested = LoadResString(IDS_NOT_VERIFIED);
-    static const QString testing = LoadResString(IDS_VERIFYING);
-    static const QString failed = LoadResString(IDS_UNAVAILABLE);
+    static const QString untested = LoadResSourceString(IDS_NOT_VERIFIED);
+    static const QString testing = LoadResSourceString(IDS_VERIFYING);
+    static const QString failed = LoadResSourceString(IDS_UNAVAILABLE);
     if (stateText == untested || stateText.isEmpty())
         return QStringLiteral("untested");
     if (stateText == testing)
@@ -236,15 +237,22 @@ void CliOutput::PrintRows(int count, Format format, const std::function<CliRow(i
 }
 
 QString CliOutput::Table(const QList<CliRow>& rows) {
-    const QStringList headers = {QStringLiteral("代理服务器地址"), QStringLiteral("端口"),
-                                 QStringLiteral("类型"),           QStringLiteral("种类"),
-                                 QStringLiteral("验证状态"),       QStringLiteral("说明"),
-                                 QStringLiteral("验证结果")};
+    const QStringList headers = {QCoreApplication::translate("CliOutput", "代理服务器地址"),
+                                 QCoreApplication::translate("CliOutput", "端口"),
+                                 QCoreApplication::translate("CliOutput", "类型"),
+                                 QCoreApplication::translate("CliOutput", "种类"),
+                                 QCoreApplication::translate("CliOutput", "验证状态"),
+                                 QCoreApplication::translate("CliOutput", "说明"),
+                                 QCoreApplication::translate("CliOutput", "验证结果")};
     QList<QStringList> lines;
     lines.append(headers);
     for (const CliRow& row : rows) {
         QStringList fields = Fields(row);
+        // The table is for people: its texts in the installed language (the row keeps the source).
         fields[3] = KindLabel(row.kind);
+        fields[4] = ProxyListModel::ShownText(ProxyListModel::ColStatus, row.state);
+        fields[5] = ProxyListModel::ShownText(ProxyListModel::ColDescription, row.description);
+        fields[6] = ProxyListModel::ShownText(ProxyListModel::ColResult, row.result);
         lines.append(fields);
     }
     QList<int> widths(headers.size(), 0);

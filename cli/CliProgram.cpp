@@ -9,6 +9,8 @@
 #include "cli/CliVerifyCommand.h"
 #include "util/MessageBox.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 namespace cli {
@@ -46,7 +48,8 @@ CliProgram::~CliProgram() {
 }
 
 QString CliProgram::HelpText() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "CliProgram",
         "用法：tarnwick-cli <命令> [选项]\n"
         "塔恩维克的命令行程序：和塔恩维克使用同一个设置文件。\n"
         "\n"
@@ -74,7 +77,8 @@ QString CliProgram::HelpText() {
 
 int CliProgram::Run(const QStringList& args) {
     if (args.isEmpty()) {
-        CliOutput::Error(QStringLiteral("要给出一个命令（tarnwick-cli --help 列出所有命令）"));
+        CliOutput::Error(
+            QCoreApplication::translate("CliProgram", "要给出一个命令（tarnwick-cli --help 列出所有命令）"));
         return kExitUsage;
     }
     // Options before the command: -q/--quiet for every command, --version and --help alone.
@@ -85,7 +89,8 @@ int CliProgram::Run(const QStringList& args) {
         ++first;
     }
     if (first == args.size()) {
-        CliOutput::Error(QStringLiteral("要给出一个命令（tarnwick-cli --help 列出所有命令）"));
+        CliOutput::Error(
+            QCoreApplication::translate("CliProgram", "要给出一个命令（tarnwick-cli --help 列出所有命令）"));
         return kExitUsage;
     }
     const QString command = args.at(first);
@@ -117,7 +122,9 @@ int CliProgram::Run(const QStringList& args) {
     else if (command == QLatin1String("judge"))
         handler = std::make_unique<CliJudgeCommand>(m_state, m_store);
     if (!handler) {
-        CliOutput::Error(QStringLiteral("未知的命令“%1”（tarnwick-cli --help 列出所有命令）").arg(command));
+        CliOutput::Error(
+            QCoreApplication::translate("CliProgram", "未知的命令“%1”（tarnwick-cli --help 列出所有命令）")
+                .arg(command));
         return kExitUsage;
     }
     int exitCode = handler->Run(rest);

@@ -4,6 +4,7 @@
 #include "cli/CliOutput.h"
 #include "sysproxy/SystemProxy.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -26,13 +27,14 @@ QString CommandName(CliProxyCommand::Mode mode) {
 QString Description(CliProxyCommand::Mode mode) {
     switch (mode) {
     case CliProxyCommand::Mode::Switch:
-        return QStringLiteral("让桌面使用这个代理（host:port[@类型]），并说明由哪里保存。");
+        return QCoreApplication::translate("CliProxyCommand",
+                                           "让桌面使用这个代理（host:port[@类型]），并说明由哪里保存。");
     case CliProxyCommand::Mode::Off:
-        return QStringLiteral("让桌面不使用代理。");
+        return QCoreApplication::translate("CliProxyCommand", "让桌面不使用代理。");
     case CliProxyCommand::Mode::Status:
         break;
     }
-    return QStringLiteral("显示桌面正在使用的代理和保存它的地方。");
+    return QCoreApplication::translate("CliProxyCommand", "显示桌面正在使用的代理和保存它的地方。");
 }
 
 } // namespace
@@ -40,13 +42,13 @@ QString Description(CliProxyCommand::Mode mode) {
 QString CliProxyCommand::BackendLabel(int desktopKind) {
     switch (DesktopKind(desktopKind)) {
     case DesktopKind::Gnome:
-        return QStringLiteral("GNOME 的代理设置（GSettings）");
+        return QCoreApplication::translate("CliProxyCommand", "GNOME 的代理设置（GSettings）");
     case DesktopKind::Kde:
-        return QStringLiteral("KDE 的代理设置（kioslaverc）");
+        return QCoreApplication::translate("CliProxyCommand", "KDE 的代理设置（kioslaverc）");
     case DesktopKind::None:
         break;
     }
-    return QStringLiteral("塔恩维克自己的设置文件");
+    return QCoreApplication::translate("CliProxyCommand", "塔恩维克自己的设置文件");
 }
 
 QString CliProxyCommand::BackendId(int desktopKind) {
@@ -63,26 +65,32 @@ QString CliProxyCommand::BackendId(int desktopKind) {
 
 int CliProxyCommand::Run(const QStringList& args) {
     QCommandLineParser parser;
-    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("输出格式：text（默认）或 json"),
-                                    QStringLiteral("text|json"), QStringLiteral("text"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QCoreApplication::translate("CliProxyCommand", "输出格式：text（默认）或 json"),
+        QStringLiteral("text|json"), QStringLiteral("text"));
     if (m_mode == Mode::Status)
         parser.addOption(format);
     if (m_mode == Mode::Switch)
-        parser.addPositionalArgument(QStringLiteral("PROXY"), QStringLiteral("代理，host:port[@类型]"));
+        parser.addPositionalArgument(
+            QStringLiteral("PROXY"),
+            QCoreApplication::translate("CliProxyCommand", "代理，host:port[@类型]"));
     const QString name = CommandName(m_mode);
     int exitCode = kExitDone;
     if (!Parse(parser, name, Description(m_mode), args, exitCode))
         return exitCode;
     const QStringList positional = parser.positionalArguments();
     if (m_mode == Mode::Switch && positional.size() != 1)
-        return UsageError(name, QStringLiteral("要给出一个代理"));
+        return UsageError(name, QCoreApplication::translate("CliProxyCommand", "要给出一个代理"));
     if (m_mode != Mode::Switch && !positional.isEmpty())
-        return UsageError(name, QStringLiteral("多余的参数“%1”").arg(positional.first()));
+        return UsageError(
+            name, QCoreApplication::translate("CliProxyCommand", "多余的参数“%1”").arg(positional.first()));
     bool json = false;
     if (m_mode == Mode::Status) {
         const QString chosen = parser.value(format);
         if (chosen != QLatin1String("text") && chosen != QLatin1String("json"))
-            return UsageError(name, QStringLiteral("未知的输出格式“%1”").arg(chosen));
+            return UsageError(
+                name, QCoreApplication::translate("CliProxyCommand", "未知的输出格式“%1”").arg(chosen));
         json = chosen == QLatin1String("json");
     }
 
@@ -109,8 +117,10 @@ int CliProxyCommand::Status(bool json) {
         return kExitDone;
     }
     CliOutput::OutLine(
-        QStringLiteral("当前代理：%1").arg(current.isEmpty() ? QStringLiteral("不使用代理") : current));
-    CliOutput::OutLine(QStringLiteral("保存在：%1").arg(BackendLabel(desktop)));
+        QCoreApplication::translate("CliProxyCommand", "当前代理：%1")
+            .arg(current.isEmpty() ? QCoreApplication::translate("CliProxyCommand", "不使用代理") : current));
+    CliOutput::OutLine(
+        QCoreApplication::translate("CliProxyCommand", "保存在：%1").arg(BackendLabel(desktop)));
     return kExitDone;
 }
 
@@ -121,12 +131,14 @@ int CliProxyCommand::Apply(const QString& proxy) {
         return kExitFailed; // the switcher or the backend has told why
 
     if (!m_store.Flush() && m_state.SystemProxyBackend().Desktop() == DesktopKind::None) {
-        CliOutput::Error(QStringLiteral("设置无法保存"));
+        CliOutput::Error(QCoreApplication::translate("CliProxyCommand", "设置无法保存"));
         return kExitFailed;
     }
-    CliOutput::OutLine(proxy.isEmpty()
-                           ? QStringLiteral("已设为不使用代理（%1）").arg(backend)
-                           : QStringLiteral("已切换到 %1（%2）").arg(m_state.CurrentProxy(), backend));
+    CliOutput::OutLine(
+        proxy.isEmpty()
+            ? QCoreApplication::translate("CliProxyCommand", "已设为不使用代理（%1）").arg(backend)
+            : QCoreApplication::translate("CliProxyCommand", "已切换到 %1（%2）")
+                  .arg(m_state.CurrentProxy(), backend));
     return kExitDone;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/CliOutput.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
@@ -24,27 +25,29 @@ CliStandardStream::~CliStandardStream() {
 }
 
 QString CliStandardStream::ShownName() const {
-    return m_direction == Direction::Input ? QStringLiteral("标准输入") : QStringLiteral("标准输出");
+    return m_direction == Direction::Input ? QCoreApplication::translate("CliStandardStream", "标准输入")
+                                           : QCoreApplication::translate("CliStandardStream", "标准输出");
 }
 
 bool CliStandardStream::ReadStandardInput() {
     QFile in;
     QFile copy(m_path);
     if (!m_dir.isValid() || !in.open(stdin, QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly)) {
-        CliOutput::Error(QStringLiteral("无法读取标准输入"));
+        CliOutput::Error(QCoreApplication::translate("CliStandardStream", "无法读取标准输入"));
         return false;
     }
     char block[65536];
     for (;;) {
         const qint64 got = in.read(block, sizeof block);
         if (got < 0) {
-            CliOutput::Error(QStringLiteral("无法读取标准输入"));
+            CliOutput::Error(QCoreApplication::translate("CliStandardStream", "无法读取标准输入"));
             return false;
         }
         if (got == 0)
             break;
         if (copy.write(block, got) != got) {
-            CliOutput::Error(QStringLiteral("无法读取标准输入：临时文件写入失败"));
+            CliOutput::Error(
+                QCoreApplication::translate("CliStandardStream", "无法读取标准输入：临时文件写入失败"));
             return false;
         }
     }
@@ -54,7 +57,7 @@ bool CliStandardStream::ReadStandardInput() {
 bool CliStandardStream::WriteStandardOutput() {
     QFile written(m_path);
     if (!written.open(QIODevice::ReadOnly)) {
-        CliOutput::Error(QStringLiteral("无法写入标准输出"));
+        CliOutput::Error(QCoreApplication::translate("CliStandardStream", "无法写入标准输出"));
         return false;
     }
     std::fflush(stdout);
@@ -67,7 +70,7 @@ bool CliStandardStream::WriteStandardOutput() {
             break;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        CliOutput::Error(QStringLiteral("无法写入标准输出"));
+        CliOutput::Error(QCoreApplication::translate("CliStandardStream", "无法写入标准输出"));
         return false;
     }
     return true;

@@ -5,6 +5,8 @@
 #include "platform/Registry.h"
 #include "util/MessageBox.h"
 
+#include <QCoreApplication>
+
 namespace cli {
 
 CliStore::Opened CliStore::Open(Access access, const QString& lockPath) {
@@ -59,18 +61,20 @@ bool CliStore::HeldByAnotherCommand() const {
 
 QString CliStore::KeeperText() const {
     if (!HeldByAnotherCommand())
-        return QStringLiteral("塔恩维克正在运行，设置由它保管");
-    return QStringLiteral("另一个 tarnwick-cli 命令正在修改代理列表或设置") + m_lock.runningProcessNote();
+        return QCoreApplication::translate("CliStore", "塔恩维克正在运行，设置由它保管");
+    return QCoreApplication::translate("CliStore", "另一个 tarnwick-cli 命令正在修改代理列表或设置") +
+           m_lock.runningProcessNote();
 }
 
 QString CliStore::RefusedText() const {
-    return KeeperText() + QStringLiteral("：这个命令要修改代理列表或设置，") +
-           (HeldByAnotherCommand() ? QStringLiteral("请等那个命令结束后再运行")
-                                   : QStringLiteral("请在塔恩维克中操作，或者先退出塔恩维克"));
+    return KeeperText() + QCoreApplication::translate("CliStore", "：这个命令要修改代理列表或设置，") +
+           (HeldByAnotherCommand()
+                ? QCoreApplication::translate("CliStore", "请等那个命令结束后再运行")
+                : QCoreApplication::translate("CliStore", "请在塔恩维克中操作，或者先退出塔恩维克"));
 }
 
 QString CliStore::ReadOnlyText() const {
-    return KeeperText() + QStringLiteral("：这次只读取设置，结果不保存");
+    return KeeperText() + QCoreApplication::translate("CliStore", "：这次只读取设置，结果不保存");
 }
 
 void CliStore::KeepStoreInMemory() {

@@ -9,6 +9,7 @@
 #include "verify/SiteUrl.h"
 #include "verify/VerifyRun.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -32,11 +33,12 @@ QString CliVerifyCommand::ResultLine(const CliRow& row) {
     QString proxy = row.address + QLatin1Char(':') + row.port;
     if (!row.type.isEmpty())
         proxy += QLatin1Char('@') + row.type;
-    return proxy + QLatin1Char('\t') + row.state + QLatin1Char('\t') + row.result;
+    return proxy + QLatin1Char('\t') + ProxyListModel::ShownText(ProxyListModel::ColStatus, row.state) +
+           QLatin1Char('\t') + ProxyListModel::ShownText(ProxyListModel::ColResult, row.result);
 }
 
 QString CliVerifyCommand::ProgressText(int done, int total, int working, int failed, qint64 elapsedMs) {
-    return QStringLiteral("已验证 %1/%2，验证中 %3，不可用 %4，用时 %5 秒")
+    return QCoreApplication::translate("CliVerifyCommand", "已验证 %1/%2，验证中 %3，不可用 %4，用时 %5 秒")
         .arg(done)
         .arg(total)
         .arg(working)
@@ -51,14 +53,15 @@ int CliVerifyCommand::FitThreadsToFileLimit(int threads) {
     if (limit.now == 0 || DescriptorsForWorkers(threads, kPerHandle) <= limit.now)
         return threads;
     const int fitting = WorkersForDescriptors(limit.now, kPerHandle);
-    CliOutput::Error(
-        QStringLiteral("打开文件数的上限是 %1（系统最多允许 %2），不够 %3 个验证线程使用（约需 %4）："
-                       "这次只用 %5 个")
-            .arg(limit.now)
-            .arg(limit.hard)
-            .arg(threads)
-            .arg(DescriptorsForWorkers(threads, kPerHandle))
-            .arg(fitting));
+    CliOutput::Error(QCoreApplication::translate(
+                         "CliVerifyCommand",
+                         "打开文件数的上限是 %1（系统最多允许 %2），不够 %3 个验证线程使用（约需 %4）："
+                         "这次只用 %5 个")
+                         .arg(limit.now)
+                         .arg(limit.hard)
+                         .arg(threads)
+                         .arg(DescriptorsForWorkers(threads, kPerHandle))
+                         .arg(fitting));
     return fitting;
 }
 
@@ -66,63 +69,84 @@ int CliVerifyCommand::Run(const QStringList& args) {
     QCommandLineParser parser;
     const QCommandLineOption threads(
         QStringLiteral("threads"),
-        QStringLiteral("同时验证的代理数，1 到 %1（默认：验证设置中的线程数）").arg(kMaxThreads),
+        QCoreApplication::translate("CliVerifyCommand",
+                                    "同时验证的代理数，1 到 %1（默认：验证设置中的线程数）")
+            .arg(kMaxThreads),
         QStringLiteral("N"));
     const QCommandLineOption site(
         QStringLiteral("site"),
-        QStringLiteral("目的网站（http://、https:// 或 ftp://），可以给出多个；代替验证设置中的网站"),
+        QCoreApplication::translate(
+            "CliVerifyCommand",
+            "目的网站（http://、https:// 或 ftp://），可以给出多个；代替验证设置中的网站"),
         QStringLiteral("URL"));
     const QCommandLineOption expect(
-        QStringLiteral("expect"), QStringLiteral("前一个目的网站的页面应包含的文字"), QStringLiteral("TEXT"));
-    const QCommandLineOption favourites(QStringLiteral("favourites-only"),
-                                        QStringLiteral("只验证常用代理（打勾的）"));
+        QStringLiteral("expect"),
+        QCoreApplication::translate("CliVerifyCommand", "前一个目的网站的页面应包含的文字"),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption favourites(
+        QStringLiteral("favourites-only"),
+        QCoreApplication::translate("CliVerifyCommand", "只验证常用代理（打勾的）"));
     const QCommandLineOption format(
         QStringLiteral("format"),
-        QStringLiteral("输出格式：text（默认）、json 或 csv（验证完后输出整个列表）"),
+        QCoreApplication::translate("CliVerifyCommand",
+                                    "输出格式：text（默认）、json 或 csv（验证完后输出整个列表）"),
         QStringLiteral("text|json|csv"), QStringLiteral("text"));
     const QCommandLineOption switchBest(
         QStringLiteral("switch-best"),
-        QStringLiteral("验证完后把系统代理切换到最好的代理（只用于保存的列表）"));
+        QCoreApplication::translate("CliVerifyCommand",
+                                    "验证完后把系统代理切换到最好的代理（只用于保存的列表）"));
     parser.addOptions({threads, site, expect, favourites, format, switchBest});
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("验证这个代理列表文件（- 为标准输入），而不是保存的列表"),
-                                 QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QCoreApplication::translate("CliVerifyCommand",
+                                    "验证这个代理列表文件（- 为标准输入），而不是保存的列表"),
+        QStringLiteral("[FILE]"));
     int exitCode = kExitDone;
-    if (!Parse(parser, kName, QStringLiteral("验证代理：访问目的网站，计时并检查页面内容。"), args, exitCode))
+    if (!Parse(
+            parser, kName,
+            QCoreApplication::translate("CliVerifyCommand", "验证代理：访问目的网站，计时并检查页面内容。"),
+            args, exitCode))
         return exitCode;
 
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
-        return UsageError(kName, QStringLiteral("最多给出一个文件"));
+        return UsageError(kName, QCoreApplication::translate("CliVerifyCommand", "最多给出一个文件"));
     int threadCount = 0;
     if (parser.isSet(threads)) {
         bool ok = false;
         threadCount = parser.value(threads).toInt(&ok);
         if (!ok || threadCount < 1 || threadCount > kMaxThreads)
-            return UsageError(kName, QStringLiteral("--threads 要在 1 到 %1 之间").arg(kMaxThreads));
+            return UsageError(kName,
+                              QCoreApplication::translate("CliVerifyCommand", "--threads 要在 1 到 %1 之间")
+                                  .arg(kMaxThreads));
     }
     const QStringList sites = parser.values(site);
     const QStringList expected = parser.values(expect);
     if (sites.size() != expected.size())
-        return UsageError(kName, QStringLiteral("每个 --site 都要有一个 --expect"));
+        return UsageError(kName,
+                          QCoreApplication::translate("CliVerifyCommand", "每个 --site 都要有一个 --expect"));
     for (const QString& url : sites) {
         if (!IsProbedSite(url.trimmed()))
-            return UsageError(
-                kName, QStringLiteral("无法验证网站“%1”：目的网站要以 http://、https:// 或 ftp:// 起始")
-                           .arg(url.trimmed()));
+            return UsageError(kName, QCoreApplication::translate(
+                                         "CliVerifyCommand",
+                                         "无法验证网站“%1”：目的网站要以 http://、https:// 或 ftp:// 起始")
+                                         .arg(url.trimmed()));
     }
     const QString chosenFormat = parser.value(format);
     CliOutput::Format listFormat = CliOutput::Format::Table;
     if (chosenFormat != QLatin1String("text") &&
         (!CliOutput::ParseFormat(chosenFormat, listFormat) || listFormat == CliOutput::Format::Table))
-        return UsageError(kName, QStringLiteral("未知的输出格式“%1”").arg(chosenFormat));
+        return UsageError(
+            kName, QCoreApplication::translate("CliVerifyCommand", "未知的输出格式“%1”").arg(chosenFormat));
     // JSON or CSV: the whole list at the end, instead of a line per proxy.
     const bool listAtEnd = chosenFormat != QLatin1String("text");
 
     // A list file is only read; the stored list is stored again after a completed run.
     const bool onFile = !files.isEmpty();
     if (onFile && parser.isSet(switchBest))
-        return UsageError(kName, QStringLiteral("--switch-best 只用于保存的列表，不能和文件一起使用"));
+        return UsageError(kName,
+                          QCoreApplication::translate("CliVerifyCommand",
+                                                      "--switch-best 只用于保存的列表，不能和文件一起使用"));
     if (!OpenStore(onFile ? CliStore::Access::Read : CliStore::Access::WriteIfFree, exitCode))
         return exitCode;
     if (onFile) {
@@ -181,14 +205,15 @@ int CliVerifyCommand::Run(const QStringList& args) {
     case VerifyRun::StartResult::Started:
         break;
     case VerifyRun::StartResult::NoProxies:
-        CliOutput::Error(parser.isSet(favourites) ? QStringLiteral("列表中没有常用代理")
-                                                  : QStringLiteral("列表中没有代理"));
+        CliOutput::Error(parser.isSet(favourites)
+                             ? QCoreApplication::translate("CliVerifyCommand", "列表中没有常用代理")
+                             : QCoreApplication::translate("CliVerifyCommand", "列表中没有代理"));
         return kExitFailed;
     case VerifyRun::StartResult::NoSites:
-        CliOutput::Error(QStringLiteral("没有可用的目的网站"));
+        CliOutput::Error(QCoreApplication::translate("CliVerifyCommand", "没有可用的目的网站"));
         return kExitFailed;
     case VerifyRun::StartResult::NoWorkers:
-        CliOutput::Error(QStringLiteral("验证线程数是 0"));
+        CliOutput::Error(QCoreApplication::translate("CliVerifyCommand", "验证线程数是 0"));
         return kExitFailed;
     case VerifyRun::StartResult::AlreadyRunning:
         return kExitFailed;
@@ -208,12 +233,13 @@ int CliVerifyCommand::Run(const QStringList& args) {
         CliOutput::Print(m_state.Model(), listFormat, siteResults.Lookup());
     }
     if (run.WasStopped()) {
-        CliOutput::Error(QStringLiteral("验证已停止：%1 个代理验证完毕").arg(finished.size()));
+        CliOutput::Error(QCoreApplication::translate("CliVerifyCommand", "验证已停止：%1 个代理验证完毕")
+                             .arg(finished.size()));
         return kExitFailed;
     }
     if (!onFile && m_store.IsWritable()) {
         if (!m_state.SaveProxyList()) {
-            CliOutput::Error(QStringLiteral("代理列表无法保存"));
+            CliOutput::Error(QCoreApplication::translate("CliVerifyCommand", "代理列表无法保存"));
             return kExitFailed;
         }
         const QString edits = EditsText(before, MarksOf(m_state.Model()));
@@ -222,7 +248,7 @@ int CliVerifyCommand::Run(const QStringList& args) {
     }
     // A script reads from the exit code that no proxy passed.
     if (const VerifyRun::Progress p = run.CurrentProgress(); p.done == p.failed) {
-        CliOutput::Error(QStringLiteral("没有代理通过验证"));
+        CliOutput::Error(QCoreApplication::translate("CliVerifyCommand", "没有代理通过验证"));
         return kExitFailed;
     }
     return kExitDone;
@@ -249,7 +275,8 @@ QString CliVerifyCommand::EditsText(const ListMarks& before, const ListMarks& af
     }
     if (deleted == 0 && ticked == 0 && unticked == 0)
         return {};
-    return QStringLiteral("验证后列表的修改：删除 %1 个代理，%2 个代理设为常用，%3 个常用代理取消")
+    return QCoreApplication::translate(
+               "CliVerifyCommand", "验证后列表的修改：删除 %1 个代理，%2 个代理设为常用，%3 个常用代理取消")
         .arg(deleted)
         .arg(ticked)
         .arg(unticked);

@@ -5,6 +5,7 @@
 #include "util/CurlBase.h"
 #include "util/CurlTransfer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -24,9 +25,10 @@ constexpr std::uint32_t kMinimumElapsedMs = 10;
 // only backs that up.
 constexpr int kTimeLimitBackupMs = 5000;
 
-const QString kCreateFailedCause = QStringLiteral("本地文件无法创建");
-const QString kWriteFailedCause = QStringLiteral("本地文件无法写入");
-const QString kProxyLoginCause = QStringLiteral("代理服务器不接受登录（用户名或密码不对，或者没有给出）");
+const char* const kCreateFailedCause = QT_TRANSLATE_NOOP("DownloadFile", "本地文件无法创建");
+const char* const kWriteFailedCause = QT_TRANSLATE_NOOP("DownloadFile", "本地文件无法写入");
+const char* const kProxyLoginCause =
+    QT_TRANSLATE_NOOP("DownloadFile", "代理服务器不接受登录（用户名或密码不对，或者没有给出）");
 
 QMutex& clockMutex() {
     static QMutex mutex;
@@ -58,20 +60,22 @@ public:
     DownloadOutcome finish(CURLcode code) {
         if (code == CURLE_OK) {
             if (!m_file.isOpen() && !openLocalFile())
-                return {kDownloadCreateFailed, kCreateFailedCause}; // an empty body still creates the file
+                return {kDownloadCreateFailed,
+                        QCoreApplication::translate(
+                            "DownloadFile", kCreateFailedCause)}; // an empty body still creates the file
             m_file.close();
             if (m_file.error() != QFileDevice::NoError)
-                return {kDownloadReadFailed, kWriteFailedCause};
+                return {kDownloadReadFailed, QCoreApplication::translate("DownloadFile", kWriteFailedCause)};
             return {};
         }
         switch (m_failure) {
         case Failure::Create:
-            return {kDownloadCreateFailed, kCreateFailedCause};
+            return {kDownloadCreateFailed, QCoreApplication::translate("DownloadFile", kCreateFailedCause)};
         case Failure::Write:
-            return {kDownloadReadFailed, kWriteFailedCause};
+            return {kDownloadReadFailed, QCoreApplication::translate("DownloadFile", kWriteFailedCause)};
         case Failure::TooLarge:
-            return {kDownloadReadFailed,
-                    QStringLiteral("文件超过 %1 MB 的上限").arg(kDownloadMaxBodySize >> 20)};
+            return {kDownloadReadFailed, QCoreApplication::translate("DownloadFile", "文件超过 %1 MB 的上限")
+                                             .arg(kDownloadMaxBodySize >> 20)};
         case Failure::None:
         case Failure::TimedOut:
             break;
@@ -80,16 +84,17 @@ public:
             long status = 0;
             curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
             if (status == 407) // only a proxy asks for its own login
-                return {kDownloadHttpError, kProxyLoginCause};
-            return {kDownloadHttpError, QStringLiteral("服务器回答 HTTP %1").arg(status)};
+                return {kDownloadHttpError, QCoreApplication::translate("DownloadFile", kProxyLoginCause)};
+            return {kDownloadHttpError,
+                    QCoreApplication::translate("DownloadFile", "服务器回答 HTTP %1").arg(status)};
         }
         if (proxyRefusedLogin(code))
-            return {kDownloadOpenFailed, kProxyLoginCause};
+            return {kDownloadOpenFailed, QCoreApplication::translate("DownloadFile", kProxyLoginCause)};
         const QString cause = causeOf(code);
         if (!m_file.isOpen() && !m_replyStarted)
             return {kDownloadOpenFailed, cause};
         if (!m_file.isOpen() && !openLocalFile())
-            return {kDownloadCreateFailed, kCreateFailedCause};
+            return {kDownloadCreateFailed, QCoreApplication::translate("DownloadFile", kCreateFailedCause)};
         return {kDownloadReadFailed, cause}; // the reply broke off after it began; what arrived stays
     }
 
@@ -100,32 +105,38 @@ private:
     QString causeOf(CURLcode code) const {
         const bool replyBegun = m_replyStarted || m_file.isOpen();
         if (m_failure == Failure::TimedOut || (code == CURLE_OPERATION_TIMEDOUT && timeLimitReached()))
-            return QStringLiteral("下载超过 %1 秒仍未完成").arg((m_timeLimit.count() + 999) / 1000);
+            return QCoreApplication::translate("DownloadFile", "下载超过 %1 秒仍未完成")
+                .arg((m_timeLimit.count() + 999) / 1000);
         switch (code) {
         case CURLE_OPERATION_TIMEDOUT:
             if (replyBegun)
-                return QStringLiteral("服务器 %1 秒没有送来数据").arg(kStallSeconds);
-            return connected() ? QStringLiteral("服务器 %1 秒没有回答").arg(kStallSeconds)
-                               : QStringLiteral("%1 秒内连不上服务器").arg(kConnectTimeoutSeconds);
+                return QCoreApplication::translate("DownloadFile", "服务器 %1 秒没有送来数据")
+                    .arg(kStallSeconds);
+            return connected() ? QCoreApplication::translate("DownloadFile", "服务器 %1 秒没有回答")
+                                     .arg(kStallSeconds)
+                               : QCoreApplication::translate("DownloadFile", "%1 秒内连不上服务器")
+                                     .arg(kConnectTimeoutSeconds);
         case CURLE_TOO_MANY_REDIRECTS:
-            return QStringLiteral("重定向次数过多");
+            return QCoreApplication::translate("DownloadFile", "重定向次数过多");
         case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_URL_MALFORMAT:
-            return m_sawReply ? QStringLiteral("重定向到了不能下载的地址") : QStringLiteral("下载地址无效");
+            return m_sawReply ? QCoreApplication::translate("DownloadFile", "重定向到了不能下载的地址")
+                              : QCoreApplication::translate("DownloadFile", "下载地址无效");
         case CURLE_COULDNT_RESOLVE_HOST:
-            return QStringLiteral("找不到服务器");
+            return QCoreApplication::translate("DownloadFile", "找不到服务器");
         case CURLE_COULDNT_RESOLVE_PROXY:
-            return QStringLiteral("找不到代理服务器");
+            return QCoreApplication::translate("DownloadFile", "找不到代理服务器");
         case CURLE_COULDNT_CONNECT:
-            return QStringLiteral("无法连接服务器");
+            return QCoreApplication::translate("DownloadFile", "无法连接服务器");
         case CURLE_ABORTED_BY_CALLBACK:
             if (cancelled())
-                return QStringLiteral("下载已停止");
+                return QCoreApplication::translate("DownloadFile", "下载已停止");
             break;
         default:
             break;
         }
-        return replyBegun ? QStringLiteral("下载的内容不完整") : QStringLiteral("服务器没有正常回答");
+        return replyBegun ? QCoreApplication::translate("DownloadFile", "下载的内容不完整")
+                          : QCoreApplication::translate("DownloadFile", "服务器没有正常回答");
     }
 
     // The tunnel was refused for want of a (good) login: CONNECT answered 407 (or 401, as tinyproxy
@@ -282,7 +293,8 @@ int DownloadFile(IDownloadProgressView* window, int textControlId, int progressC
 
 DownloadOutcome DownloadToFile(IDownloadProgressView* window, int textControlId, int progressControlId,
                                const QString& url, const QString& localPath, const DownloadOptions& options) {
-    const DownloadOutcome noSession{kDownloadNoSession, QStringLiteral("无法建立网络连接")};
+    const DownloadOutcome noSession{kDownloadNoSession,
+                                    QCoreApplication::translate("DownloadFile", "无法建立网络连接")};
     const curlbase::EasyHandle curl = curlbase::NewEasyHandle();
     if (!curl)
         return noSession;

@@ -36,7 +36,7 @@ void ListDownloader::OnDownloadFinished(int result, int interactive, const QStri
             m_importer(LocalListPath(), m_settings.m_keepOldList, interactive != 0, m_settings.m_favourite);
     } else if (interactive != 0) {
         // The user waited for this download; an automatic one fails silently.
-        ShowMessageBox(FailureMessage(cause), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+        ShowMessageBox(FailureMessage(cause), tr("错误"), MB_OK | MB_ICONERROR);
     }
     Q_EMIT downloadHandled(result, interactive);
 }

@@ -108,7 +108,7 @@ LineReading ReadLines(const QString& path, qsizetype maxLines) {
                 if (!known)
                     r.urls << url;
             } else if (AsciiStartsWithNoCase(line, u";NewVersion:") &&
-                       CompareCodePage936(line.mid(12), LoadResString(IDS_VERSION)) > 0) {
+                       CompareCodePage936(line.mid(12), LoadResSourceString(IDS_VERSION)) > 0) {
                 ++r.notices;
             }
             continue;

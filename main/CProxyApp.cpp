@@ -41,11 +41,12 @@ bool CProxyApp::InitInstance(const QString& lockPath) {
             InstanceRequests::AskToShowManager(lockPath);
         return false;
     case SingleInstanceLock::Outcome::Unavailable:
-        ShowMessageBox(
-            QStringLiteral("无法确认塔恩维克是否已在运行：%1。\n\n程序照常启动。如果已有一个塔恩维克在运行，"
+        ShowMessageBox(QCoreApplication::translate(
+                           "CProxyApp",
+                           "无法确认塔恩维克是否已在运行：%1。\n\n程序照常启动。如果已有一个塔恩维克在运行，"
                            "请退出其中一个，以免两者的设置互相覆盖。")
-                .arg(m_instanceLock.errorString()),
-            {}, MB_OK | MB_ICONWARNING);
+                           .arg(m_instanceLock.errorString()),
+                       {}, MB_OK | MB_ICONWARNING);
         break;
     case SingleInstanceLock::Outcome::Acquired:
         break;
@@ -72,8 +73,9 @@ bool CProxyApp::InitInstance(const QString& lockPath) {
 }
 
 QString CProxyApp::CommandLineHoldsTheStoreText(const QString& processNote) {
-    return QStringLiteral("塔恩维克的命令行程序 tarnwick-cli 正在修改代理列表或设置%1。\n\n"
-                          "请等这个命令结束后再启动塔恩维克。")
+    return QCoreApplication::translate("CProxyApp",
+                                       "塔恩维克的命令行程序 tarnwick-cli 正在修改代理列表或设置%1。\n\n"
+                                       "请等这个命令结束后再启动塔恩维克。")
         .arg(processNote);
 }
 
@@ -100,6 +102,9 @@ int CProxyApp::ExitInstance(int exitCode) {
     if (reason.isEmpty())
         return exitCode;
     std::fprintf(stderr, "tarnwick: %s\n",
-                 QStringLiteral("无法保存设置到 %1：%2").arg(file->filePath(), reason).toUtf8().constData());
+                 QCoreApplication::translate("CProxyApp", "无法保存设置到 %1：%2")
+                     .arg(file->filePath(), reason)
+                     .toUtf8()
+                     .constData());
     return exitCode != 0 ? exitCode : 1;
 }

@@ -4,7 +4,7 @@
 #include "platform/Registry.h"
 #include "ui/QtFileDialogHandler.h"
 #include "ui/QtMessageBoxHandler.h"
-#include "ui/QtTranslation.h"
+#include "util/Translation.h"
 
 #include <QApplication>
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     ProgramStart::EndPlatformStart();
     sessionplatform::ForgetChoice();
     CProxyApp::SetApplicationIdentity();
-    InstallQtChineseTranslation();
+    InstallTranslations();
     InstallQtMessageBoxHandler();
     InstallQtFileDialogHandler();
 

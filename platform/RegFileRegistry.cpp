@@ -304,7 +304,7 @@ bool splitRoot(const QString& path, RegistryRoot& root, QString& key) {
 // Tells the user once the work under way is done, so that the box never opens in the middle of
 // whatever first touched the registry: from the event loop, or where the command line delivers it.
 void tellUser(const QString& text) {
-    PostMessageBox(text, QStringLiteral("塔恩维克"), MB_OK | MB_ICONWARNING);
+    PostMessageBox(text, QCoreApplication::translate("RegFileRegistry", "塔恩维克"), MB_OK | MB_ICONWARNING);
 }
 
 bool failing(RegFileRegistry::SaveStep step) {
@@ -415,12 +415,14 @@ void RegFileRegistry::load() {
         if (errno == ENOENT && !QFileInfo(m_filePath).isSymLink())
             return; // the first start
         if (errno == ENOENT) {
-            setAside(QStringLiteral("是指向不存在的文件的链接"));
+            setAside(QCoreApplication::translate("RegFileRegistry", "是指向不存在的文件的链接"));
             return;
         }
         m_readOnly = true;
-        tellUser(QStringLiteral("无法读取塔恩维克的设置文件：\n%1\n\n本次运行将使用默认设置。为保护原文件，"
-                                "本次运行中的设置更改不会被保存。")
+        tellUser(QCoreApplication::translate(
+                     "RegFileRegistry",
+                     "无法读取塔恩维克的设置文件：\n%1\n\n本次运行将使用默认设置。为保护原文件，"
+                     "本次运行中的设置更改不会被保存。")
                      .arg(QDir::toNativeSeparators(m_filePath)));
         return;
     }
@@ -436,29 +438,31 @@ void RegFileRegistry::load() {
         m_keys = std::move(keys);
         return;
     }
-    setAside(QStringLiteral("已损坏或不完整"));
+    setAside(QCoreApplication::translate("RegFileRegistry", "已损坏或不完整"));
 }
 
 std::optional<QString> RegFileRegistry::readStore(int fd, QByteArray& text) {
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return QStringLiteral("不是普通文件");
+        return QCoreApplication::translate("RegFileRegistry", "不是普通文件");
     if (st.st_size > kMaxFileBytes)
-        return QStringLiteral("大于 %1 MiB 的上限").arg(kMaxFileBytes / (1024 * 1024));
+        return QCoreApplication::translate("RegFileRegistry", "大于 %1 MiB 的上限")
+            .arg(kMaxFileBytes / (1024 * 1024));
     // Read to the limit, never further, even when the file grows meanwhile.
     text.resize(static_cast<qsizetype>(st.st_size) + 1);
     qsizetype done = 0;
     for (;;) {
         if (done == text.size()) {
             if (text.size() > kMaxFileBytes)
-                return QStringLiteral("大于 %1 MiB 的上限").arg(kMaxFileBytes / (1024 * 1024));
+                return QCoreApplication::translate("RegFileRegistry", "大于 %1 MiB 的上限")
+                    .arg(kMaxFileBytes / (1024 * 1024));
             text.resize(std::min<qsizetype>(text.size() * 2, kMaxFileBytes + 1));
         }
         const ssize_t n = ::read(fd, text.data() + done, static_cast<size_t>(text.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return QStringLiteral("无法读取");
+            return QCoreApplication::translate("RegFileRegistry", "无法读取");
         if (n == 0)
             break;
         done += n;
@@ -513,14 +517,17 @@ void RegFileRegistry::setAside(const QString& reason) {
         target = m_filePath + QStringLiteral(".broken-") + stamp + QLatin1Char('-') + QString::number(n);
     if (::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(target).constData()) != 0) {
         m_readOnly = true;
-        tellUser(QStringLiteral("塔恩维克的设置文件%1，且无法改名保存：\n%2\n\n本次运行将使用默认设置。"
-                                "为保护原文件，本次运行中的设置更改不会被保存。")
+        tellUser(QCoreApplication::translate(
+                     "RegFileRegistry",
+                     "塔恩维克的设置文件%1，且无法改名保存：\n%2\n\n本次运行将使用默认设置。"
+                     "为保护原文件，本次运行中的设置更改不会被保存。")
                      .arg(reason, QDir::toNativeSeparators(m_filePath)));
         return;
     }
     m_setAsidePath = target;
-    tellUser(QStringLiteral("塔恩维克的设置文件%1，无法读取。\n\n原文件已原样保留，改名为：\n%2\n\n"
-                            "本次运行将使用默认设置。")
+    tellUser(QCoreApplication::translate(
+                 "RegFileRegistry", "塔恩维克的设置文件%1，无法读取。\n\n原文件已原样保留，改名为：\n%2\n\n"
+                                    "本次运行将使用默认设置。")
                  .arg(reason, QDir::toNativeSeparators(target)));
 }
 
@@ -687,10 +694,11 @@ void RegFileRegistry::deferredSave() {
     if (reason.isEmpty())
         return;
     m_toldSaveFailure = true;
-    ShowMessageBox(
-        QStringLiteral("无法保存设置到 %1：%2\n本次运行中的更改仍保留在内存中，程序会在下次保存时重试。")
-            .arg(QDir::toNativeSeparators(m_filePath), reason),
-        QStringLiteral("塔恩维克"), MB_OK | MB_ICONWARNING);
+    ShowMessageBox(QCoreApplication::translate(
+                       "RegFileRegistry",
+                       "无法保存设置到 %1：%2\n本次运行中的更改仍保留在内存中，程序会在下次保存时重试。")
+                       .arg(QDir::toNativeSeparators(m_filePath), reason),
+                   QCoreApplication::translate("RegFileRegistry", "塔恩维克"), MB_OK | MB_ICONWARNING);
 }
 
 void RegFileRegistry::KeepChangesInMemory() {

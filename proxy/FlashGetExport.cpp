@@ -6,6 +6,8 @@
 #include "settings/SettingNames.h"
 #include "util/MessageBox.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // FlashGet keeps slots 0 and 1 for itself.
@@ -15,9 +17,11 @@ constexpr quint32 kFlashGetProxyFlags = 14;
 enum class RowChoice { Selected, All, Cancel };
 
 RowChoice AskWhichRows() {
-    const int answer = ShowMessageBox(
-        QStringLiteral("如果要导出选中的代理，请选择“是”，要导出全部列表，请选择“否”"),
-        QStringLiteral("请选择导出选中的代理还是全部的代理"), MB_YESNOCANCEL | MB_ICONQUESTION);
+    const int answer =
+        ShowMessageBox(QCoreApplication::translate(
+                           "FlashGetExport", "如果要导出选中的代理，请选择“是”，要导出全部列表，请选择“否”"),
+                       QCoreApplication::translate("FlashGetExport", "请选择导出选中的代理还是全部的代理"),
+                       MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDYES)
         return RowChoice::Selected;
     if (answer == IDNO)
@@ -65,8 +69,8 @@ int FlashGetTypeCode(const QString& type) {
 
 void ExportToFlashGet(const ProxyListModel& model) {
     if (model.Count() == 0) {
-        ShowMessageBox(QStringLiteral("代理列表是空的"), QStringLiteral("无法完成操作"),
-                       MB_OK | MB_ICONWARNING);
+        ShowMessageBox(QCoreApplication::translate("FlashGetExport", "代理列表是空的"),
+                       QCoreApplication::translate("FlashGetExport", "无法完成操作"), MB_OK | MB_ICONWARNING);
         return;
     }
     const RowChoice choice = AskWhichRows();
@@ -81,6 +85,8 @@ void ExportToFlashGet(const ProxyListModel& model) {
     }
     RegWriteDword(RegistryRoot::CurrentUser, settings::kFlashGetProxyKey, settings::kFlashGetCount,
                   quint32(slot));
-    ShowMessageBox(QStringLiteral("已导出 %1 个代理到 FlashGet 的代理列表。").arg(slot - kFirstSlot),
-                   QStringLiteral("导出到FlashGet"), MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(QCoreApplication::translate("FlashGetExport", "已导出 %1 个代理到 FlashGet 的代理列表。")
+                       .arg(slot - kFirstSlot),
+                   QCoreApplication::translate("FlashGetExport", "导出到FlashGet"),
+                   MB_OK | MB_ICONINFORMATION);
 }

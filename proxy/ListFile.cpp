@@ -10,6 +10,7 @@
 #include "util/TextRules.h"
 #include "util/Utf8Validator.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString kCaptionError = QStringLiteral("错误");
+const char* const kCaptionError = QT_TRANSLATE_NOOP("ListFile", "错误");
 
 struct ImportCounts {
     int total = 0;
@@ -40,7 +41,8 @@ struct ImportCounts {
 };
 
 void ShowOpenFailure(const QString& path) {
-    ShowMessageBox(QStringLiteral("文件[%1]打开失败").arg(path), kCaptionError, MB_OK | MB_ICONERROR);
+    ShowMessageBox(QCoreApplication::translate("ListFile", "文件[%1]打开失败").arg(path),
+                   QCoreApplication::translate("ListFile", kCaptionError), MB_OK | MB_ICONERROR);
 }
 
 // The text after a directive's name, or nothing when the line is not that directive.
@@ -53,9 +55,10 @@ std::optional<QStringView> DirectiveArgument(QStringView line, QStringView name)
 void HandleNewVersion(QStringView version) {
     // Versions order as code page 936 bytes, so " 24版" (a blank first) is not newer than "23版".
     const QString text = version.toString();
-    if (CompareCodePage936(text, LoadResString(IDS_VERSION)) > 0)
-        ShowMessageBox(QStringLiteral("新版本Tarnwick(%1)已经发布，请去下载").arg(text), {},
-                       MB_OK | MB_ICONINFORMATION);
+    if (CompareCodePage936(text, LoadResSourceString(IDS_VERSION)) > 0)
+        ShowMessageBox(
+            QCoreApplication::translate("ListFile", "新版本Tarnwick(%1)已经发布，请去下载").arg(text), {},
+            MB_OK | MB_ICONINFORMATION);
 }
 
 void HandleListUrl(QStringView argument, IListUrlSink* urlSink) {
@@ -233,14 +236,16 @@ void HandleLinesBefore(const QString& path, qint64 end, IListUrlSink* urlSink) {
 }
 
 void ShowNotAList(const QString& path, ListFileSource source) {
-    const QString text = source == ListFileSource::Download
-                             ? QStringLiteral("下载的文件不是代理数据列表文件")
-                             : QStringLiteral("文件[%1]不是代理数据列表文件").arg(path);
-    ShowMessageBox(text, kCaptionError, MB_OK | MB_ICONERROR);
+    const QString text =
+        source == ListFileSource::Download
+            ? QCoreApplication::translate("ListFile", "下载的文件不是代理数据列表文件")
+            : QCoreApplication::translate("ListFile", "文件[%1]不是代理数据列表文件").arg(path);
+    ShowMessageBox(text, QCoreApplication::translate("ListFile", kCaptionError), MB_OK | MB_ICONERROR);
 }
 
 QString SummaryText(const ImportCounts& counts) {
-    return QStringLiteral("代理服务器信息共%1条，其中\n  成功加入：%2条\n  重复项目：%3条\n  错误项目：%4条")
+    return QCoreApplication::translate(
+               "ListFile", "代理服务器信息共%1条，其中\n  成功加入：%2条\n  重复项目：%3条\n  错误项目：%4条")
         .arg(counts.total)
         .arg(counts.added, 3)
         .arg(counts.duplicates, 3)
@@ -286,7 +291,8 @@ bool ImportListFile(ProxyListModel& model, const QString& path, bool keepOldList
     reader.Close();
 
     if (showMessages)
-        ShowMessageBox(SummaryText(counts), QStringLiteral("添加结果"), MB_OK | MB_ICONINFORMATION);
+        ShowMessageBox(SummaryText(counts), QCoreApplication::translate("ListFile", "添加结果"),
+                       MB_OK | MB_ICONINFORMATION);
     model.UpdateStatusText();
     return true;
 }
@@ -316,10 +322,11 @@ bool ExportListFile(const ProxyListModel& model, const QString& path, bool selec
     }
     if (!file.commit()) {
         // A full disk or a lost device: the list was not saved, whatever was written.
-        ShowMessageBox(QStringLiteral("文件[%1]写入失败").arg(path), kCaptionError, MB_OK | MB_ICONERROR);
+        ShowMessageBox(QCoreApplication::translate("ListFile", "文件[%1]写入失败").arg(path),
+                       QCoreApplication::translate("ListFile", kCaptionError), MB_OK | MB_ICONERROR);
         return false;
     }
-    ShowMessageBox(QStringLiteral("成功保存代理服务器信息共%1条").arg(count), QStringLiteral("保存结果"),
-                   MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(QCoreApplication::translate("ListFile", "成功保存代理服务器信息共%1条").arg(count),
+                   QCoreApplication::translate("ListFile", "保存结果"), MB_OK | MB_ICONINFORMATION);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "res/StringTable.h"
 #include "util/TextRules.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -18,13 +19,14 @@
 
 namespace {
 
-const QString kNotVerified = LoadResString(IDS_NOT_VERIFIED);
-const QString kListCaption = LoadResString(IDS_PROXY_LIST);
-const QString kReservedMarker = LoadResString(IDS_RESERVED_MARKER);
+// The rows hold the source texts of the state and the reserved marker (the list's data, which the
+// store and the command line read); the view is shown them in the installed language.
+const QString kNotVerified = LoadResSourceString(IDS_NOT_VERIFIED);
+const QString kReservedMarker = LoadResSourceString(IDS_RESERVED_MARKER);
 // What the host column shows of a login: after the host, so that a narrow column still shows which
 // proxy it is, and the same for every login, so that not even its length shows.
 const QString kMaskedLogin = QStringLiteral(" (****)");
-const QString kLoginToolTip = QStringLiteral("此代理需要登录，用户名和密码已隐藏");
+const char* const kLoginToolTip = QT_TRANSLATE_NOOP("ProxyListModel", "此代理需要登录，用户名和密码已隐藏");
 
 // Fills the "%d" fields of a string-table text in order.
 QString formatCounts(const QString& format, std::initializer_list<int> values) {
@@ -42,18 +44,54 @@ QString formatCounts(const QString& format, std::initializer_list<int> values) {
 }
 
 struct ColumnInfo {
-    const char16_t* header;
+    const char* header;
     int width;
 };
 
 constexpr std::array<ColumnInfo, ProxyListModel::ColumnCount> kColumns = {{
-    {u"代理服务器地址", 115},
-    {u"端口", 45},
-    {u"类型", 50},
-    {u"验证状态", 100},
-    {u"说明", 100},
-    {u"验证结果", 300},
+    {QT_TRANSLATE_NOOP("ProxyListModel", "代理服务器地址"), 115},
+    {QT_TRANSLATE_NOOP("ProxyListModel", "端口"), 45},
+    {QT_TRANSLATE_NOOP("ProxyListModel", "类型"), 50},
+    {QT_TRANSLATE_NOOP("ProxyListModel", "验证状态"), 100},
+    {QT_TRANSLATE_NOOP("ProxyListModel", "说明"), 100},
+    {QT_TRANSLATE_NOOP("ProxyListModel", "验证结果"), 300},
 }};
+
+QString translated(const char* context, QStringView source) {
+    return QCoreApplication::translate(context, source.toUtf8().constData());
+}
+
+// A row's verify result, "[score]" and one text per site, each ending in ';' ("未验证;", "超时;",
+// "1.2;"): every site's text in the installed language.
+QString shownResult(const QString& result) {
+    const qsizetype sitesFrom = result.startsWith(u'[') ? result.indexOf(u']') + 1 : 0;
+    QString shown = result.left(sitesFrom);
+    qsizetype from = sitesFrom;
+    while (from < result.size()) {
+        qsizetype end = result.indexOf(u';', from);
+        end = end < 0 ? result.size() : end + 1;
+        shown += translated("VerifyEvaluation", QStringView(result).mid(from, end - from));
+        from = end;
+    }
+    return shown;
+}
+
+// What the view shows of a row's text: the state, the reserved marker and the site results in
+// the installed language; the rest as it is.
+QString shownText(int column, const QString& text) {
+    switch (column) {
+    case ProxyListModel::ColStatus:
+        return text.isEmpty() ? text : translated("StringTable", text);
+    case ProxyListModel::ColDescription:
+        if (AsciiStartsWithNoCase(text, kReservedMarker))
+            return LoadResString(IDS_RESERVED_MARKER) + text.mid(kReservedMarker.size());
+        return text;
+    case ProxyListModel::ColResult:
+        return shownResult(text);
+    default:
+        return text;
+    }
+}
 
 struct Entry {
     std::array<QString, ProxyListModel::ColumnCount> texts;
@@ -187,7 +225,7 @@ struct ProxyListModel::Impl {
     std::array<int, ColumnCount> sortState{};
     const IVerifyCounters* counters = nullptr;
     const LocationLookup* location = nullptr;
-    QString statusText = kListCaption;
+    QString statusText = LoadResString(IDS_PROXY_LIST);
     QString proxyInUse; // the desktop's proxy, named by the status text while no run goes on
     QItemSelectionModel* selection = nullptr;
     // The entries' own flags are the selection; the selection model that the view shares follows
@@ -293,6 +331,10 @@ ProxyListModel::~ProxyListModel() {
 
 QString ProxyListModel::ReservedMarker() {
     return kReservedMarker;
+}
+
+QString ProxyListModel::ShownText(int column, const QString& text) {
+    return shownText(column, text);
 }
 
 int ProxyListModel::ColumnWidth(int column) {
@@ -494,17 +536,16 @@ void ProxyListModel::SetSelectedNormal() {
 }
 
 void ProxyListModel::UpdateStatusText() {
-    QString text = kListCaption;
+    QString text = LoadResString(IDS_PROXY_LIST);
     if (!d->rows.empty()) {
         if (d->counters && d->counters->runningJobs() > 0) {
             text += formatCounts(
-                QStringLiteral("(已验证:%d, 可用:%d, 未验证:%d)"),
+                tr("(已验证:%d, 可用:%d, 未验证:%d)"),
                 {d->counters->verifiedCount(), d->counters->availableCount(), d->counters->remainingCount()});
         } else {
-            QString counts =
-                formatCounts(QStringLiteral("(代理总数:%d, 常用代理:%d)"), {Count(), d->m_favouriteCount});
+            QString counts = formatCounts(tr("(代理总数:%d, 常用代理:%d)"), {Count(), d->m_favouriteCount});
             if (!d->proxyInUse.isEmpty())
-                counts.insert(counts.size() - 1, QStringLiteral(", 使用中:") + d->proxyInUse);
+                counts.insert(counts.size() - 1, tr(", 使用中:%1").arg(d->proxyInUse));
             text += counts;
         }
     }
@@ -695,10 +736,10 @@ QVariant ProxyListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         if (index.column() == ColHost && !entry.user.isEmpty())
             return entry.texts[ColHost] + kMaskedLogin;
-        return entry.texts[size_t(index.column())];
+        return shownText(index.column(), entry.texts[size_t(index.column())]);
     case Qt::ToolTipRole:
         if (index.column() == ColHost && !entry.user.isEmpty())
-            return kLoginToolTip;
+            return tr(kLoginToolTip);
         return {};
     case Qt::CheckStateRole:
         if (index.column() == ColHost)
@@ -737,7 +778,7 @@ Qt::ItemFlags ProxyListModel::flags(const QModelIndex& index) const {
 QVariant ProxyListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && section >= 0 && section < ColumnCount) {
         if (role == Qt::DisplayRole)
-            return QString::fromUtf16(kColumns[size_t(section)].header);
+            return tr(kColumns[size_t(section)].header);
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         return {};

@@ -23,6 +23,10 @@ public:
 
     // The marker that begins a reserved entry's description.
     static QString ReservedMarker();
+    // A row's text of `column` as the view shows it: Text() holds the state, the reserved marker
+    // and the site results in the source language (the data that is stored and reported), this
+    // gives them in the installed language.
+    static QString ShownText(int column, const QString& text);
     // The column's initial width in pixels in the manager's list view.
     static int ColumnWidth(int column);
 

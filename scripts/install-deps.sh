@@ -12,7 +12,7 @@ lock_timeout=${TARNWICK_APT_LOCK_TIMEOUT:-600}
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format-19 git
-    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
     libcurl4-openssl-dev libssl-dev libsodium-dev libsecret-1-dev libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dbus-daemon dbus-bin
     fonts-wqy-microhei fonts-arphic-uming desktop-file-utils
     libgeoip-dev geoip-database iso-codes libmaxminddb-dev libmaxmind-db-writer-perl

@@ -2,6 +2,8 @@
 
 #include "sysproxy/SchemeProxyTable.h"
 
+#include <QCoreApplication>
+
 #define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
@@ -168,8 +170,9 @@ ProxyLogin GnomeSystemProxy::ReadProxyLogin() {
 bool GnomeSystemProxy::ReportLostWrite() {
     if (!d->reportLostWrites)
         return false;
-    return ReportWriteFailure(
-        QStringLiteral("桌面的代理设置没有保存下来：设置服务（GSettings 后端 %1）不保留写入的值，"
-                       "浏览器和其他程序不会使用这个代理。\n请在正常的桌面会话中运行本程序。")
-            .arg(backendTypeName()));
+    return ReportWriteFailure(QCoreApplication::translate(
+                                  "GnomeSystemProxy",
+                                  "桌面的代理设置没有保存下来：设置服务（GSettings 后端 %1）不保留写入的值，"
+                                  "浏览器和其他程序不会使用这个代理。\n请在正常的桌面会话中运行本程序。")
+                                  .arg(backendTypeName()));
 }

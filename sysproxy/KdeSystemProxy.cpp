@@ -4,6 +4,7 @@
 #include "sysproxy/KioslavercFile.h"
 #include "sysproxy/SchemeProxyTable.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
@@ -155,7 +156,9 @@ bool KdeSystemProxy::EditKioslaverc(const std::function<void(KioslavercFile&)>& 
                 continue;
         }
         saved = ReportWriteFailure(
-            QStringLiteral("无法写入 KDE 的代理设置文件 %1，桌面的代理设置没有改变。").arg(path));
+            QCoreApplication::translate("KdeSystemProxy",
+                                        "无法写入 KDE 的代理设置文件 %1，桌面的代理设置没有改变。")
+                .arg(path));
     }
     return saved;
 }

@@ -4,6 +4,8 @@
 #include "settings/SettingNames.h"
 #include "util/MessageBox.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // Between the desktops told, in the stored value.
@@ -24,14 +26,21 @@ QString DesktopCode(DesktopKind kind) {
 } // namespace
 
 QString ProxyLoginNotice::Text(DesktopKind written, const QString& desktopName) {
-    const QString desktop = desktopName.isEmpty() ? QStringLiteral("没有桌面环境的会话") : desktopName;
-    const QString why = written == DesktopKind::Kde
-                            ? QStringLiteral("KDE 的代理设置（kioslaverc）没有保存用户名和密码的地方")
-                            : QStringLiteral("GNOME 的代理设置只为 HTTP 代理保存用户名和密码");
-    return QStringLiteral("这个代理需要用户名和密码，但%1。在这个桌面（%2）上：\n\n"
-                          "浏览器和其他程序使用这个代理时会自己要求输入用户名和密码，否则无法通过它上网。\n"
-                          "本程序自己的下载照常使用这个代理的用户名和密码。\n\n"
-                          "这个提示只显示一次。")
+    const QString desktop = desktopName.isEmpty()
+                                ? QCoreApplication::translate("ProxyLoginNotice", "没有桌面环境的会话")
+                                : desktopName;
+    const QString why =
+        written == DesktopKind::Kde
+            ? QCoreApplication::translate("ProxyLoginNotice",
+                                          "KDE 的代理设置（kioslaverc）没有保存用户名和密码的地方")
+            : QCoreApplication::translate("ProxyLoginNotice",
+                                          "GNOME 的代理设置只为 HTTP 代理保存用户名和密码");
+    return QCoreApplication::translate(
+               "ProxyLoginNotice",
+               "这个代理需要用户名和密码，但%1。在这个桌面（%2）上：\n\n"
+               "浏览器和其他程序使用这个代理时会自己要求输入用户名和密码，否则无法通过它上网。\n"
+               "本程序自己的下载照常使用这个代理的用户名和密码。\n\n"
+               "这个提示只显示一次。")
         .arg(why, desktop);
 }
 
@@ -48,6 +57,7 @@ void ProxyLoginNotice::TellOnce(const SystemProxy& backend) {
         return;
     shown << key;
     WriteProfileString(settings::kLoginNoticeShownSetting, shown.join(kShownSeparator));
-    ShowMessageBox(Text(backend.Desktop(), desktop), QStringLiteral("代理的用户名和密码"),
+    ShowMessageBox(Text(backend.Desktop(), desktop),
+                   QCoreApplication::translate("ProxyLoginNotice", "代理的用户名和密码"),
                    MB_OK | MB_ICONINFORMATION);
 }

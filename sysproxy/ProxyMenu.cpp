@@ -2,33 +2,36 @@
 
 #include "res/resource.h"
 
+#include <QCoreApplication>
+
 ProxyMenu ProxyMenu::MainMenu() {
     ProxyMenu menu;
-    menu.AppendMenu(ID_SETTINGS, QStringLiteral("参数设置"));
-    menu.AppendMenu(ID_VERIFY_ALL, QStringLiteral("验证全部代理"));
+    menu.AppendMenu(ID_SETTINGS, QCoreApplication::translate("ProxyMenu", "参数设置"));
+    menu.AppendMenu(ID_VERIFY_ALL, QCoreApplication::translate("ProxyMenu", "验证全部代理"));
     menu.AppendSeparator();
-    menu.AppendMenu(ID_EXIT, QStringLiteral("退出程序"));
+    menu.AppendMenu(ID_EXIT, QCoreApplication::translate("ProxyMenu", "退出程序"));
     menu.AppendSeparator();
-    menu.AppendMenu(ID_NO_PROXY, QStringLiteral("不使用代理"));
+    menu.AppendMenu(ID_NO_PROXY, QCoreApplication::translate("ProxyMenu", "不使用代理"));
     return menu;
 }
 
 ProxyMenu ProxyMenu::ListMenu() {
     ProxyMenu menu;
-    menu.AppendMenu(ID_SET_RESERVED, QStringLiteral("设定为保留代理"));
-    menu.AppendMenu(ID_SET_FAVOURITE, QStringLiteral("设定为常用代理"));
-    menu.AppendMenu(ID_SET_NORMAL, QStringLiteral("设定为一般代理"));
+    menu.AppendMenu(ID_SET_RESERVED, QCoreApplication::translate("ProxyMenu", "设定为保留代理"));
+    menu.AppendMenu(ID_SET_FAVOURITE, QCoreApplication::translate("ProxyMenu", "设定为常用代理"));
+    menu.AppendMenu(ID_SET_NORMAL, QCoreApplication::translate("ProxyMenu", "设定为一般代理"));
     menu.AppendSeparator();
-    menu.AppendMenu(ID_SORT_BY_RESULT, QStringLiteral("按验证结果排序"));
+    menu.AppendMenu(ID_SORT_BY_RESULT, QCoreApplication::translate("ProxyMenu", "按验证结果排序"));
     menu.AppendSeparator();
-    menu.AppendMenu(IDC_DELETE_SELECTED, QStringLiteral("删除所选的代理"));
+    menu.AppendMenu(IDC_DELETE_SELECTED, QCoreApplication::translate("ProxyMenu", "删除所选的代理"));
     return menu;
 }
 
 ProxyMenu ProxyMenu::ExportMenu() {
     ProxyMenu menu;
-    menu.AppendMenu(ID_EXPORT_LIST_FILE, QStringLiteral("导出到列表文件"));
-    menu.AppendMenu(ID_EXPORT_FLASHGET, QStringLiteral("导出到FlashGet(导出前必须先退出FlashGet)"));
+    menu.AppendMenu(ID_EXPORT_LIST_FILE, QCoreApplication::translate("ProxyMenu", "导出到列表文件"));
+    menu.AppendMenu(ID_EXPORT_FLASHGET,
+                    QCoreApplication::translate("ProxyMenu", "导出到FlashGet(导出前必须先退出FlashGet)"));
     return menu;
 }
 

@@ -4,6 +4,8 @@
 #include "settings/SettingNames.h"
 #include "util/MessageBox.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // Between the desktops told, in the stored value.
@@ -22,36 +24,46 @@ QString ReachCode(SwitchReach reach) {
 }
 
 // Each option on a line of its own, so that the box never wraps it and it can be copied whole.
-const QString kChromiumHint =
-    QStringLiteral("要让 Chromium 或 Google Chrome 也使用代理，请关闭它们，再加上这个参数启动：\n"
-                   "--proxy-server=\"主机:端口\"\n"
-                   "（SOCKS 代理：--proxy-server=\"socks5://主机:端口\"）");
+const char* const kChromiumHint = QT_TRANSLATE_NOOP(
+    "SwitchReachNotice", "要让 Chromium 或 Google Chrome 也使用代理，请关闭它们，再加上这个参数启动：\n"
+                         "--proxy-server=\"主机:端口\"\n"
+                         "（SOCKS 代理：--proxy-server=\"socks5://主机:端口\"）");
 
 } // namespace
 
 QString SwitchReachNotice::Text(SwitchReach reach, DesktopKind written, const QString& desktopName) {
-    const QString desktop = desktopName.isEmpty() ? QStringLiteral("没有桌面环境的会话") : desktopName;
-    const QString settingsWritten = written == DesktopKind::Kde ? QStringLiteral("KDE 和 GNOME 的代理设置")
-                                                                : QStringLiteral("GNOME 的代理设置");
+    const QString desktop = desktopName.isEmpty()
+                                ? QCoreApplication::translate("SwitchReachNotice", "没有桌面环境的会话")
+                                : desktopName;
+    const QString settingsWritten =
+        written == DesktopKind::Kde
+            ? QCoreApplication::translate("SwitchReachNotice", "KDE 和 GNOME 的代理设置")
+            : QCoreApplication::translate("SwitchReachNotice", "GNOME 的代理设置");
     switch (reach) {
     case SwitchReach::AllBrowsers:
         return {};
     case SwitchReach::ChromiumDoesNotFollow:
-        return QStringLiteral("代理已写入%1。在这个桌面（%2）上：\n\n"
-                              "会使用这个代理：Firefox、按桌面代理设置上网的程序，以及本程序自己的下载。\n"
-                              "不会使用这个代理：Chromium 和 Google Chrome，它们在这个桌面上只看启动时的 "
-                              "http_proxy 等环境变量。\n\n")
+        return QCoreApplication::translate(
+                   "SwitchReachNotice",
+                   "代理已写入%1。在这个桌面（%2）上：\n\n"
+                   "会使用这个代理：Firefox、按桌面代理设置上网的程序，以及本程序自己的下载。\n"
+                   "不会使用这个代理：Chromium 和 Google Chrome，它们在这个桌面上只看启动时的 "
+                   "http_proxy 等环境变量。\n\n")
                    .arg(settingsWritten, desktop) +
-               kChromiumHint + QStringLiteral("\n\n这个提示只显示一次。");
+               QCoreApplication::translate("SwitchReachNotice", kChromiumHint) +
+               QCoreApplication::translate("SwitchReachNotice", "\n\n这个提示只显示一次。");
     case SwitchReach::ProgramOnly:
         break;
     }
-    return QStringLiteral("这个桌面（%1）没有本程序能写入的代理设置。\n\n"
-                          "会使用这个代理：只有本程序自己的下载。\n"
-                          "不会使用这个代理：浏览器和其他所有程序。浮动图标只表示本程序记下的代理。\n\n"
-                          "请在浏览器自己的设置里填写代理。")
+    return QCoreApplication::translate(
+               "SwitchReachNotice",
+               "这个桌面（%1）没有本程序能写入的代理设置。\n\n"
+               "会使用这个代理：只有本程序自己的下载。\n"
+               "不会使用这个代理：浏览器和其他所有程序。浮动图标只表示本程序记下的代理。\n\n"
+               "请在浏览器自己的设置里填写代理。")
                .arg(desktop) +
-           kChromiumHint + QStringLiteral("\n\n这个提示只显示一次。");
+           QCoreApplication::translate("SwitchReachNotice", kChromiumHint) +
+           QCoreApplication::translate("SwitchReachNotice", "\n\n这个提示只显示一次。");
 }
 
 void SwitchReachNotice::TellOnce(const SystemProxy& backend) {
@@ -70,5 +82,6 @@ void SwitchReachNotice::TellOnce(const SystemProxy& backend) {
         return;
     shown << key;
     WriteProfileString(settings::kSwitchNoticeShownSetting, shown.join(kShownSeparator));
-    ShowMessageBox(text, QStringLiteral("代理切换到了哪里"), MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(text, QCoreApplication::translate("SwitchReachNotice", "代理切换到了哪里"),
+                   MB_OK | MB_ICONINFORMATION);
 }

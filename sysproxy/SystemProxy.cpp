@@ -5,6 +5,7 @@
 #include "sysproxy/StoreSystemProxy.h"
 #include "util/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
@@ -100,7 +101,7 @@ bool SystemProxy::ReportWriteFailure(const QString& text) {
             return false;
         reportedFailures().insert(text);
     }
-    ShowMessageBox(text, QStringLiteral("无法完成操作"), MB_OK | MB_ICONWARNING);
+    ShowMessageBox(text, QCoreApplication::translate("SystemProxy", "无法完成操作"), MB_OK | MB_ICONWARNING);
     return false;
 }
 
@@ -111,7 +112,8 @@ void SystemProxy::ForgetReportedWriteFailures() {
 
 bool SystemProxy::ReportUnsupportedProxy(const QString& proxyServer) {
     return ReportWriteFailure(
-        QStringLiteral("桌面的代理设置只有 HTTP、HTTPS、FTP 和 SOCKS 代理，无法使用代理“%1”，"
-                       "浏览器和其他程序将不使用代理。")
+        QCoreApplication::translate("SystemProxy",
+                                    "桌面的代理设置只有 HTTP、HTTPS、FTP 和 SOCKS 代理，无法使用代理“%1”，"
+                                    "浏览器和其他程序将不使用代理。")
             .arg(proxyServer));
 }

@@ -42,9 +42,8 @@ bool SystemProxySwitcher::SwitchSystemProxy(const QString& text, const ProxyLogi
             trimmed = parts.host + QLatin1Char(':') + parts.port +
                       (parts.type.isEmpty() ? QString() : QLatin1Char('@') + parts.type);
     } else if (!trimmed.isEmpty()) {
-        ShowMessageBox(
-            QStringLiteral("[%1:%2@%3]是一个无效的代理服务器项目").arg(parts.host, parts.port, parts.type),
-            QStringLiteral("发现错误"), MB_OK);
+        ShowMessageBox(tr("[%1:%2@%3]是一个无效的代理服务器项目").arg(parts.host, parts.port, parts.type),
+                       tr("发现错误"), MB_OK);
         return false;
     }
 

@@ -21,6 +21,7 @@
 #include "tools/location/CountryRegions.h"
 #include "tools/location/MmdbCountryReader.h"
 #include "util/AtomicFileWrite.h"
+#include "util/Translation.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -44,7 +45,13 @@ int fail(const QString& message) {
 }
 
 void warn(const QString& message) {
-    std::fprintf(stderr, "tarnwick-mklocation: warning: %s\n", message.toUtf8().constData());
+    std::fprintf(
+        stderr, "tarnwick-mklocation: %s\n",
+        QCoreApplication::translate("tarnwick-mklocation", "warning: %1").arg(message).toUtf8().constData());
+}
+
+void printLine(const QString& text) {
+    std::printf("%s\n", text.toUtf8().constData());
 }
 
 // The whole of the file at `path`, or of standard input for "-".
@@ -54,12 +61,14 @@ bool readInput(const QString& path, QByteArray& bytes, QString& error) {
                             ? input.open(stdin, QIODevice::ReadOnly)
                             : (input.setFileName(path), input.open(QIODevice::ReadOnly));
     if (!opened) {
-        error = QStringLiteral("cannot read %1: %2").arg(path, input.errorString());
+        error = QCoreApplication::translate("tarnwick-mklocation", "cannot read %1: %2")
+                    .arg(path, input.errorString());
         return false;
     }
     bytes = input.readAll();
     if (input.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read %1: %2").arg(path, input.errorString());
+        error = QCoreApplication::translate("tarnwick-mklocation", "cannot read %1: %2")
+                    .arg(path, input.errorString());
         return false;
     }
     return true;
@@ -71,7 +80,9 @@ bool isGzip(const QByteArray& bytes) {
 }
 
 QString gzipError(const QString& path, const QString& howToUnpack) {
-    return QStringLiteral("%1 is compressed with gzip: unpack it first (%2)").arg(path, howToUnpack);
+    return QCoreApplication::translate("tarnwick-mklocation",
+                                       "%1 is compressed with gzip: unpack it first (%2)")
+        .arg(path, howToUnpack);
 }
 
 bool readCsvRanges(const QString& path, QList<LocationRange>& ranges, QString& error) {
@@ -83,13 +94,15 @@ CountryNames loadCountryNames() {
     CountryNames names;
     QString error;
     if (!names.Load(CountryNames::DefaultCodesFile(), CountryNames::DefaultCatalogFile(), error))
-        warn(error + QStringLiteral("\n(English names stand in for missing Chinese ones)"));
+        warn(error + QCoreApplication::translate("tarnwick-mklocation",
+                                                 "\n(English names stand in for missing Chinese ones)"));
     return names;
 }
 
 void warnCutNames(const QSet<QString>& names) {
     for (const QString& name : names)
-        warn(QStringLiteral("\"%1\" is cut to the region field").arg(name));
+        warn(QCoreApplication::translate("tarnwick-mklocation", "\"%1\" is cut to the region field")
+                 .arg(name));
 }
 
 bool readCountryCsvRanges(const QString& path, QList<LocationRange>& ranges, QString& error) {
@@ -109,11 +122,14 @@ bool readCountryCsvRanges(const QString& path, QList<LocationRange>& ranges, QSt
         return false;
     }
     if (summary.ipv4Rows == 0) {
-        error = QStringLiteral("%1 holds no IPv4 rows").arg(path);
+        error = QCoreApplication::translate("tarnwick-mklocation", "%1 holds no IPv4 rows").arg(path);
         return false;
     }
-    std::printf("%lld IPv4 rows read, %lld IPv6 rows skipped (the location file holds IPv4 ranges only)\n",
-                static_cast<long long>(summary.ipv4Rows), static_cast<long long>(summary.ipv6Rows));
+    printLine(QCoreApplication::translate(
+                  "tarnwick-mklocation",
+                  "%1 IPv4 rows read, %2 IPv6 rows skipped (the location file holds IPv4 ranges only)")
+                  .arg(summary.ipv4Rows)
+                  .arg(summary.ipv6Rows));
     const CountryNames names = loadCountryNames();
     CountryRegions regions(names);
     ranges = CountryLocationRanges(countries, regions);
@@ -129,8 +145,10 @@ bool readMmdbRanges(const QString& path, QList<LocationRange>& ranges, QString& 
             error = gzipError(path, QStringLiteral("gunzip -k FILE"));
         return false;
     }
-    std::printf("%lld IPv4 country ranges read from a %s database\n",
-                static_cast<long long>(countries.ranges.size()), qPrintable(countries.databaseType));
+    printLine(
+        QCoreApplication::translate("tarnwick-mklocation", "%1 IPv4 country ranges read from a %2 database")
+            .arg(countries.ranges.size())
+            .arg(countries.databaseType));
     const CountryNames names = loadCountryNames();
     CountryRegions regions(names);
     ranges = CountryLocationRanges(countries.ranges, regions, countries.names);
@@ -159,11 +177,13 @@ bool readCountryRanges(const QString& database, QList<LocationRange>& ranges, QS
         GeoIP_open(QFile::encodeName(database).constData(), GEOIP_MEMORY_CACHE | GEOIP_SILENCE),
         &GeoIP_delete);
     if (!geoip) {
-        error = QStringLiteral("cannot open the country database %1").arg(database);
+        error = QCoreApplication::translate("tarnwick-mklocation", "cannot open the country database %1")
+                    .arg(database);
         return false;
     }
     if (GeoIP_database_edition(geoip.get()) != GEOIP_COUNTRY_EDITION) {
-        error = QStringLiteral("%1 is no IPv4 country database").arg(database);
+        error = QCoreApplication::translate("tarnwick-mklocation", "%1 is no IPv4 country database")
+                    .arg(database);
         return false;
     }
     const std::vector<QString> regions = countryRegions(loadCountryNames());
@@ -175,7 +195,8 @@ bool readCountryRanges(const QString& database, QList<LocationRange>& ranges, QS
         const int id = GeoIP_id_by_ipnum_gl(geoip.get(),
                                             static_cast<unsigned long>(address == 0 ? 1 : address), &lookup);
         if (lookup.netmask < 1 || lookup.netmask > 32) {
-            error = QStringLiteral("%1 is damaged (a block of prefix length %2)")
+            error = QCoreApplication::translate("tarnwick-mklocation",
+                                                "%1 is damaged (a block of prefix length %2)")
                         .arg(database)
                         .arg(lookup.netmask);
             return false;
@@ -194,15 +215,20 @@ bool readCountryRanges(const QString& database, QList<LocationRange>& ranges, QS
     return true;
 }
 
-const char* const kUsage = "Usage: tarnwick-mklocation RANGES.csv OUTPUT\n"
-                           "  or:  tarnwick-mklocation --country-csv COUNTRIES.csv OUTPUT\n"
-                           "  or:  tarnwick-mklocation --mmdb COUNTRIES.mmdb OUTPUT\n"
-                           "  or:  tarnwick-mklocation --geoip [GeoIP.dat] OUTPUT\n";
+const char* const kUsage =
+    QT_TRANSLATE_NOOP("tarnwick-mklocation", "Usage: tarnwick-mklocation RANGES.csv OUTPUT\n"
+                                             "  or:  tarnwick-mklocation --country-csv COUNTRIES.csv OUTPUT\n"
+                                             "  or:  tarnwick-mklocation --mmdb COUNTRIES.mmdb OUTPUT\n"
+                                             "  or:  tarnwick-mklocation --geoip [GeoIP.dat] OUTPUT\n");
+
+QString usageText() {
+    return QCoreApplication::translate("tarnwick-mklocation", kUsage);
+}
 
 // Also the source of the manual page (help2man).
 void printHelp() {
-    std::printf(
-        "%s"
+    const QString help = QCoreApplication::translate(
+        "tarnwick-mklocation",
         "Make the IP location file of Tarnwick (wry.dll), which gives each proxy the place of its\n"
         "IPv4 address.\n"
         "\n"
@@ -217,7 +243,7 @@ void printHelp() {
         "                       or GeoLite2-Country, read through libmaxminddb: each range gets\n"
         "                       the country of its record, else its registered country\n"
         "  --geoip [FILE]       the legacy GeoIP country database read through libgeoip\n"
-        "                       (default %s)\n"
+        "                       (default %1)\n"
         "\n"
         "Options:\n"
         "  --help               display this help and exit\n"
@@ -236,12 +262,17 @@ void printHelp() {
         "  zcat dbip-country-lite-2027-01.csv.gz | tarnwick-mklocation --country-csv - wry.dll\n"
         "\n"
         "Exit status:\n"
-        "  0 when the file was written, 1 when it was not, 2 for a bad command line.\n",
-        kUsage, kDefaultDatabase);
+        "  0 when the file was written, 1 when it was not, 2 for a bad command line.\n");
+    std::fputs((usageText() + help.arg(QString::fromLatin1(kDefaultDatabase))).toUtf8().constData(), stdout);
 }
 
 int usage() {
-    std::fprintf(stderr, "%sTry 'tarnwick-mklocation --help' for more information.\n", kUsage);
+    std::fputs((usageText() +
+                QCoreApplication::translate("tarnwick-mklocation",
+                                            "Try 'tarnwick-mklocation --help' for more information.\n"))
+                   .toUtf8()
+                   .constData(),
+               stderr);
     return 2;
 }
 
@@ -252,6 +283,7 @@ enum class Source { Ranges, CountryCsv, Mmdb, GeoIp };
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    InstallTranslations();
     const QStringList args = app.arguments();
     if (args.size() == 2 && args[1] == QLatin1String("--help")) {
         printHelp();
@@ -305,8 +337,10 @@ int main(int argc, char** argv) {
 
     // In place of whatever is at the path: a link there is replaced, never written through.
     if (!WriteFileAtomically(output, file, 0644))
-        return fail(
-            QStringLiteral("cannot write %1: %2").arg(output, QString::fromLocal8Bit(std::strerror(errno))));
-    std::printf("%lld ranges written to %s\n", static_cast<long long>(ranges.size()), qPrintable(output));
+        return fail(QCoreApplication::translate("tarnwick-mklocation", "cannot write %1: %2")
+                        .arg(output, QString::fromLocal8Bit(std::strerror(errno))));
+    printLine(QCoreApplication::translate("tarnwick-mklocation", "%1 ranges written to %2")
+                  .arg(ranges.size())
+                  .arg(output));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "download/ListCheck.h"
 #include "platform/RegFileRegistry.h"
 #include "platform/Registry.h"
+#include "util/Translation.h"
 #include "verify/SiteCheck.h"
 #include "verify/VerifyConfig.h"
 #include "verify/VerifySettings.h"
@@ -27,7 +28,8 @@ namespace {
 
 constexpr int kDefaultListTimeLimitMs = 60000;
 
-const char* const kUsage =
+const char* const kUsage = QT_TRANSLATE_NOOP(
+    "tarnwick-sitecheck",
     "usage: tarnwick-sitecheck [options]\n"
     "Fetches the destination sites and the proxy list addresses directly, without a proxy.\n"
     "  --no-defaults      only what is stored: no default site, no offered list address\n"
@@ -39,7 +41,7 @@ const char* const kUsage =
     "  --timeout SECONDS  time limit of every request (sites: the probe's own limits by default,\n"
     "                     lists: 60 s)\n"
     "  --help             display this help and exit\n"
-    "  --version          output version information and exit\n";
+    "  --version          output version information and exit\n");
 
 struct Options {
     bool defaults = true;
@@ -168,6 +170,11 @@ QString WithoutPassword(const QString& url) {
     return url.left(colon + 1) + QStringLiteral("***") + url.mid(at);
 }
 
+void PrintLine(const QString& text) {
+    std::printf("%s\n", text.toUtf8().constData());
+}
+
+// GOOD and BAD are the words a script looks for; they are never translated.
 void PrintItem(bool good, const QString& address, const QString& detail) {
     std::printf("%s  %s\n      %s\n", good ? "GOOD" : "BAD ", address.toUtf8().constData(),
                 detail.toUtf8().constData());
@@ -181,12 +188,15 @@ int CheckSites(const QList<DestinationSite>& sites, const std::optional<int>& ti
         timeouts.idleMs = *timeLimitMs;
         timeouts.transferMs = *timeLimitMs;
     }
-    std::printf("Destination sites, fetched directly as a probe fetches them:\n");
+    PrintLine(QCoreApplication::translate("tarnwick-sitecheck",
+                                          "Destination sites, fetched directly as a probe fetches them:"));
     int bad = 0;
     for (const DestinationSite& site : sites) {
         const SiteCheckResult r = CheckSite(site.url, site.verifyString, timeouts);
         const QString verify =
-            r.ftp ? QString() : QStringLiteral(" (verify string \"%1\")").arg(site.verifyString);
+            r.ftp ? QString()
+                  : QCoreApplication::translate("tarnwick-sitecheck", " (verify string \"%1\")")
+                        .arg(site.verifyString);
         PrintItem(r.Good(), WithoutPassword(site.url) + verify, r.Summary(timeouts.idleMs));
         bad += r.Good() ? 0 : 1;
     }
@@ -195,7 +205,8 @@ int CheckSites(const QList<DestinationSite>& sites, const std::optional<int>& ti
 
 int CheckLists(const QStringList& lists, const std::optional<int>& timeLimitMs) {
     const int limit = timeLimitMs.value_or(kDefaultListTimeLimitMs);
-    std::printf("Proxy list addresses, downloaded directly:\n");
+    PrintLine(
+        QCoreApplication::translate("tarnwick-sitecheck", "Proxy list addresses, downloaded directly:"));
     int bad = 0;
     for (const QString& url : lists) {
         const ListCheckResult r = CheckListAddress(url, limit);
@@ -209,18 +220,24 @@ int CheckLists(const QStringList& lists, const std::optional<int>& timeLimitMs) 
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    InstallTranslations();
     if (app.arguments().size() == 2 && app.arguments().at(1) == QLatin1String("--version")) {
         std::printf("tarnwick-sitecheck " TARNWICK_VERSION "\n");
         return 0;
     }
     const std::optional<Options> options = ParseArguments(app.arguments());
     if (!options) {
-        std::fputs(kUsage, app.arguments().contains(QLatin1String("--help")) ? stdout : stderr);
+        std::fputs(QCoreApplication::translate("tarnwick-sitecheck", kUsage).toUtf8().constData(),
+                   app.arguments().contains(QLatin1String("--help")) ? stdout : stderr);
         return app.arguments().contains(QLatin1String("--help")) ? 0 : 2;
     }
     const std::unique_ptr<QTemporaryDir> storeCopy = UseCopyOfTheStore();
     if (!storeCopy) {
-        std::fprintf(stderr, "tarnwick-sitecheck: cannot read a copy of the settings store\n");
+        std::fprintf(
+            stderr, "tarnwick-sitecheck: %s\n",
+            QCoreApplication::translate("tarnwick-sitecheck", "cannot read a copy of the settings store")
+                .toUtf8()
+                .constData());
         return 2;
     }
 
@@ -235,9 +252,10 @@ int main(int argc, char** argv) {
     }
     Registry::reset(); // done with the copy before it goes
     if (bad == 0) {
-        std::printf("Everything checked is good.\n");
+        PrintLine(QCoreApplication::translate("tarnwick-sitecheck", "Everything checked is good."));
         return 0;
     }
-    std::printf("%d of the addresses checked are not good.\n", bad);
+    PrintLine(QCoreApplication::translate("tarnwick-sitecheck", "%1 of the addresses checked are not good.")
+                  .arg(bad));
     return 1;
 }

@@ -27,28 +27,27 @@ QString CAboutDlg::AuthorMailAddress() {
 }
 
 QString CAboutDlg::IntroductionText() {
-    return QStringLiteral(
-               "    塔恩维克是一个免费的小工具，能让您快速、方便地切换代理服务器。它会自动从鹭川网站(%1)"
-               "下载并更新您的代理列表；您也可以把网页上的代理直接拖到程序的窗口上，或者从文本文件导入。"
-               "来源多了，随时都有快速的代理可用。")
+    return tr("    塔恩维克是一个免费的小工具，能让您快速、方便地切换代理服务器。它会自动从鹭川网站(%1)"
+              "下载并更新您的代理列表；您也可以把网页上的代理直接拖到程序的窗口上，或者从文本文件导入。"
+              "来源多了，随时都有快速的代理可用。")
         .arg(MakerSiteUrl().toString());
 }
 
 QString CAboutDlg::AuthorText() {
-    return QStringLiteral("    本软件由塔恩维克的开发者编写。欢迎访问作者的网站，也欢迎来信交流(%1  %2)。")
+    return tr("    本软件由塔恩维克的开发者编写。欢迎访问作者的网站，也欢迎来信交流(%1  %2)。")
         .arg(AuthorSiteUrl().toString(), AuthorMailAddress());
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : CSkinDialog(parent) {
     const QFont font = DialogFont();
     setFont(font);
-    setWindowTitle(QStringLiteral("关于“塔恩维克”"));
+    setWindowTitle(tr("关于“塔恩维克”"));
     setFixedSize(DialogUnitsToPixels(font, kDialogSizeDu));
 
     auto place = [&font](QWidget* widget, const QRect& dialogUnits) {
         widget->setGeometry(DialogUnitsToPixels(font, dialogUnits));
     };
-    auto* group = new QGroupBox(QStringLiteral("软件简介"), this);
+    auto* group = new QGroupBox(tr("软件简介"), this);
     place(group, QRect(5, 5, 160, 140));
     // The introduction shows its text as typed (an ampersand is no mnemonic).
     auto* introduction = new QLabel(IntroductionText(), this);
@@ -64,16 +63,18 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CSkinDialog(parent) {
 
     struct Button {
         int id;
-        const char16_t* text;
+        const char* text; // marked in the context "CAboutDlg"
         QRect dialogUnits;
         void (CAboutDlg::*handler)();
     };
-    const Button buttons[] = {
-        {IDC_BUTTON_OK, u"关闭窗口", QRect(175, 125, 60, 18), &CAboutDlg::accept},
-        {IDC_ABOUT_MAKER_SITE, u"鹭川网站", QRect(175, 10, 60, 18), &CAboutDlg::OnMakerSite},
-        {IDC_ABOUT_AUTHOR_SITE, u"作者网站", QRect(175, 35, 60, 18), &CAboutDlg::OnAuthorSite}};
+    const Button buttons[] = {{IDC_BUTTON_OK, QT_TRANSLATE_NOOP("CAboutDlg", "关闭窗口"),
+                               QRect(175, 125, 60, 18), &CAboutDlg::accept},
+                              {IDC_ABOUT_MAKER_SITE, QT_TRANSLATE_NOOP("CAboutDlg", "鹭川网站"),
+                               QRect(175, 10, 60, 18), &CAboutDlg::OnMakerSite},
+                              {IDC_ABOUT_AUTHOR_SITE, QT_TRANSLATE_NOOP("CAboutDlg", "作者网站"),
+                               QRect(175, 35, 60, 18), &CAboutDlg::OnAuthorSite}};
     for (const Button& b : buttons) {
-        auto* button = new CHoverButton(QString::fromUtf16(b.text), this);
+        auto* button = new CHoverButton(tr(b.text), this);
         button->setObjectName(QStringLiteral("control%1").arg(b.id));
         place(button, b.dialogUnits);
         connect(button, &QPushButton::clicked, this, b.handler);

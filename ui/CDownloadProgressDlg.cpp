@@ -18,7 +18,10 @@ using Kind = DialogTemplate::Kind;
 
 const QList<DialogTemplate::Item>& CDownloadProgressDlg::Template() {
     static const QList<DialogTemplate::Item> controls = {
-        {IDC_DL_PROGRESS_TEXT, Kind::Static, u"正在连接服务器...", {8, 10, 225, 10}},
+        {IDC_DL_PROGRESS_TEXT,
+         Kind::Static,
+         QT_TRANSLATE_NOOP("CDownloadProgressDlg", "正在连接服务器..."),
+         {8, 10, 225, 10}},
     };
     return controls;
 }
@@ -44,8 +47,8 @@ bool CDownloadProgressDlg::Create() {
         return true;
     m_created = true;
     setModal(false);
-    m_template.Build(*this, QStringLiteral("正在从指定站点下载代理列表(请耐心等待)"), TemplateSize(),
-                     Template());
+    m_template.Build(*this, staticMetaObject.className(), tr("正在从指定站点下载代理列表(请耐心等待)"),
+                     TemplateSize(), Template());
     QLabel* text = ProgressText();
     text->setAlignment(Qt::AlignCenter);
     text->setFrameStyle(QFrame::Panel | QFrame::Sunken);

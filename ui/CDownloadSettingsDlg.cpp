@@ -21,18 +21,45 @@ constexpr int kIntervalMaximum = 2400;
 
 const QList<DialogTemplate::Item>& CDownloadSettingsDlg::Template() {
     static const QList<DialogTemplate::Item> controls = {
-        {IDC_STATIC, Kind::GroupBox, u"代理列表下载网址", {5, 5, 250, 30}},
+        {IDC_STATIC,
+         Kind::GroupBox,
+         QT_TRANSLATE_NOOP("CDownloadSettingsDlg", "代理列表下载网址"),
+         {5, 5, 250, 30}},
         {IDC_DL_URL, Kind::EditableCombo, nullptr, {10, 16, 240, 261}},
-        {IDC_STATIC, Kind::GroupBox, u"下载时间设置", {5, 40, 110, 70}},
-        {IDC_DL_AUTO_DOWNLOAD, Kind::CheckBox, u"每次启动时自动下载", {10, 55, 88, 10}},
-        {IDC_STATIC, Kind::Static, u"每隔", {12, 73, 17, 8}},
+        {IDC_STATIC,
+         Kind::GroupBox,
+         QT_TRANSLATE_NOOP("CDownloadSettingsDlg", "下载时间设置"),
+         {5, 40, 110, 70}},
+        {IDC_DL_AUTO_DOWNLOAD,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CDownloadSettingsDlg", "每次启动时自动下载"),
+         {10, 55, 88, 10}},
+        {IDC_STATIC, Kind::Static, QT_TRANSLATE_NOOP("CDownloadSettingsDlg", "每隔"), {12, 73, 17, 8}},
         {IDC_DL_INTERVAL, Kind::FramedEdit, nullptr, {35, 70, 15, 14}},
-        {IDC_STATIC, Kind::Static, u"小时自动下载", {55, 73, 49, 8}},
-        {IDC_STATIC, Kind::GroupBox, u"处理下载的列表", {120, 40, 135, 50}},
-        {IDC_DL_FAVOURITE, Kind::CheckBox, u"将新下载的代理设定为常用代理", {125, 54, 128, 10}},
-        {IDC_DL_KEEP_OLD_LIST, Kind::CheckBox, u"仍然保留以前的代理列表数据", {125, 70, 120, 10}},
-        {IDC_BUTTON_OK, Kind::DefaultButton, u"确定", {120, 95, 65, 18}},
-        {IDC_BUTTON_CANCEL, Kind::Button, u"取消", {190, 95, 65, 18}},
+        {IDC_STATIC,
+         Kind::Static,
+         QT_TRANSLATE_NOOP("CDownloadSettingsDlg", "小时自动下载"),
+         {55, 73, 49, 8}},
+        {IDC_STATIC,
+         Kind::GroupBox,
+         QT_TRANSLATE_NOOP("CDownloadSettingsDlg", "处理下载的列表"),
+         {120, 40, 135, 50}},
+        {IDC_DL_FAVOURITE,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CDownloadSettingsDlg", "将新下载的代理设定为常用代理"),
+         {125, 54, 128, 10}},
+        {IDC_DL_KEEP_OLD_LIST,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CDownloadSettingsDlg", "仍然保留以前的代理列表数据"),
+         {125, 70, 120, 10}},
+        {IDC_BUTTON_OK,
+         Kind::DefaultButton,
+         QT_TRANSLATE_NOOP("CDownloadSettingsDlg", "确定"),
+         {120, 95, 65, 18}},
+        {IDC_BUTTON_CANCEL,
+         Kind::Button,
+         QT_TRANSLATE_NOOP("CDownloadSettingsDlg", "取消"),
+         {190, 95, 65, 18}},
     };
     return controls;
 }
@@ -45,7 +72,7 @@ CDownloadSettingsDlg::CDownloadSettingsDlg(DownloadSettings& settings, QWidget* 
     : CTemplateDialog(parent), m_settings(settings) {}
 
 bool CDownloadSettingsDlg::Create() {
-    if (!BuildOnce(QStringLiteral("下载代理列表设置"), TemplateSize(), Template()))
+    if (!BuildOnce(staticMetaObject.className(), tr("下载代理列表设置"), TemplateSize(), Template()))
         return true;
     setModal(false);
     showSettings(); // the program's state has loaded them

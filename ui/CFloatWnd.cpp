@@ -193,7 +193,7 @@ bool CFloatWnd::OnCreate() {
     if (!m_managerDlg.Create())
         return false;
     if (!RegisterDropTarget())
-        ShowMessageBox(QStringLiteral("建立OleDropTarget失败"), QStringLiteral("Tarnwick"), MB_OK);
+        ShowMessageBox(tr("建立OleDropTarget失败"), QStringLiteral("Tarnwick"), MB_OK);
     m_state.Start();
     PlaceAtSavedPosition();
     m_timers.start(IDT_SCHEDULED_DOWNLOAD, PERIOD_SCHEDULED_DOWNLOAD_MS);

@@ -38,25 +38,42 @@ constexpr int kLockedWhileVerifying[] = {IDC_PROXY_LIST,      IDC_VERIFY_ALL,   
 
 const QList<CProxyManagerDlg::TemplateControl>& CProxyManagerDlg::Template() {
     static const QList<TemplateControl> controls = {
-        {IDC_PROXY_LIST_GROUP, Kind::GroupBox, u"代理服务器列表", QRect(5, 5, 255, 230)},
-        {IDC_PROXY_LIST, Kind::ListView, u"", QRect(10, 15, 245, 170)},
-        {IDC_STATIC, Kind::Static, u"代理服务器：", QRect(10, 194, 49, 8)},
-        {IDC_PROXY_EDIT, Kind::Edit, u"", QRect(60, 190, 125, 14)},
-        {IDC_ADD_PROXY, Kind::Button, u"添加到代理列表", QRect(190, 190, 65, 15)},
-        {IDC_DELETE_SELECTED, Kind::Button, u"删除所选代理", QRect(10, 210, 75, 18)},
-        {IDC_IMPORT_LIST, Kind::Button, u"导入列表文件", QRect(95, 210, 75, 18)},
-        {IDC_EXPORT_LIST, Kind::Button, u"导出列表文件...", QRect(180, 210, 75, 18)},
-        {IDC_STATIC, Kind::GroupBox, u"从网上下载代理列表", QRect(265, 5, 110, 65)},
-        {IDC_DOWNLOAD_LIST, Kind::Button, u"<< 下载代理数据列表", QRect(270, 20, 100, 18)},
-        {IDC_DOWNLOAD_SETTINGS, Kind::Button, u"下载参数设置...", QRect(270, 45, 100, 18)},
-        {IDC_STATIC, Kind::GroupBox, u"验证代理列表", QRect(265, 75, 110, 90)},
-        {IDC_VERIFY_ALL, Kind::Button, u"<< 验证全部代理数据", QRect(270, 90, 101, 18)},
-        {IDC_VERIFY_SELECTED, Kind::Button, u"<< 验证选中代理数据", QRect(270, 115, 101, 18)},
-        {IDC_STOP_VERIFY, Kind::Button, u"停止验证", QRect(270, 140, 40, 18)},
-        {IDC_VERIFY_SETTINGS, Kind::Button, u"验证参数...", QRect(315, 140, 56, 18)},
-        {IDC_RUN_SETTINGS, Kind::Button, u"运行参数设置...", QRect(265, 170, 110, 18)},
-        {IDC_ABOUT, Kind::Button, u"关于“塔恩维克”", QRect(265, 195, 110, 18)},
-        {IDC_BUTTON_OK, Kind::Button, u"返回", QRect(265, 220, 110, 18)},
+        {IDC_PROXY_LIST_GROUP, Kind::GroupBox, QT_TRANSLATE_NOOP("CProxyManagerDlg", "代理服务器列表"),
+         QRect(5, 5, 255, 230)},
+        {IDC_PROXY_LIST, Kind::ListView, nullptr, QRect(10, 15, 245, 170)},
+        {IDC_STATIC, Kind::Static, QT_TRANSLATE_NOOP("CProxyManagerDlg", "代理服务器："),
+         QRect(10, 194, 49, 8)},
+        {IDC_PROXY_EDIT, Kind::Edit, nullptr, QRect(60, 190, 125, 14)},
+        {IDC_ADD_PROXY, Kind::Button, QT_TRANSLATE_NOOP("CProxyManagerDlg", "添加到代理列表"),
+         QRect(190, 190, 65, 15)},
+        {IDC_DELETE_SELECTED, Kind::Button, QT_TRANSLATE_NOOP("CProxyManagerDlg", "删除所选代理"),
+         QRect(10, 210, 75, 18)},
+        {IDC_IMPORT_LIST, Kind::Button, QT_TRANSLATE_NOOP("CProxyManagerDlg", "导入列表文件"),
+         QRect(95, 210, 75, 18)},
+        {IDC_EXPORT_LIST, Kind::Button, QT_TRANSLATE_NOOP("CProxyManagerDlg", "导出列表文件..."),
+         QRect(180, 210, 75, 18)},
+        {IDC_STATIC, Kind::GroupBox, QT_TRANSLATE_NOOP("CProxyManagerDlg", "从网上下载代理列表"),
+         QRect(265, 5, 110, 65)},
+        {IDC_DOWNLOAD_LIST, Kind::Button, QT_TRANSLATE_NOOP("CProxyManagerDlg", "<< 下载代理数据列表"),
+         QRect(270, 20, 100, 18)},
+        {IDC_DOWNLOAD_SETTINGS, Kind::Button, QT_TRANSLATE_NOOP("CProxyManagerDlg", "下载参数设置..."),
+         QRect(270, 45, 100, 18)},
+        {IDC_STATIC, Kind::GroupBox, QT_TRANSLATE_NOOP("CProxyManagerDlg", "验证代理列表"),
+         QRect(265, 75, 110, 90)},
+        {IDC_VERIFY_ALL, Kind::Button, QT_TRANSLATE_NOOP("CProxyManagerDlg", "<< 验证全部代理数据"),
+         QRect(270, 90, 101, 18)},
+        {IDC_VERIFY_SELECTED, Kind::Button, QT_TRANSLATE_NOOP("CProxyManagerDlg", "<< 验证选中代理数据"),
+         QRect(270, 115, 101, 18)},
+        {IDC_STOP_VERIFY, Kind::Button, QT_TRANSLATE_NOOP("CProxyManagerDlg", "停止验证"),
+         QRect(270, 140, 40, 18)},
+        {IDC_VERIFY_SETTINGS, Kind::Button, QT_TRANSLATE_NOOP("CProxyManagerDlg", "验证参数..."),
+         QRect(315, 140, 56, 18)},
+        {IDC_RUN_SETTINGS, Kind::Button, QT_TRANSLATE_NOOP("CProxyManagerDlg", "运行参数设置..."),
+         QRect(265, 170, 110, 18)},
+        {IDC_ABOUT, Kind::Button, QT_TRANSLATE_NOOP("CProxyManagerDlg", "关于“塔恩维克”"),
+         QRect(265, 195, 110, 18)},
+        {IDC_BUTTON_OK, Kind::Button, QT_TRANSLATE_NOOP("CProxyManagerDlg", "返回"),
+         QRect(265, 220, 110, 18)},
     };
     return controls;
 }
@@ -91,7 +108,7 @@ bool CProxyManagerDlg::Create() {
         return true;
     m_created = true;
     setFont(DialogFont());
-    setWindowTitle(QStringLiteral("塔恩维克～(参数设置)"));
+    setWindowTitle(tr("塔恩维克～(参数设置)"));
     setWindowIcon(LoadResIcon(IDR_MAINFRAME));
     setModal(false);
     setFixedSize(DialogUnitsToPixels(font(), TemplateSize()));
@@ -130,7 +147,7 @@ void CProxyManagerDlg::OnRunSettings() {
 }
 
 QWidget* CProxyManagerDlg::createControl(const TemplateControl& control) {
-    const QString text = QString::fromUtf16(control.text);
+    const QString text = control.text ? tr(control.text) : QString();
     switch (control.kind) {
     case Kind::GroupBox:
         return new QGroupBox(text, this);

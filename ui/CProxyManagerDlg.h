@@ -34,12 +34,13 @@ public:
     bool Create();
 
     // One control of the template: its number (IDC_STATIC for the unnumbered statics and group boxes),
-    // text and place in dialog units.
+    // text and place in dialog units. The texts are the Chinese source texts (UTF-8), marked in the
+    // context "CProxyManagerDlg" and translated as the controls are made.
     enum class ControlKind { GroupBox, ListView, Static, Edit, Button };
     struct TemplateControl {
         int id;
         ControlKind kind;
-        const char16_t* text;
+        const char* text; // null for none
         QRect dialogUnits;
     };
     static const QList<TemplateControl>& Template();

@@ -27,15 +27,24 @@ constexpr FlagBox kFlagBoxes[] = {
 
 const QList<DialogTemplate::Item>& CRunSettingsDlg::Template() {
     static const QList<DialogTemplate::Item> controls = {
-        {IDC_BUTTON_OK, Kind::DefaultButton, u"确定", {5, 75, 50, 18}},
+        {IDC_BUTTON_OK, Kind::DefaultButton, QT_TRANSLATE_NOOP("CRunSettingsDlg", "确定"), {5, 75, 50, 18}},
         {IDC_RS_BROWSER_ONLY,
          Kind::CheckBox,
-         u"只有在用户使用浏览器的时候,塔恩维克窗口才可见",
+         QT_TRANSLATE_NOOP("CRunSettingsDlg", "只有在用户使用浏览器的时候,塔恩维克窗口才可见"),
          {5, 10, 196, 10}},
-        {IDC_RS_TRAY_ICON, Kind::CheckBox, u"在系统任务栏放置快捷图标", {5, 25, 112, 10}},
-        {IDC_RS_DESKTOP_ICON, Kind::CheckBox, u"在桌面放置塔恩维克的图标", {5, 40, 112, 10}},
-        {IDC_RS_AUTO_RUN, Kind::CheckBox, u"每次启动计算机的时候自动运行", {5, 55, 128, 10}},
-        {IDC_BUTTON_CANCEL, Kind::Button, u"取消", {145, 75, 50, 18}},
+        {IDC_RS_TRAY_ICON,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CRunSettingsDlg", "在系统任务栏放置快捷图标"),
+         {5, 25, 112, 10}},
+        {IDC_RS_DESKTOP_ICON,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CRunSettingsDlg", "在桌面放置塔恩维克的图标"),
+         {5, 40, 112, 10}},
+        {IDC_RS_AUTO_RUN,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CRunSettingsDlg", "每次启动计算机的时候自动运行"),
+         {5, 55, 128, 10}},
+        {IDC_BUTTON_CANCEL, Kind::Button, QT_TRANSLATE_NOOP("CRunSettingsDlg", "取消"), {145, 75, 50, 18}},
     };
     return controls;
 }
@@ -48,7 +57,7 @@ CRunSettingsDlg::CRunSettingsDlg(RunSettings& settings, QWidget* parent)
     : CTemplateDialog(parent), m_settings(settings) {}
 
 bool CRunSettingsDlg::Create() {
-    if (!BuildOnce(QStringLiteral("运行参数设置"), TemplateSize(), Template()))
+    if (!BuildOnce(staticMetaObject.className(), tr("运行参数设置"), TemplateSize(), Template()))
         return true;
     setModal(false);
     showSettings(); // the program's state has loaded them

@@ -21,8 +21,9 @@ protected:
     using CSkinDialog::CSkinDialog;
 
     // Makes the controls unless they exist already (then false) and connects the template's OK and
-    // Cancel buttons, where it has them, to OnOK and OnCancel.
-    bool BuildOnce(const QString& title, const QSize& sizeInDialogUnits,
+    // Cancel buttons, where it has them, to OnOK and OnCancel. The texts of `controls` are marked
+    // in `context`, the dialog's class name.
+    bool BuildOnce(const char* context, const QString& title, const QSize& sizeInDialogUnits,
                    const QList<DialogTemplate::Item>& controls);
     bool IsBuilt() const { return m_built; }
     template <typename Widget> Widget* ControlAs(int id) const { return m_template.ControlAs<Widget>(id); }

@@ -70,42 +70,93 @@ constexpr int kResetRuleControls[] = {
 const QList<DialogTemplate::Item>& CVerifySettingsDlg::Template() {
     static const QList<DialogTemplate::Item> controls = {
         {IDC_VS_SITE_LIST, Kind::ListView, nullptr, {10, 15, 210, 180}},
-        {IDC_VS_ADD_SITE, Kind::Button, u"新增代理验证测试站点", {10, 200, 100, 18}},
-        {IDC_VS_EDIT_SITE, Kind::Button, u"编辑所选测试站点站点", {120, 200, 100, 18}},
-        {IDC_VS_MOVE_TOP, Kind::Button, u"▲", {225, 15, 13, 20}},
-        {IDC_VS_MOVE_UP, Kind::Button, u"∧", {225, 40, 13, 20}},
-        {IDC_VS_MOVE_DOWN, Kind::Button, u"∨", {225, 75, 13, 20}},
-        {IDC_VS_MOVE_BOTTOM, Kind::Button, u"▼", {225, 100, 13, 20}},
-        {IDC_VS_DELETE_SITE, Kind::Button, u"×", {225, 175, 13, 20}},
-        {IDC_STATIC, Kind::GroupBox, u"用于代理验证的测试站点列表", {5, 5, 240, 220}},
-        {IDC_STATIC, Kind::GroupBox, u"验证方式", {250, 5, 185, 60}},
-        {IDC_STATIC, Kind::Static, u"同时使用", {255, 20, 33, 8}},
+        {IDC_VS_ADD_SITE,
+         Kind::Button,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "新增代理验证测试站点"),
+         {10, 200, 100, 18}},
+        {IDC_VS_EDIT_SITE,
+         Kind::Button,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "编辑所选测试站点站点"),
+         {120, 200, 100, 18}},
+        {IDC_VS_MOVE_TOP, Kind::Button, "▲", {225, 15, 13, 20}},
+        {IDC_VS_MOVE_UP, Kind::Button, "∧", {225, 40, 13, 20}},
+        {IDC_VS_MOVE_DOWN, Kind::Button, "∨", {225, 75, 13, 20}},
+        {IDC_VS_MOVE_BOTTOM, Kind::Button, "▼", {225, 100, 13, 20}},
+        {IDC_VS_DELETE_SITE, Kind::Button, "×", {225, 175, 13, 20}},
+        {IDC_STATIC,
+         Kind::GroupBox,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "用于代理验证的测试站点列表"),
+         {5, 5, 240, 220}},
+        {IDC_STATIC, Kind::GroupBox, QT_TRANSLATE_NOOP("CVerifySettingsDlg", "验证方式"), {250, 5, 185, 60}},
+        {IDC_STATIC, Kind::Static, QT_TRANSLATE_NOOP("CVerifySettingsDlg", "同时使用"), {255, 20, 33, 8}},
         {IDC_VS_THREADS, Kind::Edit, nullptr, {290, 17, 20, 12}},
-        {IDC_STATIC, Kind::Static, u"个连接进行验证", {315, 20, 57, 8}},
-        {IDC_VS_VERIFY_NEW, Kind::CheckBox, u"自动验证新加入和下载的代理服务器", {255, 35, 144, 10}},
-        {IDC_VS_REVERIFY, Kind::CheckBox, u"每隔", {255, 50, 32, 10}},
+        {IDC_STATIC,
+         Kind::Static,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "个连接进行验证"),
+         {315, 20, 57, 8}},
+        {IDC_VS_VERIFY_NEW,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "自动验证新加入和下载的代理服务器"),
+         {255, 35, 144, 10}},
+        {IDC_VS_REVERIFY, Kind::CheckBox, QT_TRANSLATE_NOOP("CVerifySettingsDlg", "每隔"), {255, 50, 32, 10}},
         {IDC_VS_REVERIFY_INTERVAL, Kind::Edit, nullptr, {290, 48, 20, 12}},
-        {IDC_STATIC, Kind::Static, u"分钟自动验证", {315, 50, 49, 8}},
+        {IDC_STATIC, Kind::Static, QT_TRANSLATE_NOOP("CVerifySettingsDlg", "分钟自动验证"), {315, 50, 49, 8}},
         {IDC_VS_FAVOURITES_ONLY, Kind::DropDownList, nullptr, {365, 48, 60, 183}},
-        {IDC_STATIC, Kind::GroupBox, u"验证结果处理", {250, 70, 185, 130}},
-        {IDC_VS_USE_BEST, Kind::CheckBox, u"自动启用验证速度最快的可用代理", {255, 85, 136, 10}},
-        {IDC_VS_DELETE_FAILED, Kind::CheckBox, u"自动删除代理列表中不可用的代理", {255, 100, 136, 10}},
+        {IDC_STATIC,
+         Kind::GroupBox,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "验证结果处理"),
+         {250, 70, 185, 130}},
+        {IDC_VS_USE_BEST,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "自动启用验证速度最快的可用代理"),
+         {255, 85, 136, 10}},
+        {IDC_VS_DELETE_FAILED,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "自动删除代理列表中不可用的代理"),
+         {255, 100, 136, 10}},
         {IDC_VS_RESET_FAVOURITES,
          Kind::CheckBox,
-         u"重新设定同时满足以下条件的代理为常用代理",
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "重新设定同时满足以下条件的代理为常用代理"),
          {255, 115, 176, 10}},
-        {IDC_VS_BEST_ONLY, Kind::CheckBox, u"连接速度最快的", {265, 131, 72, 10}},
+        {IDC_VS_BEST_ONLY,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "连接速度最快的"),
+         {265, 131, 72, 10}},
         {IDC_VS_BEST_COUNT, Kind::Edit, nullptr, {340, 129, 25, 12}},
-        {IDC_VS_BEST_COUNT_LABEL, Kind::Static, u"个可用代理", {370, 131, 41, 8}},
-        {IDC_VS_TIME_RULE, Kind::CheckBox, u"连接每个测试站点的时间都少于", {265, 147, 128, 10}},
+        {IDC_VS_BEST_COUNT_LABEL,
+         Kind::Static,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "个可用代理"),
+         {370, 131, 41, 8}},
+        {IDC_VS_TIME_RULE,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "连接每个测试站点的时间都少于"),
+         {265, 147, 128, 10}},
         {IDC_VS_TIME_LIMIT, Kind::Edit, nullptr, {393, 145, 25, 12}},
-        {IDC_VS_SECONDS_LABEL, Kind::Static, u"秒", {420, 147, 9, 8}},
-        {IDC_VS_TYPES_RULE, Kind::CheckBox, u"只设定属于以下类型的服务器为常用代理", {265, 165, 160, 10}},
-        {IDC_VS_TYPE_HTTP, Kind::CheckBox, u"HTTP代理", {275, 181, 48, 10}},
-        {IDC_VS_TYPE_SOCKS, Kind::CheckBox, u"SOCKS代理", {325, 181, 52, 10}},
-        {IDC_VS_TYPE_FTP, Kind::CheckBox, u"FTP代理", {380, 181, 44, 10}},
-        {IDC_BUTTON_OK, Kind::DefaultButton, u"确定", {250, 205, 90, 18}},
-        {IDC_BUTTON_CANCEL, Kind::Button, u"取消", {350, 205, 85, 18}},
+        {IDC_VS_SECONDS_LABEL, Kind::Static, QT_TRANSLATE_NOOP("CVerifySettingsDlg", "秒"), {420, 147, 9, 8}},
+        {IDC_VS_TYPES_RULE,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "只设定属于以下类型的服务器为常用代理"),
+         {265, 165, 160, 10}},
+        {IDC_VS_TYPE_HTTP,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "HTTP代理"),
+         {275, 181, 48, 10}},
+        {IDC_VS_TYPE_SOCKS,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "SOCKS代理"),
+         {325, 181, 52, 10}},
+        {IDC_VS_TYPE_FTP,
+         Kind::CheckBox,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "FTP代理"),
+         {380, 181, 44, 10}},
+        {IDC_BUTTON_OK,
+         Kind::DefaultButton,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "确定"),
+         {250, 205, 90, 18}},
+        {IDC_BUTTON_CANCEL,
+         Kind::Button,
+         QT_TRANSLATE_NOOP("CVerifySettingsDlg", "取消"),
+         {350, 205, 85, 18}},
     };
     return controls;
 }
@@ -118,11 +169,10 @@ CVerifySettingsDlg::CVerifySettingsDlg(VerifyConfig& config, QWidget* parent)
     : CTemplateDialog(parent), m_config(config) {}
 
 bool CVerifySettingsDlg::Create() {
-    if (!BuildOnce(QStringLiteral("验证参数设置"), TemplateSize(), Template()))
+    if (!BuildOnce(staticMetaObject.className(), tr("验证参数设置"), TemplateSize(), Template()))
         return true;
     setModal(false);
-    ControlAs<QComboBox>(IDC_VS_FAVOURITES_ONLY)
-        ->addItems({QStringLiteral("全部代理"), QStringLiteral("常用代理")});
+    ControlAs<QComboBox>(IDC_VS_FAVOURITES_ONLY)->addItems({tr("全部代理"), tr("常用代理")});
     createSiteColumns();
 
     const auto onClick = [this](int id, void (CVerifySettingsDlg::*handler)()) {
@@ -148,8 +198,7 @@ QTreeWidget* CVerifySettingsDlg::SiteList() const {
 void CVerifySettingsDlg::createSiteColumns() {
     QTreeWidget* list = SiteList();
     list->setColumnCount(3);
-    list->setHeaderLabels(
-        {QStringLiteral("启用"), QStringLiteral("验证服务器URL"), QStringLiteral("验证字符串")});
+    list->setHeaderLabels({tr("启用"), tr("验证服务器URL"), tr("验证字符串")});
     for (int column = 0; column < 3; ++column)
         list->setColumnWidth(column, kColumnWidths[column]);
     connect(list, &QTreeWidget::itemChanged, this, &CVerifySettingsDlg::onSiteItemChanged);
@@ -244,7 +293,7 @@ void CVerifySettingsDlg::OnAddSite() {
 void CVerifySettingsDlg::OnEditSite() {
     const int row = SelectedRow();
     if (row < 0) {
-        ShowMessageBox(QStringLiteral("请先选择一个要编辑的验证站点"), QStringLiteral("无法完成操作"), MB_OK);
+        ShowMessageBox(tr("请先选择一个要编辑的验证站点"), tr("无法完成操作"), MB_OK);
         return;
     }
     DestinationSite site = m_config.sites().at(row);
@@ -296,8 +345,7 @@ void CVerifySettingsDlg::OnDeleteSite() {
     const int row = SelectedRow();
     if (row < 0)
         return;
-    if (ShowMessageBox(QStringLiteral("您确定要删除这个验证站点？"), QStringLiteral("请确认"),
-                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (ShowMessageBox(tr("您确定要删除这个验证站点？"), tr("请确认"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     m_config.RemoveSite(row);
     fillSiteList(qMin(row, int(m_config.sites().size()) - 1));

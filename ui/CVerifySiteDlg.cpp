@@ -16,17 +16,29 @@ using Kind = DialogTemplate::Kind;
 
 const QList<DialogTemplate::Item>& CVerifySiteDlg::Template() {
     static const QList<DialogTemplate::Item> controls = {
-        {IDC_STATIC, Kind::GroupBox, u"验证站点的URL(例如:http://www.baidu.com/)", {5, 5, 240, 35}},
+        {IDC_STATIC,
+         Kind::GroupBox,
+         QT_TRANSLATE_NOOP("CVerifySiteDlg", "验证站点的URL(例如:http://www.baidu.com/)"),
+         {5, 5, 240, 35}},
         {IDC_SITE_URL, Kind::FramedEdit, nullptr, {15, 19, 220, 14}},
-        {IDC_STATIC, Kind::GroupBox, u"验证站点的用户信息(如果是匿名访问则不需要填写)", {5, 45, 240, 30}},
-        {IDC_STATIC, Kind::Static, u"用户名称:", {15, 61, 37, 8}},
+        {IDC_STATIC,
+         Kind::GroupBox,
+         QT_TRANSLATE_NOOP("CVerifySiteDlg", "验证站点的用户信息(如果是匿名访问则不需要填写)"),
+         {5, 45, 240, 30}},
+        {IDC_STATIC, Kind::Static, QT_TRANSLATE_NOOP("CVerifySiteDlg", "用户名称:"), {15, 61, 37, 8}},
         {IDC_SITE_USER, Kind::FramedEdit, nullptr, {55, 57, 65, 12}},
-        {IDC_STATIC, Kind::Static, u"用户密码:", {130, 61, 37, 8}},
+        {IDC_STATIC, Kind::Static, QT_TRANSLATE_NOOP("CVerifySiteDlg", "用户密码:"), {130, 61, 37, 8}},
         {IDC_SITE_PASSWORD, Kind::PasswordEdit, nullptr, {170, 57, 65, 12}},
-        {IDC_STATIC, Kind::GroupBox, u"验证字符串(返回结果中包含此字符串则证明验证成功)", {5, 80, 240, 35}},
+        {IDC_STATIC,
+         Kind::GroupBox,
+         QT_TRANSLATE_NOOP("CVerifySiteDlg", "验证字符串(返回结果中包含此字符串则证明验证成功)"),
+         {5, 80, 240, 35}},
         {IDC_SITE_VERIFY_STRING, Kind::FramedEdit, nullptr, {15, 94, 220, 14}},
-        {IDC_BUTTON_OK, Kind::DefaultButton, u"添加到验证服务器列表", {75, 120, 105, 18}},
-        {IDC_BUTTON_CANCEL, Kind::Button, u"取消", {210, 120, 35, 18}},
+        {IDC_BUTTON_OK,
+         Kind::DefaultButton,
+         QT_TRANSLATE_NOOP("CVerifySiteDlg", "添加到验证服务器列表"),
+         {75, 120, 105, 18}},
+        {IDC_BUTTON_CANCEL, Kind::Button, QT_TRANSLATE_NOOP("CVerifySiteDlg", "取消"), {210, 120, 35, 18}},
     };
     return controls;
 }
@@ -36,7 +48,7 @@ QSize CVerifySiteDlg::TemplateSize() {
 }
 
 CVerifySiteDlg::CVerifySiteDlg(QWidget* parent) : CTemplateDialog(parent) {
-    BuildOnce(QStringLiteral("验证站点信息"), TemplateSize(), Template());
+    BuildOnce(staticMetaObject.className(), tr("验证站点信息"), TemplateSize(), Template());
 }
 
 int CVerifySiteDlg::DoModal() {
@@ -58,13 +70,13 @@ void CVerifySiteDlg::OnOK() {
     switch (input.verdict) {
     case SiteInput::UnknownProtocol:
         RefuseField(ControlAs<QLineEdit>(IDC_SITE_URL),
-                    QStringLiteral("协议未知，请确定URL是以“http://”、“https://”或者“ftp://”起始的"),
-                    QStringLiteral("未知的协议头"), MB_OK);
+                    tr("协议未知，请确定URL是以“http://”、“https://”或者“ftp://”起始的"), tr("未知的协议头"),
+                    MB_OK);
         return;
     case SiteInput::VerifyStringInUrl:
         RefuseField(ControlAs<QLineEdit>(IDC_SITE_VERIFY_STRING),
-                    QStringLiteral("验证字符串中不能使用URL中出现的内容，否则验证将不可靠"),
-                    QStringLiteral("请重新修改验证字符串"), MB_OK);
+                    tr("验证字符串中不能使用URL中出现的内容，否则验证将不可靠"), tr("请重新修改验证字符串"),
+                    MB_OK);
         return;
     case SiteInput::Accepted:
         break;

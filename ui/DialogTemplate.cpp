@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -44,13 +45,13 @@ QTreeWidget* makeListView(QWidget* parent) {
 
 } // namespace
 
-void DialogTemplate::Build(QDialog& dialog, const QString& title, const QSize& sizeInDialogUnits,
-                           const QList<Item>& controls) {
+void DialogTemplate::Build(QDialog& dialog, const char* context, const QString& title,
+                           const QSize& sizeInDialogUnits, const QList<Item>& controls) {
     dialog.setFont(DialogFont());
     dialog.setWindowTitle(title);
     dialog.setFixedSize(DialogUnitsToPixels(dialog.font(), sizeInDialogUnits));
     for (const Item& control : controls) {
-        QWidget* widget = makeControl(dialog, control);
+        QWidget* widget = makeControl(dialog, context, control);
         m_widgets.append(widget);
         m_ids.append(control.id);
     }
@@ -67,8 +68,8 @@ QWidget* DialogTemplate::Control(int id) const {
     return at < 0 ? nullptr : m_widgets.at(at);
 }
 
-QWidget* DialogTemplate::makeControl(QDialog& dialog, const Item& control) {
-    const QString text = control.text ? QString::fromUtf16(control.text) : QString();
+QWidget* DialogTemplate::makeControl(QDialog& dialog, const char* context, const Item& control) {
+    const QString text = control.text ? QCoreApplication::translate(context, control.text) : QString();
     const QRect pixels = DialogUnitsToPixels(dialog.font(), control.dialogUnits);
     QWidget* widget = nullptr;
     switch (control.kind) {

@@ -1,7 +1,9 @@
 #pragma once
 // A dialog's template: its controls with their numbers, texts and places in dialog units, made into
 // widgets once, in the template's order (which is also the tab order). The dialogs keep their
-// template as a table and find their controls by number afterwards.
+// template as a table and find their controls by number afterwards. The table holds the Chinese
+// source texts, marked with QT_TRANSLATE_NOOP in the dialog's class name; they are translated as
+// the controls are made.
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -28,12 +30,13 @@ public:
     struct Item {
         int id; // IDC_STATIC for the unnumbered statics and group boxes
         Kind kind;
-        const char16_t* text;
+        const char* text; // UTF-8 source text; null for none
         QRect dialogUnits;
     };
 
-    // Sets the dialog font, the title and the fixed size, and makes the controls.
-    void Build(QDialog& dialog, const QString& title, const QSize& sizeInDialogUnits,
+    // Sets the dialog font, the title and the fixed size, and makes the controls with their texts
+    // translated in `context` (the context the table's texts are marked in).
+    void Build(QDialog& dialog, const char* context, const QString& title, const QSize& sizeInDialogUnits,
                const QList<Item>& controls);
 
     // The control with number `id`; null when the template has none.
@@ -43,7 +46,7 @@ public:
     const QList<QWidget*>& Widgets() const { return m_widgets; }
 
 private:
-    QWidget* makeControl(QDialog& dialog, const Item& control);
+    QWidget* makeControl(QDialog& dialog, const char* context, const Item& control);
 
     QList<QWidget*> m_widgets;
     QList<int> m_ids;

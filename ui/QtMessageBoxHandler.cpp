@@ -40,13 +40,14 @@ int showBox(const QString& text, const QString& caption, unsigned flags) {
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
-    const std::pair<QMessageBox::StandardButton, const char*> labels[] = {{QMessageBox::Ok, "确定"},
-                                                                          {QMessageBox::Cancel, "取消"},
-                                                                          {QMessageBox::Yes, "是"},
-                                                                          {QMessageBox::No, "否"}};
+    const std::pair<QMessageBox::StandardButton, const char*> labels[] = {
+        {QMessageBox::Ok, QT_TRANSLATE_NOOP("QtMessageBoxHandler", "确定")},
+        {QMessageBox::Cancel, QT_TRANSLATE_NOOP("QtMessageBoxHandler", "取消")},
+        {QMessageBox::Yes, QT_TRANSLATE_NOOP("QtMessageBoxHandler", "是")},
+        {QMessageBox::No, QT_TRANSLATE_NOOP("QtMessageBoxHandler", "否")}};
     for (const auto& [which, label] : labels)
         if (QAbstractButton* button = box.button(which))
-            button->setText(QString::fromUtf8(label));
+            button->setText(QCoreApplication::translate("QtMessageBoxHandler", label));
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     switch (box.exec()) {
     case QMessageBox::Yes:

@@ -1,21 +1,7 @@
 #include "ui/QtTranslation.h"
 
-#include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
+#include "util/Translation.h"
 
 bool InstallQtChineseTranslation() {
-    static QTranslator* translator = nullptr;
-    if (translator)
-        return true;
-    auto* loaded = new QTranslator(QCoreApplication::instance());
-    if (!loaded->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-        !QCoreApplication::installTranslator(loaded)) {
-        delete loaded;
-        return false;
-    }
-    translator = loaded;
-    return true;
+    return InstallTranslations(UiLanguage::Chinese);
 }

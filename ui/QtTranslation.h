@@ -1,5 +1,5 @@
 #pragma once
 // Qt's own texts (the buttons and labels of file dialogs, the edit fields' context menus) in
-// Simplified Chinese, like the rest of the program. False when the translation is not installed;
-// the texts then stay English.
+// Simplified Chinese, with the program's texts as in the code: InstallTranslations(UiLanguage::Chinese).
+// False when Qt's translation is not installed; its texts then stay English.
 bool InstallQtChineseTranslation();

@@ -75,8 +75,8 @@ void TrayIcon::SetProxyInUse(const QString& proxy) {
 }
 
 QString TrayIcon::ToolTip() const {
-    const QString state = m_proxyInUse.isEmpty() ? QStringLiteral("不使用代理")
-                                                 : QStringLiteral("正在使用代理：") + m_proxyInUse;
+    const QString state =
+        m_proxyInUse.isEmpty() ? tr("不使用代理") : tr("正在使用代理：%1").arg(m_proxyInUse);
     return LoadResString(IDS_APP_TITLE) + u'\n' + state;
 }
 

@@ -1,5 +1,6 @@
 #include "util/DialogValues.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -21,19 +22,21 @@ QString withoutSurroundingBlanks(const QString& text) {
 } // namespace
 
 QString NotAnIntegerMessage() {
-    return QStringLiteral("请键入一个整数。");
+    return QCoreApplication::translate("DialogValues", "请键入一个整数。");
 }
 
 QString NotANumberMessage() {
-    return QStringLiteral("请键入一个数。");
+    return QCoreApplication::translate("DialogValues", "请键入一个数。");
 }
 
 QString IntegerRangeMessage(int minimum, int maximum) {
-    return QStringLiteral("“请填入一个在%1和%2之间的整数。”").arg(minimum).arg(maximum);
+    return QCoreApplication::translate("DialogValues", "“请填入一个在%1和%2之间的整数。”")
+        .arg(minimum)
+        .arg(maximum);
 }
 
 QString NumberRangeMessage(double minimum, double maximum) {
-    return QStringLiteral("“请填入一个在%1和%2之间的数字。”")
+    return QCoreApplication::translate("DialogValues", "“请填入一个在%1和%2之间的数字。”")
         .arg(FormatDialogNumber(minimum), FormatDialogNumber(maximum));
 }
 

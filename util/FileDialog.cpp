@@ -2,6 +2,7 @@
 
 #include "util/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -58,8 +59,10 @@ QString askHandler(const FileDialogRequest& request) {
 }
 
 bool replaceConfirmed(const QString& path) {
-    const QString text = QFileInfo(path).fileName() + QStringLiteral(" 已存在。\n要替换它吗？");
-    return ShowMessageBox(text, QStringLiteral("另存为"), MB_YESNO | MB_ICONWARNING) == IDYES;
+    const QString text =
+        QFileInfo(path).fileName() + QCoreApplication::translate("FileDialog", " 已存在。\n要替换它吗？");
+    return ShowMessageBox(text, QCoreApplication::translate("FileDialog", "另存为"),
+                          MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 } // namespace
@@ -112,5 +115,7 @@ QStringList FileDialogNameFilters(const QString& filter) {
 QString FileDialogCaption(const FileDialogRequest& request) {
     if (!request.caption.isEmpty())
         return request.caption;
-    return request.mode == FileDialogRequest::Mode::Open ? QStringLiteral("打开") : QStringLiteral("另存为");
+    return request.mode == FileDialogRequest::Mode::Open
+               ? QCoreApplication::translate("FileDialog", "打开")
+               : QCoreApplication::translate("FileDialog", "另存为");
 }

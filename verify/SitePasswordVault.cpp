@@ -4,6 +4,7 @@
 #include "util/MessageBox.h"
 #include "verify/SiteKeyService.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -75,14 +76,18 @@ void TellUser(const QString& text) {
 }
 
 void TellPasswordsUnreadable(const QString& why) {
-    TellUser(QStringLiteral("无法读取已保存的站点密码：%1。\n\n这些站点的密码按原样保留，验证时不发送密码。"
-                            "放回原来的密钥文件即可恢复；也可以在验证站点设置中重新输入密码。")
+    TellUser(QCoreApplication::translate(
+                 "SitePasswordVault",
+                 "无法读取已保存的站点密码：%1。\n\n这些站点的密码按原样保留，验证时不发送密码。"
+                 "放回原来的密钥文件即可恢复；也可以在验证站点设置中重新输入密码。")
                  .arg(why));
 }
 
 void TellPasswordNotKept(const QString& why) {
-    TellUser(QStringLiteral("无法使用站点密码的密钥文件：%1。\n\n站点密码不以明文保存，因此这次没有保存密码。"
-                            "请修复或删除该文件，然后在验证站点设置中重新输入密码。")
+    TellUser(QCoreApplication::translate(
+                 "SitePasswordVault",
+                 "无法使用站点密码的密钥文件：%1。\n\n站点密码不以明文保存，因此这次没有保存密码。"
+                 "请修复或删除该文件，然后在验证站点设置中重新输入密码。")
                  .arg(why));
 }
 
@@ -102,20 +107,24 @@ KeyRead ReadKey() {
     if (fd < 0) {
         const int error = errno;
         r.missing = error == ENOENT;
-        r.problem = error == ELOOP    ? QStringLiteral("密钥文件 %1 是符号链接").arg(shown)
-                    : error == ENOENT ? QStringLiteral("密钥文件 %1 不存在").arg(shown)
-                                      : QStringLiteral("密钥文件 %1 无法读取").arg(shown);
+        r.problem =
+            error == ELOOP
+                ? QCoreApplication::translate("SitePasswordVault", "密钥文件 %1 是符号链接").arg(shown)
+            : error == ENOENT
+                ? QCoreApplication::translate("SitePasswordVault", "密钥文件 %1 不存在").arg(shown)
+                : QCoreApplication::translate("SitePasswordVault", "密钥文件 %1 无法读取").arg(shown);
         return r;
     }
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        r.problem = QStringLiteral("密钥文件 %1 不是普通文件").arg(shown);
+        r.problem = QCoreApplication::translate("SitePasswordVault", "密钥文件 %1 不是普通文件").arg(shown);
     else if (st.st_uid != ::geteuid())
-        r.problem = QStringLiteral("密钥文件 %1 不属于当前用户").arg(shown);
+        r.problem = QCoreApplication::translate("SitePasswordVault", "密钥文件 %1 不属于当前用户").arg(shown);
     else if ((st.st_mode & (S_IRGRP | S_IROTH)) != 0)
-        r.problem = QStringLiteral("密钥文件 %1 可被其他用户读取").arg(shown);
+        r.problem =
+            QCoreApplication::translate("SitePasswordVault", "密钥文件 %1 可被其他用户读取").arg(shown);
     else if (st.st_size != crypto_secretbox_KEYBYTES)
-        r.problem = QStringLiteral("密钥文件 %1 的大小不对").arg(shown);
+        r.problem = QCoreApplication::translate("SitePasswordVault", "密钥文件 %1 的大小不对").arg(shown);
     r.device = st.st_dev;
     r.inode = st.st_ino;
     if (r.problem.isEmpty()) {
@@ -123,7 +132,7 @@ KeyRead ReadKey() {
         if (::read(fd, key.data(), static_cast<size_t>(key.size())) == key.size())
             r.key = key;
         else
-            r.problem = QStringLiteral("密钥文件 %1 无法读取").arg(shown);
+            r.problem = QCoreApplication::translate("SitePasswordVault", "密钥文件 %1 无法读取").arg(shown);
     }
     ::close(fd);
     return r;
@@ -137,7 +146,8 @@ KeyRead CreateKey() {
         if (errno == EEXIST)
             return ReadKey(); // another instance may just have created it
         KeyRead r;
-        r.problem = QStringLiteral("无法创建密钥文件 %1").arg(ShownKeyPath());
+        r.problem =
+            QCoreApplication::translate("SitePasswordVault", "无法创建密钥文件 %1").arg(ShownKeyPath());
         return r;
     }
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
@@ -147,7 +157,8 @@ KeyRead CreateKey() {
     KeyRead r;
     if (!written || !closed) {
         ::unlink(path.constData());
-        r.problem = QStringLiteral("无法写入密钥文件 %1").arg(ShownKeyPath());
+        r.problem =
+            QCoreApplication::translate("SitePasswordVault", "无法写入密钥文件 %1").arg(ShownKeyPath());
         return r;
     }
     r.key = key;
@@ -212,7 +223,7 @@ ServiceKeys KeysFromService(bool mayCreate) {
 
 std::optional<QByteArray> Seal(const QByteArray& plain) {
     if (!EnsureSodium()) {
-        TellPasswordNotKept(QStringLiteral("加密库无法初始化"));
+        TellPasswordNotKept(QCoreApplication::translate("SitePasswordVault", "加密库无法初始化"));
         return std::nullopt;
     }
     ServiceKeys fromService = KeysFromService(true);
@@ -255,7 +266,7 @@ std::optional<QByteArray> OpenWith(const QByteArray& sealed, const QByteArray& k
 
 std::optional<QByteArray> Open(const QByteArray& sealed) {
     if (!EnsureSodium()) {
-        TellPasswordsUnreadable(QStringLiteral("加密库无法初始化"));
+        TellPasswordsUnreadable(QCoreApplication::translate("SitePasswordVault", "加密库无法初始化"));
         return std::nullopt;
     }
     ServiceKeys fromService = KeysFromService(false);
@@ -277,7 +288,9 @@ std::optional<QByteArray> Open(const QByteArray& sealed) {
     }
     if (!plain) {
         TellPasswordsUnreadable(
-            QStringLiteral("它们无法用密钥文件 %1 解开，密钥文件可能已被删除或更换").arg(ShownKeyPath()));
+            QCoreApplication::translate("SitePasswordVault",
+                                        "它们无法用密钥文件 %1 解开，密钥文件可能已被删除或更换")
+                .arg(ShownKeyPath()));
         return std::nullopt;
     }
     return plain;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kUnavailable = LoadResString(IDS_UNAVAILABLE);
+const QString kUnavailable = LoadResSourceString(IDS_UNAVAILABLE);
 
 // trunc(value) as an int, saturated so that absurd times cannot overflow the score.
 int TruncatedPoints(double value) {
@@ -39,32 +39,43 @@ struct SiteText {
     int points;
 };
 
+// The texts of the sites stay in the source language in the row (the command line reports them as
+// they are); the list's view shows each in the installed language.
 SiteText DescribeSite(const SiteOutcome& site, int weight) {
     switch (site.result) {
     case VR_NOT_VERIFIED:
-        return {QStringLiteral("-;"), QStringLiteral("未验证;"), 0};
+        return {QStringLiteral("-;"), QStringLiteral(QT_TRANSLATE_NOOP("VerifyEvaluation", "未验证;")), 0};
     case VR_UNSUPPORTED:
-        return {QStringLiteral("-;"), QStringLiteral("目的网站不支持此协议的验证;"), 0};
+        return {QStringLiteral("-;"),
+                QStringLiteral(QT_TRANSLATE_NOOP("VerifyEvaluation", "目的网站不支持此协议的验证;")), 0};
     case VR_BAD_URL:
-        return {QStringLiteral("X;"), QStringLiteral("目的网站地址无效;"), 0};
+        return {QStringLiteral("X;"),
+                QStringLiteral(QT_TRANSLATE_NOOP("VerifyEvaluation", "目的网站地址无效;")), 0};
     case VR_CONNECT_FAILED:
-        return {QStringLiteral("X;"), QStringLiteral("无法连接代理服务器;"), 0};
+        return {QStringLiteral("X;"),
+                QStringLiteral(QT_TRANSLATE_NOOP("VerifyEvaluation", "无法连接代理服务器;")), 0};
     case VR_PROTOCOL_UNAVAILABLE:
-        return {QStringLiteral("X;"), QStringLiteral("协议不可用;"), 0};
+        return {QStringLiteral("X;"), QStringLiteral(QT_TRANSLATE_NOOP("VerifyEvaluation", "协议不可用;")),
+                0};
     case VR_SEND_FAILED:
-        return {QStringLiteral("X;"), QStringLiteral("无法取回目的文件;"), 0};
+        return {QStringLiteral("X;"),
+                QStringLiteral(QT_TRANSLATE_NOOP("VerifyEvaluation", "无法取回目的文件;")), 0};
     case VR_BAD_PASSWORD:
-        return {QStringLiteral("*;"), QStringLiteral("密码不匹配;"), 0};
+        return {QStringLiteral("*;"), QStringLiteral(QT_TRANSLATE_NOOP("VerifyEvaluation", "密码不匹配;")),
+                0};
     case VR_MISMATCH:
-        return {QStringLiteral("?;"), QStringLiteral("不匹配;"), 0};
+        return {QStringLiteral("?;"), QStringLiteral(QT_TRANSLATE_NOOP("VerifyEvaluation", "不匹配;")), 0};
     case VR_CERT_UNTRUSTED:
-        return {QStringLiteral("!;"), QStringLiteral("证书不可信，代理可能窃看HTTPS内容;"), 0};
+        return {QStringLiteral("!;"),
+                QStringLiteral(QT_TRANSLATE_NOOP("VerifyEvaluation", "证书不可信，代理可能窃看HTTPS内容;")),
+                0};
     case VR_OK: {
         const QString time = OneDecimal(site.seconds) + QLatin1Char(';');
         return {time, time, TruncatedPoints((60.0 - site.seconds) * weight)};
     }
     default: // VR_NO_HANDLE and any unknown code
-        return {QStringLiteral("X;"), QStringLiteral("超时;"), -5 * weight};
+        return {QStringLiteral("X;"), QStringLiteral(QT_TRANSLATE_NOOP("VerifyEvaluation", "超时;")),
+                -5 * weight};
     }
 }
 

@@ -20,12 +20,12 @@
 
 namespace {
 
-const QString kVerifying = LoadResString(IDS_VERIFYING);
-const QString kNotVerified = LoadResString(IDS_NOT_VERIFIED);
-const QString kCreateFailedText = QStringLiteral("创建验证线程中发生异常");
-const QString kCreateFailedCaption = QStringLiteral("验证失败");
-const QString kSitesSilentText =
-    QStringLiteral("验证站点都没有回应，本次验证结果没有用于删除代理、取消常用代理或切换代理。");
+const QString kVerifying = LoadResSourceString(IDS_VERIFYING);
+const QString kNotVerified = LoadResSourceString(IDS_NOT_VERIFIED);
+const char* const kCreateFailedText = QT_TRANSLATE_NOOP("VerifyScheduler", "创建验证线程中发生异常");
+const char* const kCreateFailedCaption = QT_TRANSLATE_NOOP("VerifyScheduler", "验证失败");
+const char* const kSitesSilentText = QT_TRANSLATE_NOOP(
+    "VerifyScheduler", "验证站点都没有回应，本次验证结果没有用于删除代理、取消常用代理或切换代理。");
 
 } // namespace
 
@@ -174,7 +174,7 @@ bool VerifyScheduler::EnsureWorker(int slot) {
         return true;
     CVerifyProxyThread* worker = new (std::nothrow) CVerifyProxyThread();
     if (!worker) {
-        ShowMessageBox(kCreateFailedText, kCreateFailedCaption, MB_OK);
+        ShowMessageBox(tr(kCreateFailedText), tr(kCreateFailedCaption), MB_OK);
         return false;
     }
     if (m_workerTimeouts)
@@ -323,7 +323,7 @@ void VerifyScheduler::StartPoolRun(int candidates, int workers) {
         m_pool = new ProbePool(m_workerTimeouts.value_or(InternetTimeouts{}), this);
         connect(m_pool, &ProbePool::reportsArrived, this, &VerifyScheduler::OnPoolReports);
         if (!m_pool->Start(std::move(jobs), workers)) {
-            ShowMessageBox(kCreateFailedText, kCreateFailedCaption, MB_OK);
+            ShowMessageBox(tr(kCreateFailedText), tr(kCreateFailedCaption), MB_OK);
             EndRun();
             return;
         }
@@ -446,7 +446,7 @@ void VerifyScheduler::OnSitesChecked(bool anySiteAnswered) {
         // The verdicts say nothing about the proxies: the list keeps its rows and ticks.
         m_list.SortList(ProxyListModel::ColStatus, 1);
         m_list.UpdateStatusText();
-        ShowMessageBox(kSitesSilentText, {}, MB_OK | MB_ICONWARNING);
+        ShowMessageBox(tr(kSitesSilentText), {}, MB_OK | MB_ICONWARNING);
     }
     Q_EMIT RunConcluded();
 }
@@ -476,7 +476,7 @@ void VerifyScheduler::OnVerifyWatchdog(int slot) {
         return;
     }
     if (!StartWorkerThread(slot)) {
-        ShowMessageBox(kCreateFailedText, kCreateFailedCaption, MB_OK);
+        ShowMessageBox(tr(kCreateFailedText), tr(kCreateFailedCaption), MB_OK);
         StopVerify();
         return;
     }

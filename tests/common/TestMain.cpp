@@ -84,6 +84,16 @@ void usePrivateFolders(const QString& root) {
         qunsetenv(name);
 }
 
+// The tests see the program's texts in Chinese, the language of the code, whatever the developer's
+// locale: the locale's variables choose the language of the program and of its child processes
+// (util/Translation.h), and C.UTF-8 is the one UTF-8 locale every Debian system has. A test that
+// wants English sets LANG for its child process or calls InstallTranslations(UiLanguage::English).
+void useChineseLocale() {
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+    qputenv("LANG", "C.UTF-8");
+}
+
 } // namespace
 
 int registerTest(const char* name, TestFactory factory) {
@@ -101,6 +111,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     testsupport::usePrivateFolders(root.path());
+    testsupport::useChineseLocale();
 #ifdef TARNWICK_TEST_X11
     // A desktop of the area's own, up before the application connects to it and ended after it.
     testsupport::XvfbSession display({QSize(1280, 800), true});

@@ -1,3 +1,4 @@
+#include "ScreenshotLanguage.h"
 #include "TestWindows.h"
 #include "common/FileDialogRecorder.h"
 #include "common/FreshRegistry.h"
@@ -860,11 +861,15 @@ private Q_SLOTS:
     }
 
     // Not a check: with TARNWICK_SCREENSHOT set to a file name, a list verified through real
-    // loopback proxies is left on screen and saved there, for the documentation.
+    // loopback proxies is left on screen and saved there, for the documentation (in English with
+    // TARNWICK_SCREENSHOT_LANGUAGE=en).
     void screenshotOfAVerifiedList() {
         const QString target = qEnvironmentVariable("TARNWICK_SCREENSHOT");
         if (target.isEmpty())
             QSKIP("TARNWICK_SCREENSHOT is not set");
+        using testsupport::ScreenshotLanguage;
+        ScreenshotLanguage language;
+        QVERIFY(language.Installed());
         testsupport::TinyProxyPeer http;
         QVERIFY2(http.Start(), qPrintable(http.Output()));
         testsupport::MicroSocksPeer socks;
@@ -878,10 +883,14 @@ private Q_SLOTS:
         m.state.Verify().SetSites(
             {{true, destination.Url(QStringLiteral("/")), QStringLiteral("loopback page")}});
         m.state.Verify().settings().deleteFailed = 0;
-        m.add({QStringLiteral("127.0.0.1:%1@HTTP ;办公室").arg(http.Port()),
-               QStringLiteral("127.0.0.1:%1@SOCKS5 ;家里").arg(socks.Port()),
-               QStringLiteral("127.0.0.1:%1@SOCKS4 ;实验室").arg(sshSocks.Port()),
-               QStringLiteral("127.0.0.2:9@HTTP"), QStringLiteral("127.0.0.3:9@HTTPS ;已停用"),
+        const auto note = [](const char* chinese, const char* english) {
+            return ScreenshotLanguage::Text(QString::fromUtf8(chinese), QString::fromUtf8(english));
+        };
+        m.add({QStringLiteral("127.0.0.1:%1@HTTP ;%2").arg(http.Port()).arg(note("办公室", "office")),
+               QStringLiteral("127.0.0.1:%1@SOCKS5 ;%2").arg(socks.Port()).arg(note("家里", "home")),
+               QStringLiteral("127.0.0.1:%1@SOCKS4 ;%2").arg(sshSocks.Port()).arg(note("实验室", "lab")),
+               QStringLiteral("127.0.0.2:9@HTTP"),
+               QStringLiteral("127.0.0.3:9@HTTPS ;%1").arg(note("已停用", "retired")),
                QStringLiteral("127.0.0.4:9@SOCKS5")});
         m.state.Model().SetChecked(0, true);
         QSignalSpy ended(&m.state.Scheduler(), &VerifyScheduler::EndVerifyRun);

@@ -1,5 +1,6 @@
 #include "tools/location/CountryCsvReader.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <arpa/inet.h>
@@ -93,20 +94,25 @@ public:
             from = comma + 1;
         }
         if (count != 3)
-            return fail(error, number, QStringLiteral("expected start,end,country"));
+            return fail(error, number,
+                        QCoreApplication::translate("CountryCsvReader", "expected start,end,country"));
         const std::string_view code = fields[2];
         if (!code.empty() && (code.size() != 2 || !isLetter(code[0]) || !isLetter(code[1])))
-            return fail(error, number,
-                        QStringLiteral("\"%1\" is no two-letter country code").arg(shown(code)));
+            return fail(
+                error, number,
+                QCoreApplication::translate("CountryCsvReader", "\"%1\" is no two-letter country code")
+                    .arg(shown(code)));
         const bool ipv6 = fields[0].find(':') != std::string_view::npos;
         if (ipv6 != (fields[1].find(':') != std::string_view::npos))
-            return fail(error, number, QStringLiteral("the range mixes an IPv4 and an IPv6 address"));
+            return fail(error, number,
+                        QCoreApplication::translate("CountryCsvReader",
+                                                    "the range mixes an IPv4 and an IPv6 address"));
         return ipv6 ? readIpv6(fields, number, error) : readIpv4(fields, number, error);
     }
 
 private:
     static bool fail(QString& error, int number, const QString& message) {
-        error = QStringLiteral("line %1: %2").arg(number).arg(message);
+        error = QCoreApplication::translate("CountryCsvReader", "line %1: %2").arg(number).arg(message);
         return false;
     }
 
@@ -114,10 +120,13 @@ private:
         unsigned char start[16], end[16];
         for (int i = 0; i < 2; ++i) {
             if (!parseIpv6(fields[i], i == 0 ? start : end))
-                return fail(error, number, QStringLiteral("\"%1\" is no IP address").arg(shown(fields[i])));
+                return fail(error, number,
+                            QCoreApplication::translate("CountryCsvReader", "\"%1\" is no IP address")
+                                .arg(shown(fields[i])));
         }
         if (std::memcmp(end, start, sizeof start) < 0)
-            return fail(error, number, QStringLiteral("the range ends before it starts"));
+            return fail(error, number,
+                        QCoreApplication::translate("CountryCsvReader", "the range ends before it starts"));
         ++m_summary.ipv6Rows;
         return true;
     }
@@ -125,18 +134,26 @@ private:
     bool readIpv4(const std::string_view (&fields)[3], int number, QString& error) {
         CountryRange range;
         if (!parseIpv4(fields[0], range.start))
-            return fail(error, number, QStringLiteral("\"%1\" is no IP address").arg(shown(fields[0])));
-        if (!parseIpv4(fields[1], range.end))
-            return fail(error, number, QStringLiteral("\"%1\" is no IP address").arg(shown(fields[1])));
-        if (range.end < range.start)
-            return fail(error, number, QStringLiteral("the range ends before it starts"));
-        if (m_previousLine > 0 && range.start <= m_previousEnd) {
             return fail(error, number,
-                        range.start < m_previousStart
-                            ? QStringLiteral("the range lies before the one on line %1 (the rows must be "
-                                             "in address order)")
-                                  .arg(m_previousLine)
-                            : QStringLiteral("the range overlaps the one on line %1").arg(m_previousLine));
+                        QCoreApplication::translate("CountryCsvReader", "\"%1\" is no IP address")
+                            .arg(shown(fields[0])));
+        if (!parseIpv4(fields[1], range.end))
+            return fail(error, number,
+                        QCoreApplication::translate("CountryCsvReader", "\"%1\" is no IP address")
+                            .arg(shown(fields[1])));
+        if (range.end < range.start)
+            return fail(error, number,
+                        QCoreApplication::translate("CountryCsvReader", "the range ends before it starts"));
+        if (m_previousLine > 0 && range.start <= m_previousEnd) {
+            return fail(
+                error, number,
+                range.start < m_previousStart
+                    ? QCoreApplication::translate(
+                          "CountryCsvReader", "the range lies before the one on line %1 (the rows must be "
+                                              "in address order)")
+                          .arg(m_previousLine)
+                    : QCoreApplication::translate("CountryCsvReader", "the range overlaps the one on line %1")
+                          .arg(m_previousLine));
         }
         m_previousStart = range.start;
         m_previousEnd = range.end;

@@ -1,5 +1,6 @@
 #include "tools/location/MmdbCountryReader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <maxminddb.h>
@@ -56,8 +57,9 @@ public:
                 break;
             case MMDB_RECORD_TYPE_SEARCH_NODE: {
                 if (pending.depth == 32 || ++m_nodesWalked > m_db.metadata.node_count) {
-                    error = QStringLiteral("the search tree is damaged (it goes deeper than an address, or "
-                                           "walks more nodes than it holds)");
+                    error = QCoreApplication::translate(
+                        "MmdbCountryReader", "the search tree is damaged (it goes deeper than an address, or "
+                                             "walks more nodes than it holds)");
                     return false;
                 }
                 Record left, right;
@@ -69,7 +71,8 @@ public:
                 break;
             }
             default:
-                error = QStringLiteral("the search tree is damaged (a record points outside the file)");
+                error = QCoreApplication::translate(
+                    "MmdbCountryReader", "the search tree is damaged (a record points outside the file)");
                 return false;
             }
         }
@@ -81,7 +84,7 @@ private:
         MMDB_search_node_s read{};
         const int status = MMDB_read_node(&m_db, uint32_t(node.value), &read);
         if (status != MMDB_SUCCESS) {
-            error = QStringLiteral("the search tree is damaged: %1")
+            error = QCoreApplication::translate("MmdbCountryReader", "the search tree is damaged: %1")
                         .arg(QString::fromUtf8(MMDB_strerror(status)));
             return false;
         }
@@ -119,7 +122,8 @@ private:
         if (status == MMDB_LOOKUP_PATH_DOES_NOT_MATCH_DATA_ERROR || status == MMDB_INVALID_LOOKUP_PATH_ERROR)
             return true;
         if (status != MMDB_SUCCESS) {
-            error = QStringLiteral("a record is damaged: %1").arg(QString::fromUtf8(MMDB_strerror(status)));
+            error = QCoreApplication::translate("MmdbCountryReader", "a record is damaged: %1")
+                        .arg(QString::fromUtf8(MMDB_strerror(status)));
             return false;
         }
         if (data.has_data && data.type == MMDB_DATA_TYPE_UTF8_STRING)
@@ -174,10 +178,12 @@ bool ReadMmdbCountries(const QString& path, MmdbCountries& countries, QString& e
     MMDB_s db{};
     const int status = MMDB_open(QFile::encodeName(path).constData(), MMDB_MODE_MMAP, &db);
     if (status != MMDB_SUCCESS) {
-        error = QStringLiteral("%1 is no MaxMind DB database, or a damaged or truncated one (%2)")
+        error = QCoreApplication::translate(
+                    "MmdbCountryReader", "%1 is no MaxMind DB database, or a damaged or truncated one (%2)")
                     .arg(path, QString::fromUtf8(MMDB_strerror(status)));
         if (status == MMDB_FILE_OPEN_ERROR)
-            error = QStringLiteral("cannot read %1 (%2)").arg(path, QString::fromUtf8(MMDB_strerror(status)));
+            error = QCoreApplication::translate("MmdbCountryReader", "cannot read %1 (%2)")
+                        .arg(path, QString::fromUtf8(MMDB_strerror(status)));
         return false;
     }
     countries = {};
@@ -186,7 +192,8 @@ bool ReadMmdbCountries(const QString& path, MmdbCountries& countries, QString& e
     Record ipv4;
     bool read = db.metadata.ip_version == 4 || db.metadata.ip_version == 6;
     if (!read)
-        error = QStringLiteral("a tree of IP version %1").arg(db.metadata.ip_version);
+        error = QCoreApplication::translate("MmdbCountryReader", "a tree of IP version %1")
+                    .arg(db.metadata.ip_version);
     else if (db.metadata.ip_version == 4)
         read = walk.WalkIpv4(ipv4, error);
     else
@@ -201,9 +208,11 @@ bool ReadMmdbCountries(const QString& path, MmdbCountries& countries, QString& e
         return false;
     }
     if (countries.ranges.isEmpty()) {
-        error = QStringLiteral("%1 holds no country for any IPv4 address (a database of %2?)")
-                    .arg(path, countries.databaseType.isEmpty() ? QStringLiteral("another kind")
-                                                                : countries.databaseType);
+        error = QCoreApplication::translate("MmdbCountryReader",
+                                            "%1 holds no country for any IPv4 address (a database of %2?)")
+                    .arg(path, countries.databaseType.isEmpty()
+                                   ? QCoreApplication::translate("MmdbCountryReader", "another kind")
+                                   : countries.databaseType);
         return false;
     }
     return true;
