@@ -408,11 +408,11 @@ The desktop proxy is now %1.</translation>
     </message>
     <message>
         <source>(已验证:%d, 可用:%d, 未验证:%d)</source>
-        <translation>(verified:%d, usable:%d, left:%d)</translation>
+        <translation> (verified:%d, usable:%d, left:%d)</translation>
     </message>
     <message>
         <source>(代理总数:%d, 常用代理:%d)</source>
-        <translation>(total:%d, favourites:%d)</translation>
+        <translation> (total:%d, favourites:%d)</translation>
     </message>
     <message>
         <source>, 使用中:%1</source>

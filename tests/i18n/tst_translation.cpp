@@ -308,7 +308,7 @@ private Q_SLOTS:
         QCOMPARE(model.headerData(ProxyListModel::ColResult, Qt::Horizontal).toString(),
                  QStringLiteral("Result"));
         model.UpdateStatusText();
-        QCOMPARE(model.StatusText(), QStringLiteral("Proxy list(total:2, favourites:1)"));
+        QCOMPARE(model.StatusText(), QStringLiteral("Proxy list (total:2, favourites:1)"));
 
         QVERIFY(InstallTranslations(UiLanguage::Chinese));
         QCOMPARE(shown(model, 1, ProxyListModel::ColDescription), QStringLiteral("<保留代理>desk"));
