@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     // (about 15 kB each, 30 MB at 2,000 workers).
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
+    DropQtLocaleNotice();
     QCoreApplication app(argc, argv);
     InstallTranslations();
     QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));

@@ -282,6 +282,7 @@ enum class Source { Ranges, CountryCsv, Mmdb, GeoIp };
 } // namespace
 
 int main(int argc, char** argv) {
+    DropQtLocaleNotice();
     QCoreApplication app(argc, argv);
     InstallTranslations();
     const QStringList args = app.arguments();

@@ -219,6 +219,7 @@ int CheckLists(const QStringList& lists, const std::optional<int>& timeLimitMs) 
 } // namespace
 
 int main(int argc, char** argv) {
+    DropQtLocaleNotice();
     QCoreApplication app(argc, argv);
     InstallTranslations();
     if (app.arguments().size() == 2 && app.arguments().at(1) == QLatin1String("--version")) {

@@ -126,3 +126,25 @@ QString TranslateEarly(const char* context, const char* sourceText) {
     }
     return QString::fromUtf8(sourceText);
 }
+
+namespace {
+
+QtMessageHandler& handlerBeforeLocaleFilter() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+void dropLocaleNotice(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("Detected locale \"")) &&
+        message.contains(QLatin1String("not UTF-8")))
+        return;
+    if (const QtMessageHandler previous = handlerBeforeLocaleFilter())
+        previous(type, context, message);
+}
+
+} // namespace
+
+void DropQtLocaleNotice() {
+    if (!handlerBeforeLocaleFilter())
+        handlerBeforeLocaleFilter() = qInstallMessageHandler(dropLocaleNotice);
+}

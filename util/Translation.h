@@ -28,3 +28,9 @@ UiLanguage InstalledLanguage();
 // looked up in the catalogues of the environment's language directly. Afterwards it is
 // QCoreApplication::translate().
 QString TranslateEarly(const char* context, const char* sourceText);
+
+// Qt switches a locale that is not UTF-8 (no LANG at all, or one that is not installed) to C.UTF-8
+// by itself and says so in four lines on every start. A command run from cron or in a bare
+// container would print them before every answer; this drops that one notice and passes every
+// other message on. Called before the application object exists.
+void DropQtLocaleNotice();

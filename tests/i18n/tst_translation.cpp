@@ -389,7 +389,32 @@ private Q_SLOTS:
     }
 };
 
+// Qt's notice that it switched a locale that is not UTF-8 to C.UTF-8 is dropped; every other
+// message still reaches the handler installed before.
+class TestQtLocaleNotice : public QObject {
+    Q_OBJECT
+    static QStringList& seen() {
+        static QStringList messages;
+        return messages;
+    }
+    static void record(QtMsgType, const QMessageLogContext&, const QString& message) { seen() << message; }
+
+private Q_SLOTS:
+    void onlyTheLocaleNoticeIsDropped() {
+        const QtMessageHandler before = qInstallMessageHandler(record);
+        DropQtLocaleNotice();
+        qWarning("Detected locale \"C\" with character encoding \"ANSI_X3.4-1968\", which is not UTF-8.\n"
+                 "Qt depends on a UTF-8 locale, and has switched to \"C.UTF-8\" instead.");
+        qWarning("Detected locale ahead");
+        qWarning("something else");
+        qInstallMessageHandler(before);
+        QCOMPARE(seen(),
+                 QStringList({QStringLiteral("Detected locale ahead"), QStringLiteral("something else")}));
+    }
+};
+
 TARNWICK_TEST(TestTranslation)
+TARNWICK_TEST(TestQtLocaleNotice)
 TARNWICK_TEST(TestCoreInEnglish)
 TARNWICK_TEST(TestProgramLanguage)
 #include "tst_translation.moc"
