@@ -7,6 +7,7 @@
 #include "util/TextLineReader.h"
 #include "util/TextRules.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -77,15 +78,16 @@ void CountLines(const QString& path, ListCheckResult& r) {
 QString DownloadFailureText(int code) {
     switch (code) {
     case kDownloadOpenFailed:
-        return QStringLiteral("cannot be reached (connection, name or address)");
+        return QCoreApplication::translate("ListCheck", "cannot be reached (connection, name or address)");
     case kDownloadCreateFailed:
-        return QStringLiteral("no temporary file could be written");
+        return QCoreApplication::translate("ListCheck", "no temporary file could be written");
     case kDownloadReadFailed:
-        return QStringLiteral("the transfer broke off");
+        return QCoreApplication::translate("ListCheck", "the transfer broke off");
     case kDownloadHttpError:
-        return QStringLiteral("the server answered with an HTTP error status (400 or above)");
+        return QCoreApplication::translate("ListCheck",
+                                           "the server answered with an HTTP error status (400 or above)");
     default:
-        return QStringLiteral("no network session could be set up");
+        return QCoreApplication::translate("ListCheck", "no network session could be set up");
     }
 }
 
@@ -96,26 +98,32 @@ bool ListCheckResult::Good() const {
 }
 
 QString ListCheckResult::Summary(int timeLimitMs) const {
-    const QString time = QString::asprintf("%.2f s", seconds);
+    const QString time =
+        QCoreApplication::translate("ListCheck", "%1 s").arg(QString::asprintf("%.2f", seconds));
+    // Between the parts of the summary.
+    const QString comma = QCoreApplication::translate("ListCheck", ", ");
     if (timedOut)
-        return QStringLiteral("not complete within the time limit (%1 s), %2 bytes")
+        return QCoreApplication::translate("ListCheck", "not complete within the time limit (%1 s), %2 bytes")
             .arg(double(timeLimitMs) / 1000.0)
             .arg(bytes);
     if (downloadResult != kDownloadOk)
-        return DownloadFailureText(downloadResult) + QStringLiteral(", ") + time;
+        return DownloadFailureText(downloadResult) + comma + time;
     QStringList parts;
-    parts << QStringLiteral("reached, %1 bytes").arg(bytes);
+    parts << QCoreApplication::translate("ListCheck", "reached, %1 bytes").arg(bytes);
     if (!plainText)
-        parts << QStringLiteral("NOT plain text (a web page or binary data)");
+        parts << QCoreApplication::translate("ListCheck", "NOT plain text (a web page or binary data)");
     else
-        parts << QStringLiteral("plain text");
-    parts << QStringLiteral("%1 of %2 data lines are proxy lines").arg(proxyLines).arg(dataLines);
+        parts << QCoreApplication::translate("ListCheck", "plain text");
+    parts << QCoreApplication::translate("ListCheck", "%1 of %2 data lines are proxy lines")
+                 .arg(proxyLines)
+                 .arg(dataLines);
     if (accepted)
-        parts << QStringLiteral("%1 proxies imported").arg(distinctProxies);
+        parts << QCoreApplication::translate("ListCheck", "%1 proxies imported").arg(distinctProxies);
     else
-        parts << QStringLiteral("the importer REJECTS it (its first data line does not begin with a digit)");
+        parts << QCoreApplication::translate(
+            "ListCheck", "the importer REJECTS it (its first data line does not begin with a digit)");
     parts << time;
-    return parts.join(QStringLiteral(", "));
+    return parts.join(comma);
 }
 
 ListCheckResult CheckListAddress(const QString& url, int timeLimitMs) {

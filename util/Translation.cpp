@@ -26,11 +26,13 @@ InstalledTranslations& installed() {
     return translations;
 }
 
-// The program's own English texts: every catalogue built into the program, one per part. Sets
+// The catalogues built into the program whose names end in `suffix`: "_en" for the English texts of
+// the Chinese source (one per part), "_zh" for the Chinese of the two tools' English source. Sets
 // `complete` to false when there is none or one does not load.
-Catalogues loadEnglishCatalogues(bool& complete) {
+Catalogues loadBuiltInCatalogues(const QString& suffix, bool& complete) {
     const QString folder = QStringLiteral(":/i18n");
-    const QStringList names = QDir(folder).entryList({QStringLiteral("*_en.qm")}, QDir::Files, QDir::Name);
+    const QStringList names =
+        QDir(folder).entryList({QLatin1Char('*') + suffix + QStringLiteral(".qm")}, QDir::Files, QDir::Name);
     complete = !names.isEmpty();
     Catalogues catalogues;
     for (const QString& name : names) {
@@ -43,14 +45,20 @@ Catalogues loadEnglishCatalogues(bool& complete) {
     return catalogues;
 }
 
-// Qt's own texts in Simplified Chinese, from the translations Qt installs.
-Catalogues loadQtChineseCatalogue(bool& complete) {
+Catalogues loadEnglishCatalogues(bool& complete) {
+    return loadBuiltInCatalogues(QStringLiteral("_en"), complete);
+}
+
+// The tools' Chinese texts, and Qt's own texts in Simplified Chinese from the translations Qt
+// installs.
+Catalogues loadChineseCatalogues(bool& complete) {
+    Catalogues catalogues = loadBuiltInCatalogues(QStringLiteral("_zh"), complete);
     auto translator = std::make_unique<QTranslator>();
-    complete = translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                                QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    Catalogues catalogues;
-    if (complete)
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         catalogues.push_back(std::move(translator));
+    else
+        complete = false;
     return catalogues;
 }
 
@@ -96,7 +104,7 @@ bool InstallTranslations(UiLanguage language) {
     removeInstalled();
     bool complete = false;
     Catalogues catalogues =
-        language == UiLanguage::English ? loadEnglishCatalogues(complete) : loadQtChineseCatalogue(complete);
+        language == UiLanguage::English ? loadEnglishCatalogues(complete) : loadChineseCatalogues(complete);
     for (std::unique_ptr<QTranslator>& catalogue : catalogues) {
         if (QCoreApplication::installTranslator(catalogue.get()))
             state.translators.push_back(std::move(catalogue));

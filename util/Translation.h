@@ -1,6 +1,7 @@
 #pragma once
 // The language of the program's texts. The texts in the code are Simplified Chinese; the English
-// ones come from the translations built into every program (":/i18n/*_en.qm"). Qt's own texts
+// ones come from the translations built into every program (":/i18n/*_en.qm"). The two tools'
+// texts are English in the code and their Chinese is built in too (":/i18n/*_zh.qm"). Qt's own texts
 // (file dialogs, message box buttons, command-line errors) come in the same language: Chinese from
 // Qt's installed translation, English as Qt writes them.
 #include <QString>

@@ -5,6 +5,7 @@
 #include "verify/SiteUrl.h"
 #include "verify/VerifyStringSearch.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 namespace {
@@ -16,19 +17,20 @@ bool IsRedirectStatus(long status) {
 QString FailureText(const SiteCheckResult& r, int timeLimitMs) {
     switch (r.status) {
     case InternetStatus::TimedOut:
-        return QStringLiteral("no answer within the time limit (%1 s)").arg(double(timeLimitMs) / 1000.0);
+        return QCoreApplication::translate("SiteCheck", "no answer within the time limit (%1 s)")
+            .arg(double(timeLimitMs) / 1000.0);
     case InternetStatus::ConnectFailed:
-        return QStringLiteral("cannot connect: %1").arg(r.error);
+        return QCoreApplication::translate("SiteCheck", "cannot connect: %1").arg(r.error);
     case InternetStatus::LoginRefused:
-        return QStringLiteral("the FTP login was refused");
+        return QCoreApplication::translate("SiteCheck", "the FTP login was refused");
     case InternetStatus::CertificateRejected:
-        return QStringLiteral("the certificate is not trusted: %1").arg(r.error);
+        return QCoreApplication::translate("SiteCheck", "the certificate is not trusted: %1").arg(r.error);
     case InternetStatus::BadUrl:
-        return QStringLiteral("the address cannot be used: %1").arg(r.error);
+        return QCoreApplication::translate("SiteCheck", "the address cannot be used: %1").arg(r.error);
     case InternetStatus::NoHandle:
-        return QStringLiteral("no network session could be set up");
+        return QCoreApplication::translate("SiteCheck", "no network session could be set up");
     default:
-        return QStringLiteral("failed: %1").arg(r.error);
+        return QCoreApplication::translate("SiteCheck", "failed: %1").arg(r.error);
     }
 }
 
@@ -42,23 +44,28 @@ bool SiteCheckResult::Good() const {
 
 QString SiteCheckResult::Summary(int timeLimitMs) const {
     if (!urlUsable)
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "SiteCheck",
             "not a site a probe can fetch (only http://, https:// and ftp:// addresses are probed)");
-    const QString time = QString::asprintf("%.2f s", seconds);
+    const QString time =
+        QCoreApplication::translate("SiteCheck", "%1 s").arg(QString::asprintf("%.2f", seconds));
+    // Between the parts of the summary.
+    const QString comma = QCoreApplication::translate("SiteCheck", ", ");
     if (status != InternetStatus::Ok)
-        return FailureText(*this, timeLimitMs) + QStringLiteral(", ") + time;
+        return FailureText(*this, timeLimitMs) + comma + time;
     if (ftp)
-        return QStringLiteral("FTP login accepted, ") + time;
+        return QCoreApplication::translate("SiteCheck", "FTP login accepted, %1").arg(time);
     QStringList parts;
     for (const QString& hop : followed)
-        parts << QStringLiteral("redirect followed to %1").arg(hop);
-    parts << QStringLiteral("status %1").arg(httpStatus);
+        parts << QCoreApplication::translate("SiteCheck", "redirect followed to %1").arg(hop);
+    parts << QCoreApplication::translate("SiteCheck", "status %1").arg(httpStatus);
     if (IsRedirectStatus(httpStatus) && !location.isEmpty())
-        parts << QStringLiteral("redirect to %1 is not followed by a probe").arg(location);
-    parts << (verifyFound ? QStringLiteral("verify string found")
-                          : QStringLiteral("verify string NOT found"));
-    parts << QStringLiteral("%1 bytes").arg(bodyBytes) << time;
-    return parts.join(QStringLiteral(", "));
+        parts << QCoreApplication::translate("SiteCheck", "redirect to %1 is not followed by a probe")
+                     .arg(location);
+    parts << (verifyFound ? QCoreApplication::translate("SiteCheck", "verify string found")
+                          : QCoreApplication::translate("SiteCheck", "verify string NOT found"));
+    parts << QCoreApplication::translate("SiteCheck", "%1 bytes").arg(bodyBytes) << time;
+    return parts.join(comma);
 }
 
 SiteCheckResult CheckSite(const QString& url, const QString& verifyString, const InternetTimeouts& timeouts) {

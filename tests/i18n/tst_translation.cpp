@@ -179,8 +179,9 @@ private Q_SLOTS:
         QCOMPARE(LanguageOfEnvironment(), UiLanguage::Chinese);
     }
 
-    // Every translation file is complete: each text has its English, with the placeholders of the
-    // Chinese source, in a file that says it translates Chinese into English.
+    // Every translation file is complete: each text has its translation, with the placeholders of
+    // the source, in a file that says it translates Chinese into English ("_en.ts") or, for the two
+    // tools' English texts, English into Chinese ("_zh.ts").
     void translationFilesAreComplete_data() {
         QTest::addColumn<QString>("path");
         const QStringList paths = translationFiles();
@@ -192,8 +193,10 @@ private Q_SLOTS:
         QFETCH(QString, path);
         const TranslationFile file = readTranslationFile(path);
         QVERIFY2(file.error.isEmpty(), qPrintable(file.error));
-        QCOMPARE(file.language, QStringLiteral("en"));
-        QCOMPARE(file.sourceLanguage, QStringLiteral("zh_CN"));
+        const bool intoChinese = path.endsWith(QLatin1String("_zh.ts"));
+        QVERIFY2(intoChinese || path.endsWith(QLatin1String("_en.ts")), qPrintable(path));
+        QCOMPARE(file.language, intoChinese ? QStringLiteral("zh_CN") : QStringLiteral("en"));
+        QCOMPARE(file.sourceLanguage, intoChinese ? QStringLiteral("en") : QStringLiteral("zh_CN"));
         QStringList faults;
         for (const TranslatedText& text : file.texts) {
             const QString where = text.context + QStringLiteral(": ") + text.source;
@@ -206,11 +209,13 @@ private Q_SLOTS:
     }
 
     // English brings the program's English texts from each part's catalogue and Qt's own English;
-    // Chinese brings back the texts of the code and Qt's Chinese.
+    // Chinese brings back the texts of the code and Qt's Chinese. The tools' texts go the other way:
+    // their English is the code's, their Chinese comes from their catalogue.
     void englishAndBackToChinese_data() {
         QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("chinese");
         for (const QString& path : translationFiles()) {
             const TranslationFile file = readTranslationFile(path);
             const auto text =
@@ -218,15 +223,19 @@ private Q_SLOTS:
                     return t.finished && !t.numerus && !t.translation.isEmpty();
                 });
             const bool found = text != file.texts.cend();
+            const bool intoChinese = file.language == QLatin1String("zh_CN");
+            const QString source = found ? text->source : QString();
+            const QString translation = found ? text->translation : QString();
             QTest::newRow(qPrintable(QFileInfo(path).fileName()))
-                << (found ? text->context : QString()) << (found ? text->source : QString())
-                << (found ? text->translation : QString());
+                << (found ? text->context : QString()) << source << (intoChinese ? source : translation)
+                << (intoChinese ? translation : source);
         }
     }
     void englishAndBackToChinese() {
         QFETCH(QString, context);
         QFETCH(QString, source);
         QFETCH(QString, english);
+        QFETCH(QString, chinese);
         QVERIFY2(!context.isEmpty(), "the file holds no translated text");
         const QByteArray contextBytes = context.toUtf8();
         const QByteArray sourceBytes = source.toUtf8();
@@ -234,7 +243,7 @@ private Q_SLOTS:
         const auto qtCancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
 
         QVERIFY(InstallTranslations(UiLanguage::Chinese));
-        QCOMPARE(translated(), source);
+        QCOMPARE(translated(), chinese);
         QCOMPARE(qtCancel(), QStringLiteral("取消"));
 
         QVERIFY(InstallTranslations(UiLanguage::English));
@@ -246,7 +255,7 @@ private Q_SLOTS:
 
         QVERIFY(InstallTranslations(UiLanguage::Chinese));
         QCOMPARE(InstalledLanguage(), UiLanguage::Chinese);
-        QCOMPARE(translated(), source);
+        QCOMPARE(translated(), chinese);
         QCOMPARE(qtCancel(), QStringLiteral("取消"));
     }
 

@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 as_user() {
     local home="$tmp/$1"; shift
     mkdir -p "$home/run" "$home/system-data" "$home/system-config" && chmod 700 "$home/run"
-    env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
+    env LANG=en_US.UTF-8 HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
         XDG_DATA_DIRS="$home/system-data" XDG_CONFIG_DIRS="$home/system-config" "$@"
 }
 

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,8 +31,16 @@ struct ToolRun {
     QString err;
 };
 
+// The tools' messages are English under an English locale; these tests check their English.
+QProcessEnvironment EnglishToolEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    return environment;
+}
+
 ToolRun runTool(const QStringList& arguments, const QByteArray& input = {}) {
     QProcess process;
+    process.setProcessEnvironment(EnglishToolEnvironment());
     process.start(tool(), arguments);
     ToolRun run;
     if (!process.waitForStarted(10000))

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -38,9 +39,17 @@ QString dotted(quint32 address) {
         .arg(address & 0xFF);
 }
 
+// The tools' messages are English under an English locale; these tests check their English.
+QProcessEnvironment EnglishToolEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    return environment;
+}
+
 // Runs the location tool; its exit code, and its messages in `output`.
 int runTool(const QStringList& arguments, QString& output) {
     QProcess process;
+    process.setProcessEnvironment(EnglishToolEnvironment());
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(tool(), arguments);
     if (!process.waitForFinished(60000))

@@ -122,10 +122,15 @@ for program in tarnwick tarnwick-cli tarnwick-mklocation tarnwick-sitecheck; do
     gzip -t "$page" || fail "the manual page of $program is not gzip"
     page_text=$(zcat "$page")
     grep -q "^\.TH ${program^^} \"1\"" <<<"$page_text" || fail "the manual page of $program has no title line"
+    # Made from the Chinese --help, as every program's page is.
+    grep -q '用法' <<<"$page_text" || fail "the manual page of $program is not Chinese"
 done
-# The site check is what a user runs when every proxy fails: it must start from the package alone.
-"$root/usr/bin/tarnwick-sitecheck" --help | grep -q '^usage: tarnwick-sitecheck' ||
+# The site check is what a user runs when every proxy fails: it must start from the package alone,
+# in either language.
+env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 "$root/usr/bin/tarnwick-sitecheck" --help | grep -q '^用法：tarnwick-sitecheck' ||
     fail "the installed tarnwick-sitecheck does not start"
+env -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8 "$root/usr/bin/tarnwick-sitecheck" --help | grep -q '^usage: tarnwick-sitecheck' ||
+    fail "the installed tarnwick-sitecheck does not answer in English"
 # --help needs no display.
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/tarnwick" --help | grep -q '^用法：tarnwick' ||
     fail "the installed tarnwick --help does not answer without a display"

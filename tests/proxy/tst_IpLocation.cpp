@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -364,6 +365,10 @@ private Q_SLOTS:
         const QString out = m_dir.filePath("tool.dll");
         auto run = [&](const QStringList& args, QByteArray* errors = nullptr) {
             QProcess process;
+            // The tool's messages are English under an English locale; this test checks its English.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+            process.setProcessEnvironment(environment);
             process.start(tool, args);
             if (!process.waitForFinished())
                 return -1;

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 
 #include <memory>
@@ -40,9 +41,17 @@ struct ToolRun {
     }
 };
 
+// The tools' messages are English under an English locale; these tests check their English.
+QProcessEnvironment EnglishToolEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    return environment;
+}
+
 ToolRun RunSiteCheck(const QStringList& arguments) {
     Registry::instance().flush(); // the tool reads the store file
     QProcess tool;
+    tool.setProcessEnvironment(EnglishToolEnvironment());
     QElapsedTimer clock;
     clock.start();
     tool.start(QStringLiteral(TARNWICK_SITECHECK_PATH), arguments);
