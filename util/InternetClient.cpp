@@ -1,6 +1,7 @@
 #include "util/InternetClient.h"
 
 #include "util/CurlBase.h"
+#include "util/CurlFiberLoop.h"
 #include "util/CurlMultiEngine.h"
 #include "util/CurlTransfer.h"
 #include "util/TlsTrustStore.h"
@@ -217,7 +218,11 @@ int NextCheckMs(Transfer* t) {
 
 // Runs one transfer to its end, or until a limit of LimitReached() cuts it short.
 CURLcode Perform(CURL* easy, Transfer& t) {
-    // A thread of the command line's probe pool shares a multi handle with its neighbours.
+    // A fiber of the command line's probe pool waits for its transfer beside the loop's others.
+    if (CurlFiberLoop* loop = CurlFiberLoop::Current()) {
+        return loop->Perform(easy, [&t] { return LimitReached(&t); }, [&t] { return NextCheckMs(&t); });
+    }
+    // A thread given a shared engine runs its transfer on a multi handle with other threads'.
     if (CurlMultiEngine* engine = CurlMultiEngine::OfThisThread()) {
         return engine->Perform(easy, [&t] { return LimitReached(&t); }, [&t] { return NextCheckMs(&t); });
     }

@@ -1,6 +1,6 @@
 #include "verify/ProbePool.h"
 
-#include "util/CurlMultiEngine.h"
+#include "util/CurlFiberLoop.h"
 #include "verify/CVerifyProxyThread.h"
 
 #include <QCoreApplication>
@@ -18,9 +18,6 @@ namespace {
 
 const QEvent::Type kReportsEvent = QEvent::Type(QEvent::registerEventType());
 
-// The owner starts this many threads; each of them starts its share of the rest before it probes.
-constexpr std::size_t kStarters = 32;
-
 // Pool threads alive in the process. The application's end waits a little for them, so that no
 // thread is still inside Qt or libcurl while those are torn down (the command line ends with
 // _Exit and never gets there).
@@ -35,14 +32,14 @@ void CountThread(int change) {
     g_live += change;
 }
 
-// One thread's place in the pool. Each has its own mutex, so that ten thousand threads taking and
+// One fiber's place in the pool. Each has its own mutex, so that ten thousand fibers taking and
 // reporting jobs do not queue on one lock.
 struct Slot {
     std::mutex mutex;                    // guards the fields below
-    CVerifyProxyThread* probe = nullptr; // the thread's probe context while it exists
+    CVerifyProxyThread* probe = nullptr; // the fiber's probe context while it exists
     int job = -1;                        // the job being probed, -1 none
     qint64 startedMs = 0;                // when that job was taken
-    bool givenUp = false;                // its job was given up: the thread ends after it
+    bool givenUp = false;                // its job was given up: the fiber ends after it
 };
 
 } // namespace
@@ -53,12 +50,9 @@ struct ProbePool::Shared {
     std::atomic<int> next{0};   // the next job to take
     std::atomic<bool> stop{false};
     QElapsedTimer clock;
-    // The threads' transfers, kTransfersPerShard threads to a multi handle: about one descriptor a
-    // probe rather than three.
-    CurlMultiEngine engine;
 
     std::vector<std::unique_ptr<Slot>> slots; // the first threads' places; not changed once they run
-    std::atomic<int> failed{0};               // threads that could not be made
+    std::atomic<int> failed{0};               // fibers that could not be made
 
     std::mutex mutex;                                // guards the fields below
     std::vector<std::unique_ptr<Slot>> replacements; // places of the threads that replaced stalled ones
@@ -77,42 +71,17 @@ struct ProbePool::Shared {
 
 namespace {
 
-struct ThreadStart {
+// The fibers one loop thread carries. A loop turns its multi handle over only the transfers whose
+// sockets are ready, but looks at every transfer that falls due: a few hundred keep each turn short.
+constexpr std::size_t kFibersPerLoop = 256;
+
+// What a loop thread is started with.
+struct LoopStart {
     std::shared_ptr<ProbePool::Shared> shared;
-    Slot* slot;
-    std::size_t index; // the slot's place in the pool, which gives its transfers' shard
-    // The slots this thread starts before it probes: first, first + stride, ... below end.
-    std::size_t firstChild;
-    std::size_t end;
+    std::vector<Slot*> slots; // one fiber each
 };
 
-void* PoolThread(void* raw);
-
-bool Launch(ThreadStart* start) {
-    pthread_attr_t attributes;
-    ::pthread_attr_init(&attributes);
-    ::pthread_attr_setstacksize(&attributes, ProbePool::kStackBytes);
-    ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    CountThread(+1);
-    pthread_t thread{};
-    const int created = ::pthread_create(&thread, &attributes, &PoolThread, start);
-    ::pthread_attr_destroy(&attributes);
-    if (created == 0)
-        return true;
-    delete start;
-    CountThread(-1);
-    return false;
-}
-
-void StartChildren(const ThreadStart& start) {
-    ProbePool::Shared& s = *start.shared;
-    for (std::size_t child = start.firstChild; child < start.end && !s.stop.load(); child += kStarters) {
-        if (!Launch(new ThreadStart{start.shared, s.slots[child].get(), child, 0, 0}))
-            ++s.failed;
-    }
-}
-
-// Takes jobs in list order until none is left, the pool stops or this thread's job was given up.
+// Takes jobs in list order until none is left, the pool stops or this fiber's job was given up.
 void RunJobs(ProbePool::Shared& s, Slot& slot, CVerifyProxyThread& probe) {
     while (!s.stop.load()) {
         const int job = s.next.fetch_add(1);
@@ -143,29 +112,55 @@ void RunJobs(ProbePool::Shared& s, Slot& slot, CVerifyProxyThread& probe) {
     }
 }
 
-void* PoolThread(void* raw) {
-    std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
-    ProbePool::Shared& s = *start->shared;
-    StartChildren(*start);
+// One fiber's life: a probe context of its own, jobs in list order until none is left.
+void RunFiber(ProbePool::Shared& s, Slot& slot) {
+    CVerifyProxyThread probe;
+    probe.SetTimeouts(s.timeouts);
     {
-        CVerifyProxyThread probe;
-        probe.SetTimeouts(s.timeouts);
-        CurlMultiEngine::UseOnThisThread(&s.engine, int(start->index / CurlMultiEngine::kTransfersPerShard));
-        {
-            const std::lock_guard lock(start->slot->mutex);
-            start->slot->probe = &probe;
-            if (s.stop.load())
-                probe.StopProbes();
+        const std::lock_guard lock(slot.mutex);
+        slot.probe = &probe;
+        if (s.stop.load())
+            probe.StopProbes();
+    }
+    RunJobs(s, slot, probe);
+    const std::lock_guard lock(slot.mutex);
+    slot.probe = nullptr;
+}
+
+void* LoopThread(void* raw) {
+    std::unique_ptr<LoopStart> start(static_cast<LoopStart*>(raw));
+    ProbePool::Shared& s = *start->shared;
+    {
+        CurlFiberLoop loop;
+        for (Slot* slot : start->slots) {
+            if (!loop.Spawn([&s, slot] { RunFiber(s, *slot); }))
+                ++s.failed;
         }
-        RunJobs(s, *start->slot, probe);
-        CurlMultiEngine::UseOnThisThread(nullptr, 0);
-        const std::lock_guard lock(start->slot->mutex);
-        start->slot->probe = nullptr;
+        loop.Run();
     }
     // The last use of the pool's state by this thread: it may be freed with this reference.
     start.reset();
     CountThread(-1);
     return nullptr;
+}
+
+// Starts a loop thread for `slots`; false (and every slot counted as failed) when it could not.
+bool LaunchLoop(const std::shared_ptr<ProbePool::Shared>& shared, std::vector<Slot*> slots) {
+    const int count = int(slots.size());
+    auto* start = new LoopStart{shared, std::move(slots)};
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    CountThread(+1);
+    pthread_t thread{};
+    const int created = ::pthread_create(&thread, &attributes, &LoopThread, start);
+    ::pthread_attr_destroy(&attributes);
+    if (created == 0)
+        return true;
+    delete start;
+    CountThread(-1);
+    shared->failed += count;
+    return false;
 }
 
 } // namespace
@@ -193,16 +188,11 @@ bool ProbePool::Start(std::vector<ProbeJob> jobs, int threads) {
     s.clock.start();
     for (std::size_t i = 0; i < count; ++i)
         s.slots.push_back(std::make_unique<Slot>());
-    const std::size_t starters = std::min(count, kStarters);
-    std::size_t started = 0;
-    for (std::size_t i = 0; i < starters; ++i) {
-        if (Launch(new ThreadStart{m_shared, s.slots[i].get(), i, i + kStarters, count})) {
-            ++started;
-            continue;
-        }
-        // The starter's share is started here instead.
-        StartChildren(ThreadStart{m_shared, nullptr, i, i + kStarters, count});
-        ++s.failed;
+    for (std::size_t first = 0; first < count; first += kFibersPerLoop) {
+        std::vector<Slot*> share;
+        for (std::size_t i = first; i < std::min(count, first + kFibersPerLoop); ++i)
+            share.push_back(s.slots[i].get());
+        LaunchLoop(m_shared, std::move(share));
     }
     return s.failed.load() < int(count);
 }
@@ -239,13 +229,12 @@ std::vector<ProbePool::Done> ProbePool::TakeReports() {
 std::vector<int> ProbePool::GiveUpJobsOlderThan(qint64 ms) {
     Shared& s = *m_shared;
     std::vector<int> givenUp;
-    std::vector<std::pair<Slot*, std::size_t>> fresh;
+    std::vector<Slot*> fresh;
     {
         const std::lock_guard lock(s.mutex);
         if (s.stop.load())
             return givenUp;
         const qint64 now = s.clock.elapsed();
-        std::size_t places = s.slots.size() + s.replacements.size();
         s.ForEachSlot([&](Slot& slot) {
             const std::lock_guard slotLock(slot.mutex);
             if (slot.givenUp || slot.job < 0 || now - slot.startedMs <= ms)
@@ -254,17 +243,16 @@ std::vector<int> ProbePool::GiveUpJobsOlderThan(qint64 ms) {
             givenUp.push_back(slot.job);
             if (slot.probe != nullptr)
                 slot.probe->StopProbes();
-            fresh.emplace_back(nullptr, places++);
+            fresh.push_back(nullptr);
         });
-        for (auto& [slot, index] : fresh) {
+        for (Slot*& slot : fresh) {
             s.replacements.push_back(std::make_unique<Slot>());
             slot = s.replacements.back().get();
         }
     }
-    for (const auto& [slot, index] : fresh) {
-        if (!Launch(new ThreadStart{m_shared, slot, index, 0, 0}))
-            ++s.failed;
-    }
+    // Each replacement on a loop of its own: the loops already running take no new fibers.
+    for (Slot* slot : fresh)
+        LaunchLoop(m_shared, {slot});
     return givenUp;
 }
 

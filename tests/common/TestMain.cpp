@@ -1,6 +1,7 @@
 // Runner for an area's test executable: every registered class in turn, inside private XDG folders
 // so that no test ever touches the real user's settings, data or desktop.
 #include "TestRegistry.h"
+#include "util/CurlFiberLoop.h"
 
 #ifdef TARNWICK_TEST_WIDGETS
 #include <QApplication>
@@ -23,6 +24,9 @@ using TestApplication = QCoreApplication; // areas outside the interface never n
 
 namespace testsupport {
 namespace {
+
+// The tests themselves, Qt's event loops within them included, need a thread's stack.
+constexpr std::size_t kTestFiberStackBytes = 16 * 1024 * 1024;
 
 struct RegisteredTest {
     const char* name;
@@ -140,11 +144,25 @@ int main(int argc, char** argv) {
     TestApplication app(appArgc, args.data());
 
     int failures = 0;
-    for (const auto& test : testsupport::registeredTests()) {
-        if (onlyClass && std::strcmp(onlyClass, test.name) != 0)
-            continue;
-        std::unique_ptr<QObject> object = test.factory();
-        failures += QTest::qExec(object.get(), static_cast<int>(args.size()), args.data());
+    auto runClasses = [&] {
+        for (const auto& test : testsupport::registeredTests()) {
+            if (onlyClass && std::strcmp(onlyClass, test.name) != 0)
+                continue;
+            std::unique_ptr<QObject> object = test.factory();
+            failures += QTest::qExec(object.get(), static_cast<int>(args.size()), args.data());
+        }
+    };
+    if (qEnvironmentVariableIsSet("TARNWICK_TEST_CURL_FIBER")) {
+        // Every test function on a fiber, as the command line's probes run: each transfer of the
+        // main thread then waits on the fiber loop's multi handle.
+        CurlFiberLoop loop(testsupport::kTestFiberStackBytes);
+        if (!loop.Spawn(runClasses)) {
+            std::fprintf(stderr, "cannot make the fiber the tests run on\n");
+            return 1;
+        }
+        loop.Run();
+    } else {
+        runClasses();
     }
     return failures == 0 ? 0 : 1;
 }

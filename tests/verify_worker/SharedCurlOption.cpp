@@ -1,6 +1,6 @@
 // With TARNWICK_TEST_SHARED_CURL set, every transfer the test thread makes runs on a libcurl multi
-// handle shared with other transfers (CurlMultiEngine), as the command line's probe pool runs its
-// probes: the worker tests then check that the shared engine decides nothing of its own.
+// handle shared with other transfers (CurlMultiEngine): the worker tests then check that the shared
+// engine decides nothing of its own.
 #include "util/CurlMultiEngine.h"
 
 #include <QtGlobal>
