@@ -296,9 +296,10 @@ private:
         if (m_timerDueMs >= 0 && NowMs() >= m_timerDueMs)
             OnTimeout();
         FinishReported();
-        const int wait = CheckLimits();
-        if (!m_ready.empty() || !m_woken.empty())
-            return;
+        // With fibers waiting to go on, only the sockets already ready: the answers of the first
+        // transfers come in while the later fibers still set theirs up.
+        const int limitWait = CheckLimits();
+        const int wait = !m_ready.empty() || !m_woken.empty() ? 0 : limitWait;
         epoll_event events[256];
         const int count = ::epoll_wait(m_epoll, events, 256, wait);
         for (int i = 0; i < count; ++i) {

@@ -14,9 +14,8 @@ std::mutex g_mutex;
 QByteArray g_testCaFile;       // empty: the system's store
 X509_STORE* g_store = nullptr; // the store of g_testCaFile, or of the system's
 bool g_storeTried = false;     // g_store was loaded (or failed to load) for g_testCaFile
-QByteArray g_systemFile;       // libcurl's default bundle and folder, read from a fresh handle
+QByteArray g_systemFile;       // libcurl's default bundle and folder, read from a fresh handle once
 QByteArray g_systemPath;
-bool g_systemKnown = false;
 
 bool CurlUsesOpenSsl() {
     const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
@@ -26,15 +25,15 @@ bool CurlUsesOpenSsl() {
 
 // libcurl's own default locations, asked of a handle none of whose CA options were set yet.
 void NoteSystemLocations(CURL* easy) {
-    if (g_systemKnown)
-        return;
-    g_systemKnown = true;
-    char* file = nullptr;
-    char* path = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_CAINFO, &file);
-    curl_easy_getinfo(easy, CURLINFO_CAPATH, &path);
-    g_systemFile = file != nullptr ? QByteArray(file) : QByteArray();
-    g_systemPath = path != nullptr ? QByteArray(path) : QByteArray();
+    static std::once_flag noted;
+    std::call_once(noted, [easy] {
+        char* file = nullptr;
+        char* path = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_CAINFO, &file);
+        curl_easy_getinfo(easy, CURLINFO_CAPATH, &path);
+        g_systemFile = file != nullptr ? QByteArray(file) : QByteArray();
+        g_systemPath = path != nullptr ? QByteArray(path) : QByteArray();
+    });
 }
 
 // A store of the given locations; null when nothing could be loaded from them.
@@ -54,8 +53,8 @@ X509_STORE* LoadStore(const QByteArray& file, const QByteArray& path) {
 
 // The store for the current locations, loaded on first use. A store once handed out is never
 // freed: handles in flight may still use it (only the tests change the locations, a few times).
-X509_STORE* CurrentStore(CURL* easy) {
-    NoteSystemLocations(easy);
+// The mutex is held.
+X509_STORE* CurrentStore() {
     if (!g_storeTried) {
         g_storeTried = true;
         g_store =
@@ -64,8 +63,23 @@ X509_STORE* CurrentStore(CURL* easy) {
     return g_store;
 }
 
-CURLcode UseSharedStore(CURL*, void* sslContext, void* store) {
-    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), static_cast<X509_STORE*>(store));
+// Called as a TLS connection (to a site or to a TLS proxy) is set up: only a probe that gets that
+// far needs the store, so a run of plain HTTP and SOCKS probes never loads it, and the first
+// handshake, not every probe's set-up, waits for the loading.
+CURLcode UseSharedStore(CURL*, void* sslContext, void*) {
+    auto* context = static_cast<SSL_CTX*>(sslContext);
+    const std::lock_guard lock(g_mutex);
+    if (X509_STORE* store = CurrentStore()) {
+        SSL_CTX_set1_cert_store(context, store);
+        return CURLE_OK;
+    }
+    // The shared store could not be loaded: this connection loads the locations itself, as
+    // libcurl would have.
+    const QByteArray& file = g_testCaFile.isEmpty() ? g_systemFile : g_testCaFile;
+    const QByteArray& path = g_testCaFile.isEmpty() ? g_systemPath : QByteArray();
+    if (!file.isEmpty() || !path.isEmpty())
+        SSL_CTX_load_verify_locations(context, file.isEmpty() ? nullptr : file.constData(),
+                                      path.isEmpty() ? nullptr : path.constData());
     return CURLE_OK;
 }
 
@@ -73,22 +87,22 @@ CURLcode UseSharedStore(CURL*, void* sslContext, void* store) {
 
 void TlsTrustStore::ApplyTo(CURL* easy) {
     static const bool openSsl = CurlUsesOpenSsl();
-    const std::lock_guard lock(g_mutex);
-    X509_STORE* store = openSsl ? CurrentStore(easy) : nullptr;
-    if (store == nullptr) {
+    if (!openSsl) {
+        const std::lock_guard lock(g_mutex);
         if (!g_testCaFile.isEmpty()) {
             curl_easy_setopt(easy, CURLOPT_CAINFO, g_testCaFile.constData()); // libcurl copies it
             curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO, g_testCaFile.constData());
         }
         return;
     }
+    NoteSystemLocations(easy);
     // Nothing for libcurl to load: the shared store replaces the empty one it sets up.
     curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO, nullptr);
     curl_easy_setopt(easy, CURLOPT_PROXY_CAPATH, nullptr);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &UseSharedStore);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, store);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, nullptr);
 }
 
 void TlsTrustStore::SetTestCaFile(const QString& pemFile) {

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,25 @@ namespace {
 // sockets are ready, but looks at every transfer that falls due: a few hundred keep each turn short.
 constexpr std::size_t kFibersPerLoop = 256;
 
+// Allocator room made for a loop thread before its fibers begin (about what 256 probe contexts and
+// their transfers take), in blocks small enough to come from the thread's own arena.
+constexpr std::size_t kArenaRoomBytes = 8 * 1024 * 1024;
+constexpr std::size_t kArenaRoomBlockBytes = 96 * 1024;
+
+// glibc grows a thread's allocator arena a few pages at a time, each step a change of the
+// process's address space under the lock that every page fault of every thread takes too: ten
+// thousand fibers setting up at once spent most of their start waiting on it. Growing the arena
+// in 96 KiB steps first and handing the room back leaves it made (only its pages are given
+// back to the kernel), so the fibers' own allocations no longer change the address space.
+void MakeArenaRoom() {
+    std::vector<void*> blocks;
+    blocks.reserve(kArenaRoomBytes / kArenaRoomBlockBytes);
+    for (std::size_t made = 0; made < kArenaRoomBytes; made += kArenaRoomBlockBytes)
+        blocks.push_back(std::malloc(kArenaRoomBlockBytes));
+    for (auto at = blocks.rbegin(); at != blocks.rend(); ++at)
+        std::free(*at);
+}
+
 // What a loop thread is started with.
 struct LoopStart {
     std::shared_ptr<ProbePool::Shared> shared;
@@ -130,6 +151,7 @@ void RunFiber(ProbePool::Shared& s, Slot& slot) {
 void* LoopThread(void* raw) {
     std::unique_ptr<LoopStart> start(static_cast<LoopStart*>(raw));
     ProbePool::Shared& s = *start->shared;
+    MakeArenaRoom();
     {
         CurlFiberLoop loop;
         for (Slot* slot : start->slots) {
